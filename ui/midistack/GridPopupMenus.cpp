@@ -5,6 +5,7 @@
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowRouting.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/session/StackRowNames.h"
 
 namespace
 {
@@ -223,7 +224,7 @@ void GridPopupMenus::followChosen (int result)
 juce::PopupMenu GridPopupMenus::buildLearnContextMenu (int actionType, int row, int column) const
 {
     const auto badge = parts.controller != nullptr ? parts.controller->getBadgeForTarget (actionType, row, column) : juce::String();
-    const auto rowName = row >= 0 && row < 4 ? model.snapshot().rows[(size_t) row].label : juce::String ("?");
+    const auto rowName = row >= 0 && row < 4 ? quillo::ui::shownStackRowLabel (row, model.snapshot().rows[(size_t) row].label) : juce::String ("?");
     return GridMenus::buildLearnMenu (GridMenus::learnMenuTitle (actionType, rowName, column), badge);
 }
 

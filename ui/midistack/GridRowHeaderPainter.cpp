@@ -3,6 +3,7 @@
 #include "ui/midistack/GridPalette.h"
 #include "ui/midistack/GridRowRouting.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/session/StackRowNames.h"
 
 #include <cmath>
 
@@ -258,7 +259,7 @@ void paint (juce::Graphics& g, const Inputs& in)
         if (limit < labelX)
             labelX = limit;
     }
-    g.drawText (in.rowState.label, labelX, y + 6, labelW, labelH, juce::Justification::centredLeft, true);
+    g.drawText (quillo::ui::shownStackRowLabel (in.row, in.rowState.label), labelX, y + 6, labelW, labelH, juce::Justification::centredLeft, true);
 
     if (in.areas.varTile.getWidth() >= 1 && in.areas.varTile.getHeight() > 0)
     {

@@ -3,6 +3,7 @@
 #include "ui/midistack/GridPalette.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/session/StackRowNames.h"
 
 using quillo::ui::uiFont;
 
@@ -25,7 +26,7 @@ void GridRowLabelEditor::openRowLabelEditor (int row)
     field.setColour (juce::TextEditor::highlightColourId, GridPalette::atAlpha (accent, 0x73));
     field.setColour (juce::TextEditor::outlineColourId, accent);
     field.setColour (juce::TextEditor::focusedOutlineColourId, accent);
-    field.setText (model.snapshot().rows[(size_t) row].label, false);
+    field.setText (quillo::ui::shownStackRowLabel (row, model.snapshot().rows[(size_t) row].label), false);
     const auto flag = parts.destroyedFlag;
     field.onReturnKey = [this, flag]
     {
@@ -64,7 +65,11 @@ void GridRowLabelEditor::commitRowLabelEdit()
     closing = true;
     const auto text = labelEditor->getText();
     if (editingRow >= 0 && editingRow < 4)
-        parts.grid.setRowLabel (editingRow, text);
+    {
+        // A default name confirmed as shown keeps its stored form, so routing still knows it.
+        const auto& stored = model.snapshot().rows[(size_t) editingRow].label;
+        parts.grid.setRowLabel (editingRow, text == quillo::ui::shownStackRowLabel (editingRow, stored) ? stored : text);
+    }
     teardownRowLabelEditor();
     view.refresh();
 }

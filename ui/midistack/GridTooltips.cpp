@@ -3,6 +3,7 @@
 
 #include "master/playback/GridContext.h"
 #include "master/playback/StackFollowEngine.h"
+#include "ui/session/StackRowNames.h"
 
 juce::String GridTooltips::tooltipAt (juce::Point<int> p) const
 {
@@ -90,7 +91,7 @@ std::optional<juce::String> GridTooltips::rowHeaderTip (int r, juce::Point<int> 
         if (! model.anchor().known)
             return TRANS ("Detecting chords...");
         if (! model.anchor().hasChords)
-            return TRANS ("No chords detected in {row} - Chord Fit is bypassed.").replace ("{row}", MidiStackGridComponent::translatedStackRowName (model.anchor().row));
+            return TRANS ("No chords detected in {row} - Chord Fit is bypassed.").replace ("{row}", quillo::ui::translatedStackRowName (model.anchor().row));
         if (r != model.anchor().row)
             return r == 2 ? TRANS ("Harmony always bypasses Chord Fit - it can only act as anchor, never as a fitted row.")
                           : TRANS ("Fitted - notes mapped to the nearest chord tone from the anchor progression.");

@@ -215,18 +215,6 @@ void MidiStackGridComponent::resized()
     layoutToolbar();
 }
 
-juce::String MidiStackGridComponent::translatedStackRowName (int row)
-{
-    switch (row)
-    {
-        case 0: return TRANS ("Drums");
-        case 1: return TRANS ("Bass");
-        case 2: return TRANS ("Harmony");
-        case 3: return TRANS ("Melody");
-        default: return {};
-    }
-}
-
 juce::String MidiStackGridComponent::fittedStackRows (int anchorRow)
 {
     juce::StringArray rows;

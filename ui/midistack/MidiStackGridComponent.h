@@ -133,7 +133,6 @@ public:
     juce::Rectangle<int> getCellKeyShiftToggleBounds (int r, int c) const;
     bool rowEffectiveGmTarget (int row) const;
     void layoutToolbar();
-    static juce::String translatedStackRowName (int row);
     static juce::String fittedStackRows (int anchorRow);
     static juce::String followPeriodText (int bars);
 

@@ -17,6 +17,7 @@
 #include "master/routing/ReceiverRoutes.h"
 #include "master/transforms/SplitParts.h"
 #include "registry/CellSnapshot.h"
+#include "ui/session/StackRowNames.h"
 
 #include <algorithm>
 
@@ -73,7 +74,10 @@ bool ProcessorGridPort::hasLoadedStackCells() const
 juce::StringArray ProcessorGridPort::getMidiStackRowLabels() const
 {
     messageThread.assertCurrentThread();
-    return processor.getMidiStackRowLabels();
+    auto labels = processor.getMidiStackRowLabels();
+    for (int row = 0; row < labels.size(); ++row)
+        labels.set (row, shownStackRowLabel (row, labels[row]));
+    return labels;
 }
 
 MidiStack::Cell ProcessorGridPort::getStackCell (int row, int column) const

@@ -8,6 +8,7 @@
 #include "tests/registry/RegistryTestSupport.h"
 #include "tests/support/MenuItems.h"
 #include "tests/support/ScopedTranslation.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "tests/ui/midistack/GridWindowRig.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowRouting.h"
@@ -563,6 +564,30 @@ juce::MouseEvent doubleClickAt (juce::Component& c, juce::Point<int> p, juce::Mo
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (source, p.toFloat(), mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p.toFloat(), now, 2, false);
+}
+
+// A row under its default name shows that name in the chosen language (the label editor
+// starts from it); confirming it unchanged keeps the stored name that routing matches.
+TEST_F (MidiStackGridInteractionWindow, ADefaultRowNameShowsInTheChosenLanguage)
+{
+    const quillo::test::UiLanguageScope russian ("ru", true);
+    auto& g = open();
+    const auto label = g.geometry().rowLabelArea (0).getCentre();
+    g.mouseDoubleClick (doubleClickAt (g, label, left));
+    auto* editor = g.getRowLabelEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getText(), juce::String::fromUTF8 ("\xD0\xA3\xD0\xB4\xD0\xB0\xD1\x80\xD0\xBD\xD1\x8B\xD0\xB5")); // Ударные
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    TestWindow::pump();
+    EXPECT_EQ (asked(), juce::StringArray ("setRowLabel 0 \"Drums\""));
+
+    gridPort.snapshot.rows[0].label = "Kicks";
+    g.refresh();
+    g.mouseDoubleClick (doubleClickAt (g, label, left));
+    ASSERT_NE (g.getRowLabelEditor(), nullptr);
+    EXPECT_EQ (g.getRowLabelEditor()->getText(), "Kicks") << "a name the user gave stays as it is";
+    window->press (juce::KeyPress (juce::KeyPress::escapeKey));
+    TestWindow::pump();
 }
 
 // The session's grid port is shown to give a blank label back the row's name and to cut
