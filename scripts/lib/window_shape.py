@@ -6,8 +6,10 @@ of the window's areas, no ui class shows more than a handful of data members to 
 ui class lets helpers in as friends, no session port hands out a collaborator of the
 processor or a database, every answer reaches the message thread through the session's
 one helper, every area of the window is built alone on fake ports in some test, no ui
-file outside the session includes a header of library/db/, and every lane of the window
-is made from the session's one WindowWorkers.
+file outside the session includes a header of library/db/, every lane of the window
+is made from the session's one WindowWorkers, no area writes the browse source past its
+setters, and the window's areas follow the browse source and the file selection by
+subscribing to them.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -362,9 +364,35 @@ def lanes_come_from_the_sessions_workers(root):
             yield f"{WORKERS_HEADER}: Lane ({parameters}) makes a lane without the session's workers"
 
 
+# The hold that let areas write the browse source in place, past its setters and unheard.
+BACK_DOOR = re.compile(r"\bwritableByBrowseArea\b")
+
+
+def no_back_door_to_the_source(root):
+    for folder in ("ui", "tests", "bench"):
+        for rel, text in source_texts(root, folder):
+            for m in BACK_DOOR.finditer(text):
+                line = text.count("\n", 0, m.start()) + 1
+                yield f"{rel}:{line}: writableByBrowseArea: change the browse source through its setters"
+
+
+# The window's model and how an area subscribes to it, by the names the model gives them.
+MODEL_EVENTS = (("ui/session/BrowseSource.h", "browseSource.changed", re.compile(r"\bbrowseSource\s*(?:\(\s*\))?\s*\.\s*changed\s*\.\s*subscribe\b")),
+                ("ui/session/FileSelection.h", "fileSelection.changed", re.compile(r"\bselection\s*(?:\(\s*\))?\s*\.\s*changed\s*\.\s*subscribe\b")))
+
+
+def the_model_is_observed(root):
+    """Some area of the window, outside the session that owns the model, subscribes to the
+    browse source and to the file selection: areas learn of changes by listening."""
+    product = [text for rel, text in source_texts(root, "ui") if not rel.startswith(os.path.join("ui", "session") + os.sep)]
+    for header, event, subscribed in MODEL_EVENTS:
+        if os.path.exists(os.path.join(root, header)) and not any(subscribed.search(text) for text in product):
+            yield f"{header}: no area of the window subscribes to {event}"
+
+
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
          ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database,
-         ui_includes_no_database_header, lanes_come_from_the_sessions_workers)
+         ui_includes_no_database_header, lanes_come_from_the_sessions_workers, no_back_door_to_the_source, the_model_is_observed)
 
 
 def faults(root):
@@ -381,7 +409,8 @@ def main(argv):
         return 1
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
           " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
-          " no database header in the window, every lane made from the session's workers")
+          " no database header in the window, every lane made from the session's workers, the browse source written through its setters,"
+          " the model followed by subscribers")
     return 0
 
 

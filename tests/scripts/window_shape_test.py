@@ -42,6 +42,15 @@ AREAS = """struct WindowAreas
 """
 
 
+SOURCE = "class BrowseSource\n{\npublic:\n    void setCollections (std::vector<ActiveCollection> collections);\n    WindowEvent<BrowseSourceChange> changed;\n};\n"
+SELECTION = "class FileSelection\n{\npublic:\n    void setLoopRegion (double start, double end, bool active);\n    WindowEvent<FileSelectionChange> changed;\n};\n"
+# The browse area follows the source, the roll the selection.
+FOLLOWERS = {"ui/shell/browse/Browse.cpp": "Browse::Browse (BrowseSource& browseSource)\n{\n"
+             "    subscription = browseSource.changed.subscribe ([this] (const BrowseSourceChange& c) { follow (c); });\n}\n",
+             "ui/shell/inspector/Roll.cpp": "void Roll::follow()\n{\n"
+             "    subscriptions.push_back (context.model.selection().changed.subscribe ([this] (auto&) { showLoop(); }));\n}\n"}
+
+
 class WindowShape(unittest.TestCase):
     def test_the_repository_keeps_every_rule(self):
         self.assertEqual(list(window_shape.faults(REPOSITORY)), [])
@@ -59,7 +68,10 @@ class WindowShape(unittest.TestCase):
                      "    class Lane\n    {\n    public:\n        Lane (WindowWorkers& workers, int width, Priority priority = {});\n"
                      "        ~Lane();\n        Lane (const Lane&) = delete;\n        Lane& operator= (const Lane&) = delete;\n    private:\n"
                      "        static int count;\n    };\n"
-                     "    static bool postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer);\nprivate:\n    Room room;\n};\n"})
+                     "    static bool postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer);\nprivate:\n    Room room;\n};\n",
+                     # the model and its subscribers; the door named in a comment only
+                     "ui/session/BrowseSource.h": SOURCE + "// writableByBrowseArea() is gone\n", "ui/session/FileSelection.h": SELECTION,
+                     **FOLLOWERS})
         self.assertEqual(list(window_shape.faults(root)), [])
 
     def test_each_rule_names_its_fault(self):
@@ -147,6 +159,24 @@ class WindowShape(unittest.TestCase):
                                                "    static bool postIfAlive (Flags flags, Answer answer);\nprivate:\n"
                                                "    static inline Room room { 4 };\n};\n"},
              "WindowWorkers has a static member room"),
+            ("the back door to the source", {window_shape.EDITOR: SHORT_EDITOR,
+                                             "ui/shell/sidebar/Sidebar.cpp": "void Sidebar::choose()\n{\n"
+                                             "    source.writableByBrowseArea().activeCollections.clear();\n}\n"},
+             "ui/shell/sidebar/Sidebar.cpp:3: writableByBrowseArea"),
+            ("a test writing through the back door", {window_shape.EDITOR: SHORT_EDITOR,
+                                                      "tests/ui/SidebarTest.cpp": "TEST (Sidebar, Source) { rig.model.browseSource().writableByBrowseArea().folderSelection = {}; }\n"},
+             "tests/ui/SidebarTest.cpp:1: writableByBrowseArea"),
+            ("a browse source no area follows", {window_shape.EDITOR: SHORT_EDITOR, "ui/session/BrowseSource.h": SOURCE,
+                                                 "ui/session/FileSelection.h": SELECTION, "ui/shell/inspector/Roll.cpp": FOLLOWERS["ui/shell/inspector/Roll.cpp"],
+                                                 # the session's own subscription and a test's are no area's
+                                                 "ui/session/Session.cpp": "auto s = model.browseSource().changed.subscribe ([] (auto&) {});\n",
+                                                 "tests/ui/BrowseTest.cpp": "auto s = rig.model.browseSource().changed.subscribe ([] (auto&) {});\n",
+                                                 "ui/shell/browse/Browse.cpp": "// browseSource.changed.subscribe is not called here\n"},
+             "ui/session/BrowseSource.h: no area of the window subscribes to browseSource.changed"),
+            ("a file selection no area follows", {window_shape.EDITOR: SHORT_EDITOR, "ui/session/BrowseSource.h": SOURCE,
+                                                  "ui/session/FileSelection.h": SELECTION, "ui/shell/browse/Browse.cpp": FOLLOWERS["ui/shell/browse/Browse.cpp"],
+                                                  "ui/shell/inspector/Roll.cpp": "void Roll::follow() { loop = context.model.selection().loopRegion(); }\n"},
+             "ui/session/FileSelection.h: no area of the window subscribes to fileSelection.changed"),
             ("an area built only beside a processor", {window_shape.EDITOR: SHORT_EDITOR, window_shape.AREAS_HEADER: AREAS,
                                                        "tests/ui/HeaderAloneTest.cpp": f'#include "{window_shape.FAKE_RIG}"\n'
                                                        + "TEST (Header, Alone) { FakeWindowRig rig; HeaderController header (rig.content, rig.context, {}); }\n",

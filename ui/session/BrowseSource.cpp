@@ -2,90 +2,103 @@
 
 namespace quillo::ui
 {
-void BrowseSource::tell()
+void BrowseSource::tell (BrowseSourceChange::What what)
 {
-    BrowseSourceChange change;
-    changed.raise (change);
+    changed.raise (BrowseSourceChange { what });
 }
 
 void BrowseSource::setCollections (std::vector<ActiveCollection> collections)
 {
     state.activeCollections = std::move (collections);
-    tell();
+    tell (BrowseSourceChange::What::source);
 }
 
 void BrowseSource::setFolderSelection (FolderSelection folders)
 {
     state.folderSelection = std::move (folders);
-    tell();
+    tell (BrowseSourceChange::What::source);
 }
 
 void BrowseSource::setSource (std::vector<ActiveCollection> collections, FolderSelection folders)
 {
     state.activeCollections = std::move (collections);
     state.folderSelection = std::move (folders);
-    tell();
+    tell (BrowseSourceChange::What::source);
+}
+
+void BrowseSource::amendSource (std::vector<ActiveCollection> collections, FolderSelection folders)
+{
+    state.activeCollections = std::move (collections);
+    state.folderSelection = std::move (folders);
+    tell (BrowseSourceChange::What::sourceAmended);
+}
+
+void BrowseSource::restoreSource (std::vector<ActiveCollection> collections, FolderSelection folders)
+{
+    state.activeCollections = std::move (collections);
+    state.folderSelection = std::move (folders);
+    tell (BrowseSourceChange::What::sourceRestored);
 }
 
 void BrowseSource::setSearch (juce::String text)
 {
     state.search = std::move (text);
-    tell();
+    tell (BrowseSourceChange::What::search);
 }
 
 void BrowseSource::setSearchRefreshPending (bool pending)
 {
     state.searchRefreshPending = pending;
-    tell();
+    tell (BrowseSourceChange::What::search);
 }
 
 void BrowseSource::setSort (int columnId, bool forwards)
 {
     state.sortColumnId = columnId;
     state.sortForwards = forwards;
-    tell();
+    tell (BrowseSourceChange::What::sort);
 }
 
 void BrowseSource::setColumnFilters (ColumnFilterState filters)
 {
     state.columnFilters = std::move (filters);
-    tell();
+    tell (BrowseSourceChange::What::columnFilters);
 }
 
 void BrowseSource::setLocalList (BrowseLocalList list)
 {
     state.localList = std::move (list);
-    tell();
+    tell (BrowseSourceChange::What::localList);
 }
 
 void BrowseSource::setLocalListOrder (std::vector<juce::int64> ids)
 {
     state.localList.resultIds = std::move (ids);
-    tell();
+    tell (BrowseSourceChange::What::localList);
 }
 
 void BrowseSource::setSelectedFile (juce::int64 fileId, bool fromGalaxy)
 {
     state.selectedFileId = fileId;
     state.selectionFromGalaxy = fromGalaxy;
-    tell();
+    tell (BrowseSourceChange::What::selection);
 }
 
 void BrowseSource::setPendingReveal (juce::int64 fileId)
 {
     state.pendingRevealFileId = fileId;
-    tell();
+    tell (BrowseSourceChange::What::pending);
 }
 
 void BrowseSource::setPendingSelectionRow (int row)
 {
     state.pendingSelectionRow = row;
-    tell();
+    tell (BrowseSourceChange::What::pending);
 }
 
 void BrowseSource::restore (const BrowseLiveState& tabState)
 {
     state = tabState;
-    tell();
+    tell (BrowseSourceChange::What::tab);
 }
 } // namespace quillo::ui

@@ -49,14 +49,29 @@ struct BrowseLiveState
 };
 
 // What of the browse source changed; listeners read the new state from the source.
+// Each setter raises one change.
 struct BrowseSourceChange
 {
+    enum class What
+    {
+        source,        // the collections or folders chosen: the list follows the new source
+        sourceAmended, // the source as the library now has it: entries gone or renamed
+        sourceRestored, // the source the last window closed on, back
+        search,        // the search text, or whether a typed one waits
+        sort,
+        columnFilters,
+        localList,     // the local list, or its files' order
+        selection,     // the selected file, or whether the galaxy picked it
+        pending,       // the file or row to select once the next list arrives
+        tab            // another tab's whole state became the active one
+    };
+    What what = What::source;
 };
 
 // The active tab's browse source as every area of the window reads it: the source
 // (collections or folders), the search, the sort, the column filters, the tab's local
-// list and its selected row. The browse area writes it through the setters, each of
-// which tells the listeners. Message thread only.
+// list and its selected row. Every area writes it through the setters, each of which
+// tells the listeners once. Message thread only.
 class BrowseSource
 {
 public:
@@ -64,10 +79,15 @@ public:
 
     WindowEvent<BrowseSourceChange> changed;
 
-    // The source: the collections and the folders, each alone or both at once.
+    // The source chosen: the collections and the folders, each alone or both at once.
     void setCollections (std::vector<ActiveCollection> collections);
     void setFolderSelection (FolderSelection folders);
     void setSource (std::vector<ActiveCollection> collections, FolderSelection folders);
+    // The source as the library now has it: collections or folders gone from the library
+    // or from view left it, renamed ones carry their new names.
+    void amendSource (std::vector<ActiveCollection> collections, FolderSelection folders);
+    // The source the last window closed on, back as the window opens.
+    void restoreSource (std::vector<ActiveCollection> collections, FolderSelection folders);
     void setSearch (juce::String text);
     // A typed search waits for its burst of keys to end.
     void setSearchRefreshPending (bool pending);
@@ -101,11 +121,8 @@ public:
     void showCentreTab (int tab) noexcept { centre = tab; }
     bool galaxyShown() const noexcept { return centre == 1; }
 
-    // The hold of the areas whose writes have not moved onto the setters yet.
-    BrowseLiveState& writableByBrowseArea() noexcept { return state; }
-
 private:
-    void tell();
+    void tell (BrowseSourceChange::What what);
 
     BrowseLiveState state;
     FileTableModel* list = nullptr;

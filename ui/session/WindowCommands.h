@@ -79,10 +79,6 @@ struct RefreshFiles
 struct PersistActiveBrowseSource
 {
 };
-// The similarity or random-set list gives way to the source's.
-struct ClearSimilarity
-{
-};
 // The list shows a similarity or random set rather than the source.
 struct InSimilarityOrRandomMode
 {
@@ -92,14 +88,6 @@ struct InSimilarityOrRandomMode
 struct RevealFileWhenListArrives
 {
     juce::int64 fileId = 0;
-};
-// No file of the list is selected any more.
-struct ClearSelectedFile
-{
-};
-// A source chosen outside the galaxy ends the selection made in it.
-struct ForgetGalaxySelection
-{
 };
 // A new tab on the collection, made active.
 struct OpenInNewTab

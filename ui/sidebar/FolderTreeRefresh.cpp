@@ -1,5 +1,7 @@
 #include "ui/sidebar/FolderTreeRefresh.h"
 
+#include "ui/session/BrowseSource.h"
+
 #include "app/json/FiniteNumber.h"
 #include "app/paths/PathProvider.h"
 #include "ui/session/LibraryPort.h"
@@ -29,10 +31,9 @@ void selectRow (juce::TreeViewItem& item, bool& first)
 }
 } // namespace
 
-FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, WindowContext& w, std::vector<ActiveCollection>& collections,
-                                      FolderSelection& folders, bool& suppress, Hooks h)
-    : context (suppress), tree (t), window (w), settings (w.settings), activeCollections (collections), activeFolderSelection (folders),
-      suppressSelectionCallbacks (suppress), hooks (std::move (h))
+FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, WindowContext& w, BrowseSource& sourceToUse, bool& suppress, Hooks h)
+    : context (suppress), tree (t), window (w), settings (w.settings), source (sourceToUse), suppressSelectionCallbacks (suppress),
+      hooks (std::move (h))
 {
     context.library = &window.library;
     context.recordOpenness = [this] (const juce::String& path, bool open)
@@ -55,6 +56,10 @@ FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, WindowContext& w, std::
     };
     context.scheduleFolderTreeSelectionUpdate = [this] (bool additive) { scheduleFolderTreeSelectionUpdate (additive); };
 }
+
+const std::vector<ActiveCollection>& FolderTreeRefresh::activeCollections() const { return source.get().activeCollections; }
+const FolderSelection& FolderTreeRefresh::activeFolderSelection() const { return source.get().folderSelection; }
+void FolderTreeRefresh::clearSelectedFile() { source.setSelectedFile (0, source.get().selectionFromGalaxy); }
 
 FolderTreeRefresh::~FolderTreeRefresh()
 {
@@ -207,7 +212,7 @@ void FolderTreeRefresh::restoreSelectedFolders (const juce::Array<juce::File>& r
     if (pendingSelectedFolderPaths.isEmpty())
         return;
     const auto paths = std::exchange (pendingSelectedFolderPaths, {});
-    activeFolderSelection = {};
+    FolderSelection restored;
     std::vector<FolderTreeNode*> found;
     for (const auto& p : paths)
     {
@@ -218,17 +223,18 @@ void FolderTreeRefresh::restoreSelectedFolders (const juce::Array<juce::File>& r
             continue;
         if (node->isSubfolder != 0)
         {
-            if (! activeFolderSelection.hasSubfolder (p))
-                activeFolderSelection.folderPathPrefixes.push_back (p);
+            if (! restored.hasSubfolder (p))
+                restored.folderPathPrefixes.push_back (p);
         }
         else
-            activeFolderSelection.addRoot (node->folderId);
+            restored.addRoot (node->folderId);
         found.push_back (node);
     }
-    window.commands.perform (command::ClearSelectedFile {});
+    source.restoreSource (activeCollections(), restored);
+    clearSelectedFile();
 
     const ScopedRaise quiet (suppressSelectionCallbacks);
-    if (activeFolderSelection.isEmpty())
+    if (restored.isEmpty())
     {
         settings.setBrowseFolderSelectedPaths ({});
         if (hooks.collections.selectCollectionsRow)
@@ -267,25 +273,25 @@ void FolderTreeRefresh::restoreLastCollection()
         settings.clearLastBrowseCollection();
         return;
     }
-    activeCollections = { ActiveCollection { kind, kind == 5 ? juce::String() : param, kind == 5 ? tempoIdx : 0 } };
-    window.commands.perform (command::ClearSelectedFile {});
-    window.commands.perform (command::PersistActiveBrowseSource {});
+    const ActiveCollection last { kind, kind == 5 ? juce::String() : param, kind == 5 ? tempoIdx : 0 };
     {
         const ScopedRaise quiet (suppressSelectionCallbacks);
         if (hooks.collections.selectCollectionsRow)
-            hooks.collections.selectCollectionsRow (hooks.collections.rowForCollection ? hooks.collections.rowForCollection (activeCollections.front()) : -1);
+            hooks.collections.selectCollectionsRow (hooks.collections.rowForCollection ? hooks.collections.rowForCollection (last) : -1);
     }
-    window.commands.perform (command::RefreshFiles {});
+    // The browse area stores it, forgets the selected file and lists its files.
+    source.setCollections ({ last });
 }
 
 void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
 {
-    const bool heldSomething = ! activeFolderSelection.isEmpty();
-    const bool rootsOnly = activeFolderSelection.folderPathPrefixes.empty();
-    auto& paths = activeFolderSelection.folderPathPrefixes;
+    const auto& held = activeFolderSelection();
+    const bool rootsOnly = held.folderPathPrefixes.empty();
+    auto kept = held;
+    auto& paths = kept.folderPathPrefixes;
     paths.erase (std::remove_if (paths.begin(), paths.end(), [&] (const juce::String& p) { return p.isEmpty() || ! insideAnyRoot (p, roots); }),
                  paths.end());
-    auto& ids = activeFolderSelection.folderIds;
+    auto& ids = kept.folderIds;
     const auto hasRow = [this] (juce::int64 id)
     {
         for (int i = 0; i < root->getNumSubItems(); ++i)
@@ -295,15 +301,18 @@ void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
     };
     ids.erase (std::remove_if (ids.begin(), ids.end(), [&] (juce::int64 id) { return ! hasRow (id); }), ids.end());
 
-    if (! heldSomething || ! activeFolderSelection.isEmpty())
+    if (kept.folderIds == held.folderIds && kept.folderPathPrefixes == held.folderPathPrefixes)
         return;
-    window.commands.perform (command::ClearSelectedFile {});
-    if (rootsOnly)
-        activeCollections.clear();
-    window.commands.perform (command::PersistActiveBrowseSource {});
+    if (! kept.isEmpty())
+    {
+        source.amendSource (activeCollections(), std::move (kept));
+        return;
+    }
+    clearSelectedFile();
+    source.amendSource (rootsOnly ? std::vector<ActiveCollection> {} : activeCollections(), {});
     const ScopedRaise quiet (suppressSelectionCallbacks);
     deselectAllFolderRows();
-    if (activeCollections.empty() && hooks.collections.selectCollectionsRow)
+    if (activeCollections().empty() && hooks.collections.selectCollectionsRow)
         hooks.collections.selectCollectionsRow (0);
 }
 
@@ -313,11 +322,11 @@ void FolderTreeRefresh::selectLiveSelectionRows()
         return;
     const ScopedRaise quiet (suppressSelectionCallbacks);
     bool first = true;
-    for (const auto id : activeFolderSelection.folderIds)
+    for (const auto id : activeFolderSelection().folderIds)
         for (int i = 0; i < root->getNumSubItems(); ++i)
             if (auto* row = root->childNode (i); row != nullptr && row->folderId == id)
                 selectRow (*row, first);
-    for (const auto& p : activeFolderSelection.folderPathPrefixes)
+    for (const auto& p : activeFolderSelection().folderPathPrefixes)
         if (auto* node = findRealizedFolderNodeByPath (root.get(), p); node != nullptr && node->isSubfolder != 0)
             selectRow (*node, first);
 }
@@ -449,25 +458,25 @@ void FolderTreeRefresh::runPostedSelectionUpdate()
 
 void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, bool additive)
 {
-    activeFolderSelection = selection;
+    // The tree's rows are remembered for the next window, as the folders are chosen.
     {
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);
         const auto folders = window.library.getWatchedFolders();
-        settings.setBrowseFolderSelectedPaths (SourceTitles::selectedFolderPaths (activeFolderSelection, folders));
+        settings.setBrowseFolderSelectedPaths (SourceTitles::selectedFolderPaths (selection, folders));
     }
-    window.commands.perform (command::ClearSelectedFile {});
+    auto collections = activeCollections();
     if (additive)
     {
-        if (! activeCollections.empty())
+        if (! collections.empty())
         {
             const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);
-            const auto& c = activeCollections.front();
+            const auto& c = collections.front();
             settings.setLastBrowseCollection ({ c.kind, c.param, c.tempoIdx });
         }
     }
     else
     {
-        activeCollections.clear();
+        collections.clear();
         {
             const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);
             settings.clearLastBrowseCollection();
@@ -478,10 +487,10 @@ void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, 
     }
     if (hooks.collections.repaintCollections)
         hooks.collections.repaintCollections();
-    window.commands.perform (command::ClearSimilarity {});
     {
+        // The browse area stores the source, forgets the selected file and a local list, and lists the files.
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::files);
-        window.commands.perform (command::RefreshFiles {});
+        source.setSource (std::move (collections), selection);
     }
     window.commands.perform (command::UpdateLeftButtons {});
 }

@@ -15,6 +15,7 @@
 
 namespace quillo::ui
 {
+class BrowseSource;
 struct WindowContext;
 
 // Keeps the sidebar's folder tree in step with the library: refreshes the rows
@@ -52,8 +53,8 @@ public:
         Sidebar sidebar;
     };
 
-    FolderTreeRefresh (juce::TreeView& tree, WindowContext& window, std::vector<ActiveCollection>& activeCollections,
-                       FolderSelection& activeFolderSelection, bool& suppressSelectionCallbacks, Hooks hooks);
+    // The tree's selection becomes the source through the source's setters.
+    FolderTreeRefresh (juce::TreeView& tree, WindowContext& window, BrowseSource& source, bool& suppressSelectionCallbacks, Hooks hooks);
     ~FolderTreeRefresh();
 
     void refreshFolders (bool force);
@@ -92,11 +93,15 @@ private:
     juce::Array<juce::File> rootsOf (const WatchedFolders& folders) const;
     void deselectAllFolderRows();
 
+    const std::vector<ActiveCollection>& activeCollections() const;
+    const FolderSelection& activeFolderSelection() const;
+    // No file is selected any more; whether the galaxy picked the last one stays.
+    void clearSelectedFile();
+
     juce::TreeView& tree;
     WindowContext& window;
     QuilloSettings& settings;
-    std::vector<ActiveCollection>& activeCollections;
-    FolderSelection& activeFolderSelection;
+    BrowseSource& source;
     bool& suppressSelectionCallbacks;
     Hooks hooks;
     std::unique_ptr<FolderTreeNode> root;

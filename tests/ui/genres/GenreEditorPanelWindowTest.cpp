@@ -93,7 +93,7 @@ protected:
         sidebar.pinCollectionToTop = [this] (const quillo::ui::ActiveCollection&) { asked.add ("pin collection"); };
         handlers.push_back (rig.commands.handle<quillo::ui::command::PushGenreColours> ([this] (const auto&) { asked.add ("genre colours"); }));
         handlers.push_back (rig.commands.handle<quillo::ui::command::RefreshFiles> ([this] (const auto&) { asked.add ("refresh files"); }));
-        editing = std::make_unique<quillo::ui::CollectionEditing> (rig.context, sidebarState, activeCollections, listModel, list,
+        editing = std::make_unique<quillo::ui::CollectionEditing> (rig.context, sidebarState, rig.model.browseSource(), listModel, list,
                                                                    std::move (sidebar));
         window = std::make_unique<quillo::test::TestWindow> (rig.editor, width, height);
     }
@@ -182,9 +182,7 @@ protected:
 
     QuilloSettings settings;
     quillo::test::FakeWindowRig rig { settings };
-    std::vector<quillo::ui::ActiveCollection> activeCollections;
-    FolderSelection folderSelection;
-    quillo::ui::SidebarState sidebarState { activeCollections, folderSelection };
+    quillo::ui::SidebarState sidebarState { rig.model.browseSource().get().activeCollections, rig.model.browseSource().get().folderSelection };
     quillo::ui::CollectionsListModel listModel { sidebarState, rig.commands, {} };
     quillo::ui::CollectionsListBox list;
     std::unique_ptr<quillo::ui::CollectionEditing> editing;

@@ -6,6 +6,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/WindowContextRig.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace
 {
 // A library of two watched folders over folders made here, in the processor's own
 // library, the settings file of the test's own data folder, and a refresher whose
-// window hooks and verbs count calls.
+// window hooks and verbs count calls, and each source chosen counts as the browse area's refresh.
 struct RefreshFixture
 {
     explicit RefreshFixture (const juce::String& name)
@@ -34,7 +35,13 @@ struct RefreshFixture
         one = quillo::test::addFolder (db, path ("one"), "One");
         two = quillo::test::addFolder (db, path ("two"), "Two");
         rig.processor->getFlexibleCollectionManager().addCollection (FlexibleCollection ("c1", "Pads", "P"));
-        fileRefreshCount = rig.commands.handle<quillo::ui::command::RefreshFiles> ([this] (const auto&) { ++fileRefreshes; });
+        refreshVerbCount = rig.commands.handle<quillo::ui::command::RefreshFiles> ([this] (const auto&) { ++refreshVerbs; });
+        // The browse area lists the files of each source chosen; here the test counts them.
+        sourceChoices = source().changed.subscribe ([this] (const quillo::ui::BrowseSourceChange& change)
+        {
+            if (change.what == quillo::ui::BrowseSourceChange::What::source)
+                ++fileRefreshes;
+        });
         makeRefresh();
     }
 
@@ -44,7 +51,7 @@ struct RefreshFixture
         hooks.collections.rowForCollection = [] (const ActiveCollection& c) { return c.kind; };
         hooks.collections.selectCollectionsRow = [this] (int row) { collectionRows.push_back (row); };
         refresh.reset();
-        refresh = std::make_unique<FolderTreeRefresh> (tree, rig.context, collections, folders, suppress, std::move (hooks));
+        refresh = std::make_unique<FolderTreeRefresh> (tree, rig.context, source(), suppress, std::move (hooks));
         refresh->context.folders.isNetworkPath = [] (const juce::String&) { return false; };
     }
 
@@ -57,6 +64,9 @@ struct RefreshFixture
         return out;
     }
     FolderTreeNode* row (int index) const { return refresh->rootNode()->childNode (index); }
+    quillo::ui::BrowseSource& source() { return rig.context.model.browseSource(); }
+    const FolderSelection& folders() { return source().get().folderSelection; }
+    const std::vector<ActiveCollection>& collections() { return source().get().activeCollections; }
 
     juce::File base;
     QuilloSettings settings;
@@ -64,12 +74,10 @@ struct RefreshFixture
     QuilloDatabase db;
     juce::int64 one = 0, two = 0;
     juce::TreeView tree;
-    std::vector<ActiveCollection> collections;
-    FolderSelection folders;
     bool suppress = false;
     std::vector<int> collectionRows;
-    int fileRefreshes = 0;
-    quillo::ui::WindowEventSubscription fileRefreshCount;
+    int fileRefreshes = 0, refreshVerbs = 0;
+    quillo::ui::WindowEventSubscription refreshVerbCount, sourceChoices;
     std::unique_ptr<FolderTreeRefresh> refresh;
 };
 } // namespace
@@ -98,7 +106,11 @@ TEST (FolderTreeRefresh, LibraryChangesKeepRowsOpenAndSelected)
     EXPECT_TRUE (f.row (1)->isDrum);
 
     // A new order rebuilds: new rows, the remembered folder opened and the live selection selected again.
-    f.folders.folderPathPrefixes = { f.path ("one/a") };
+    {
+        FolderSelection folders;
+        folders.folderPathPrefixes = { f.path ("one/a") };
+        f.source().setFolderSelection (folders);
+    }
     ASSERT_TRUE (WatchedFolderRows::reorderWatchedFolders (f.db, { f.two, f.one }));
     f.refresh->refreshFolders (false);
     EXPECT_EQ (f.row (1)->folderId, f.one);
@@ -140,7 +152,7 @@ TEST (FolderTreeRefresh, RemembersTheLastCollectionOnlyWhenItIsValid)
         RefreshFixture f ("sidebar-refresh-last");
         f.settings.setValue ("lastBrowseCollection", juce::JSON::parse (c.stored));
         f.refresh->refreshFolders (false);
-        EXPECT_EQ (! f.collections.empty(), c.applied) << c.stored;
+        EXPECT_EQ (! f.collections().empty(), c.applied) << c.stored;
         EXPECT_EQ (f.settings.getValue ("lastBrowseCollection", {}).isObject(), c.kept) << c.stored;
         EXPECT_EQ (f.fileRefreshes, c.applied ? 1 : 0) << c.stored;
     }
@@ -152,15 +164,15 @@ TEST (FolderTreeRefresh, RestoresRememberedFoldersThatHaveRows)
     f.settings.setBrowseFolderExpandedPaths ({ f.path ("one"), f.path ("gone") });
     f.refresh->pendingSelectedFolderPaths = { f.path ("one/a"), f.path ("two/c"), f.path ("two"), f.path ("elsewhere") };
     f.refresh->refreshFolders (false);
-    EXPECT_EQ (f.folders.folderPathPrefixes, std::vector<juce::String> ({ f.path ("one/a") })) << "two is closed: c has no row";
-    EXPECT_EQ (f.folders.folderIds, std::vector<juce::int64> ({ f.two }));
+    EXPECT_EQ (f.folders().folderPathPrefixes, std::vector<juce::String> ({ f.path ("one/a") })) << "two is closed: c has no row";
+    EXPECT_EQ (f.folders().folderIds, std::vector<juce::int64> ({ f.two }));
     EXPECT_EQ (f.settings.getBrowseFolderExpandedPaths(), f.paths ({ "one" }));
     EXPECT_EQ (f.tree.getNumSelectedItems(), 2);
 
     RefreshFixture g ("sidebar-refresh-restore-none");
     g.refresh->pendingSelectedFolderPaths = { g.path ("two/c") };
     g.refresh->refreshFolders (false);
-    EXPECT_TRUE (g.folders.isEmpty());
+    EXPECT_TRUE (g.folders().isEmpty());
     EXPECT_EQ (g.collectionRows, std::vector<int> ({ 0 }));
     EXPECT_TRUE (g.settings.getValue ("browseFolderSelectedPaths", juce::var()).isArray());
 }
@@ -170,23 +182,25 @@ TEST (FolderTreeRefresh, RemovedFoldersLeaveTheSelection)
     {
         RefreshFixture f ("sidebar-refresh-prune-root");
         f.refresh->refreshFolders (false);
-        f.folders.addRoot (f.one);
-        f.collections = { { 1, {}, 0 } };
+        FolderSelection folders;
+        folders.addRoot (f.one);
+        f.source().setSource ({ { 1, {}, 0 } }, folders);
         ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (f.db, f.one));
         f.refresh->refreshFolders (false);
-        EXPECT_TRUE (f.folders.isEmpty());
-        EXPECT_TRUE (f.collections.empty());
+        EXPECT_TRUE (f.folders().isEmpty());
+        EXPECT_TRUE (f.collections().empty());
         EXPECT_EQ (f.collectionRows.back(), 0);
     }
     {
         RefreshFixture f ("sidebar-refresh-prune-sub");
         f.refresh->refreshFolders (false);
-        f.folders.folderPathPrefixes = { f.path ("one/a") };
-        f.collections = { { 1, {}, 0 } };
+        FolderSelection folders;
+        folders.folderPathPrefixes = { f.path ("one/a") };
+        f.source().setSource ({ { 1, {}, 0 } }, folders);
         ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (f.db, f.one));
         f.refresh->refreshFolders (false);
-        EXPECT_TRUE (f.folders.isEmpty());
-        EXPECT_EQ (f.collections.size(), 1u);
+        EXPECT_TRUE (f.folders().isEmpty());
+        EXPECT_EQ (f.collections().size(), 1u);
     }
 }
 
@@ -195,7 +209,8 @@ TEST (FolderTreeRefresh, ABurstOfSelectionChangesAppliesOnce)
     RefreshFixture f ("sidebar-refresh-burst");
     f.refresh->refreshFolders (false);
     f.row (0)->setOpen (true);
-    f.collections = { { 1, {}, 0 } };
+    f.source().setCollections ({ { 1, {}, 0 } });
+    f.fileRefreshes = 0;
     f.row (0)->setSelected (true, true, juce::dontSendNotification);
     f.refresh->scheduleFolderTreeSelectionUpdate (false);
     f.row (0)->childNode (1)->setSelected (true, false, juce::dontSendNotification);
@@ -205,9 +220,10 @@ TEST (FolderTreeRefresh, ABurstOfSelectionChangesAppliesOnce)
     quillo::test::drainQueuedMessages();
 
     EXPECT_EQ (f.fileRefreshes, 1);
-    EXPECT_EQ (f.folders.folderIds, std::vector<juce::int64> ({ f.one, f.two }));
-    EXPECT_EQ (f.folders.folderPathPrefixes, std::vector<juce::String> ({ f.path ("one/b") }));
-    EXPECT_EQ (f.collections.size(), 1u) << "additive keeps the collections";
+    EXPECT_EQ (f.refreshVerbs, 0) << "the browse area follows the source; no verb asks for the files";
+    EXPECT_EQ (f.folders().folderIds, std::vector<juce::int64> ({ f.one, f.two }));
+    EXPECT_EQ (f.folders().folderPathPrefixes, std::vector<juce::String> ({ f.path ("one/b") }));
+    EXPECT_EQ (f.collections().size(), 1u) << "additive keeps the collections";
     EXPECT_EQ (f.settings.getBrowseFolderSelectedPaths(), f.paths ({ "one", "two", "one/b" }));
     EXPECT_EQ ((int) f.settings.getValue ("lastBrowseCollection", {})["kind"], 1);
 

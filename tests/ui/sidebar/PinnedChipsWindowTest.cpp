@@ -110,7 +110,11 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
     EXPECT_EQ (bar.getHeight(), bar.layoutChips (bar.getWidth(), false));
 
     // A collection chip makes it the only source and clears both selections.
-    rig.model.browseSource().writableByBrowseArea().folderSelection.setSingleRoot (drums);
+    {
+        FolderSelection folders;
+        folders.setSingleRoot (drums);
+        rig.model.browseSource().setFolderSelection (folders);
+    }
     clickPinned ("Favorites");
     ASSERT_EQ (source().activeCollections.size(), 1u);
     EXPECT_EQ (source().activeCollections[0].kind, 1);
@@ -148,7 +152,11 @@ TEST_F (PinnedChipsWindow, PinningAddsOnceAndThePlusMenuOffersWhatExists)
     auto& bar = s.getPinnedChipsBar();
     EXPECT_GT (bar.layoutChips (120, false), 38);
 
-    rig.model.browseSource().writableByBrowseArea().folderSelection.setSingleRoot (drums);
+    {
+        FolderSelection folders;
+        folders.setSingleRoot (drums);
+        rig.model.browseSource().setFolderSelection (folders);
+    }
     s.showPinMenu();
     drainQueuedMessages();
     juce::StringArray top;

@@ -144,7 +144,7 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
     EXPECT_EQ (drumsRow->displayName, "Drums");
 
     auto& source = rig.model.browseSource();
-    source.writableByBrowseArea().activeCollections = { { 1, {}, 0 } };
+    source.setCollections ({ { 1, {}, 0 } });
     const auto rowArea = drumsRow->getItemPosition (true);
     testWindow->click (at (tree, rowArea.getCentre().withX (60)));
     quillo::test::pumpMessagesUntil ([&source] { return ! source.get().folderSelection.isEmpty(); }, quillo::test::failureDeadline);
@@ -277,7 +277,7 @@ TEST_F (SidebarWindow, TheBrowseAreasCommandsShowItsSourceInTheSidebar)
     EXPECT_TRUE (selectedRows().isEmpty());
     EXPECT_EQ (list.getSelectedRow(), 0) << "All Files";
 
-    source.writableByBrowseArea().activeCollections = { { 1, {}, 0 } };
+    source.setCollections ({ { 1, {}, 0 } });
     commands.perform (command::ShowTabSourceInSidebar {});
     EXPECT_GT (sidebar->primaryCollectionRow(), 0);
     EXPECT_EQ (list.getSelectedRow(), sidebar->primaryCollectionRow()) << "the tab's collection";

@@ -464,8 +464,8 @@ void LibraryAudition::followRemoteAudition (juce::int64 remoteId)
         context.commands.perform (command::RevealInLibrary { remoteId });
         return;
     }
+    // The inspector follows the selection.
     context.commands.perform (command::SelectFollowedRow { remoteId, rows.front() });
-    context.commands.perform (command::UpdateInspector {});
 }
 
 void LibraryAudition::updatePlayhead()

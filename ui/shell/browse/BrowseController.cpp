@@ -118,6 +118,7 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
     commandHandlers.push_back (context.commands.handle<command::RevealInLibrary> ([this] (const auto& c) { revealFileInList (c.fileId); }));
     handleCommands();
     followPoll (context.events);
+    sourceSubscription = browseSource.changed.subscribe ([this] (const BrowseSourceChange& change) { followSourceChange (change.what); });
 }
 
 BrowseController::~BrowseController() { browseSource.showList (nullptr, nullptr); }
@@ -154,11 +155,8 @@ void BrowseController::handleCommands()
     handleWhileOpen<command::LoopAxisBeats> ([this] (const auto& v) { return copies->loopExportAxisBeats (v.fileId, v.path, nullptr); });
     handleWhileOpen<command::RefreshFiles> ([this] (const auto&) { refreshFiles(); });
     handleWhileOpen<command::PersistActiveBrowseSource> ([this] (const auto&) { persistActiveBrowseSource(); });
-    handleWhileOpen<command::ClearSimilarity> ([this] (const auto&) { clearSimilarity(); });
     handleWhileOpen<command::InSimilarityOrRandomMode> ([this] (const auto&) { return inSimilarityOrRandomMode(); });
     handleWhileOpen<command::RevealFileWhenListArrives> ([this] (const auto& v) { browseSource.setPendingReveal (v.fileId); });
-    handleWhileOpen<command::ClearSelectedFile> ([this] (const auto&) { browseSource.setSelectedFile (0, live.selectionFromGalaxy); });
-    handleWhileOpen<command::ForgetGalaxySelection> ([this] (const auto&) { browseSource.setSelectedFile (live.selectedFileId, false); });
     handleWhileOpen<command::OpenInNewTab> ([this] (const auto& v) { openInNewTab (v.collection); });
     handleWhileOpen<command::AddTab> ([this] (const auto& v) { addTab (v.tab, true); });
     handleWhileOpen<command::OpenAddedFoldersInNewTab> ([this] (const auto& v) { openAddedFoldersInNewTab (v.rootIds); });
@@ -196,6 +194,29 @@ void BrowseController::handleCommands()
     handleWhileOpen<command::DescribeFile> ([this] (const auto& v) { edits().writeDescription (v.fileId, v.text); });
     handleWhileOpen<command::PendingDescriptions> ([this] (const auto&) { return &edits().getPendingDescriptions(); });
     handleWhileOpen<command::RepaintList> ([this] (const auto&) { getFileTable().repaint(); });
+}
+
+void BrowseController::followSourceChange (BrowseSourceChange::What what)
+{
+    using What = BrowseSourceChange::What;
+    if (writingSource || context.isClosing())
+        return;
+    if (what == What::source)
+    {
+        persistActiveBrowseSource();
+        // A source chosen outside the galaxy also ends the selection made in it.
+        browseSource.setSelectedFile (0, false);
+        clearSimilarity();
+        refreshFiles();
+    }
+    else if (what == What::sourceAmended)
+        persistActiveBrowseSource();
+}
+
+void BrowseController::writeSourceQuietly (std::vector<ActiveCollection> collections, FolderSelection folders)
+{
+    const juce::ScopedValueSetter<bool> own (writingSource, true);
+    browseSource.setSource (std::move (collections), std::move (folders));
 }
 
 // Each share of a tick is its own subscription, in the order the tick runs them.
@@ -268,7 +289,7 @@ void BrowseController::followDefinitionChange (const quillo::master::RemoteDefin
         return (c.kind == 6 && change.removedGenres.contains (c.param)) || (c.kind == 7 && change.removedCollections.contains (c.param));
     });
     const bool removed = collections.size() != before;
-    browseSource.setCollections (std::move (collections));
+    writeSourceQuietly (std::move (collections), live.folderSelection);
     if (! removed)
         return;
     browseSource.setSelectedFile (0, live.selectionFromGalaxy);
@@ -627,7 +648,7 @@ void BrowseController::revealFileInList (juce::int64 fileId)
         }
     if (! isRoot)
         folders.folderPathPrefixes.push_back (folder);
-    browseSource.setSource ({}, std::move (folders));
+    writeSourceQuietly ({}, std::move (folders));
     settings.setBrowseFolderSelectedPaths ({ folder });
     persistActiveBrowseSource();
     context.commands.perform (command::ShowFolderInSidebar { folder });
@@ -1042,7 +1063,6 @@ void BrowseController::applySelectionEffect (juce::int64 fileId)
     if (const auto* model = getLiveModel(); model != nullptr)
         if (const auto* row = model->rows().firstLoadedRowFor (fileId); row != nullptr && row->filePath.isNotEmpty())
             QuilloLog::write ("Selected file: " + row->filePath);
-    context.commands.perform (command::UpdateInspector {});
     context.commands.perform (command::AutoPlaySelection { fileId });
 }
 
@@ -1065,7 +1085,6 @@ void BrowseController::selectGalaxyPick (juce::int64 fileId)
     }
 
     context.commands.perform (command::ShowGalaxyPick { fileId });
-    context.commands.perform (command::UpdateInspector {});
 }
 
 //==== Dragging files out ==========================================================
@@ -1596,14 +1615,8 @@ void BrowseController::refreshFiles()
 
 void BrowseController::persistActiveBrowseSource()
 {
-    juce::StringArray paths;
-    for (const auto& prefix : live.folderSelection.folderPathPrefixes)
-        paths.add (prefix);
-    for (const auto& watched : library.getWatchedFolders())
-        if (std::find (live.folderSelection.folderIds.begin(), live.folderSelection.folderIds.end(), watched.id)
-            != live.folderSelection.folderIds.end())
-            paths.addIfNotAlreadyThere (watched.folderPath);
-    settings.setBrowseFolderSelectedPaths (paths);
+    // Stored as the folder tree remembers its rows.
+    settings.setBrowseFolderSelectedPaths (SourceTitles::selectedFolderPaths (live.folderSelection, library.getWatchedFolders()));
     if (live.activeCollections.empty())
     {
         settings.clearLastBrowseCollection();
@@ -1615,7 +1628,7 @@ void BrowseController::persistActiveBrowseSource()
 
 void BrowseController::showAllFilesScope()
 {
-    browseSource.setSource ({}, {});
+    writeSourceQuietly ({}, {});
     browseSource.setSelectedFile (0, false);
     persistActiveBrowseSource();
     context.commands.perform (command::ShowAllFilesInSidebar {});

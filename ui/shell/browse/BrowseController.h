@@ -193,8 +193,6 @@ public:
     // The active tab's state, model and engine; the state is written through the source's setters.
     const BrowseLiveState& getLiveState() const noexcept { return live; }
     BrowseSource& getSource() const noexcept { return browseSource; }
-    // The hold of the areas whose writes have not moved onto the source's setters yet.
-    BrowseLiveState& getLiveState() noexcept { return browseSource.writableByBrowseArea(); }
     FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
     BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
 
@@ -321,6 +319,11 @@ private:
     void handleWhileOpen (Handler handler);
     // The browse area's share of the window's poll.
     void followPoll (WindowEvents& events);
+    // Another area chose a source: it is stored, the selected file and a local list are
+    // left and the list shows the new source's files. A trimmed source is stored.
+    void followSourceChange (BrowseSourceChange::What what);
+    // The browse area writes the source itself; its own writes do not come back as changes.
+    void writeSourceQuietly (std::vector<ActiveCollection> collections, FolderSelection folders);
     bool anyQueryRunning() const;
     bool activeQueryRunning() const;
     bool inSimilarityOrRandomMode() const;
@@ -413,6 +416,9 @@ private:
     // they end before what they use.
     std::vector<WindowEventSubscription> commandHandlers;
     std::vector<WindowEventSubscription> pollSubscriptions;
+    // Raised while the browse area writes the source's collections or folders itself.
+    bool writingSource = false;
+    WindowEventSubscription sourceSubscription;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
     JUCE_DECLARE_NON_COPYABLE (BrowseController)

@@ -76,6 +76,7 @@ DetailRollController::DetailRollController (WindowContext& contextToUse, const F
 {
     handleCommands();
     followAuditionView();
+    followSelection();
 }
 
 DetailRollController::~DetailRollController() = default;
@@ -633,14 +634,26 @@ void DetailRollController::updateOverlayPlayhead()
     const bool ofThis = overlay->model().matchesByPath() ? state.playing && state.filePath == overlay->model().file().getFullPathName()
                                              : state.playing && overlay->model().libraryFileId() > 0 && state.dbId == overlay->model().libraryFileId();
     overlay->setPlayhead (ofThis ? state.progress : -1.0f, ofThis ? state.lengthBeats : 0.0);
-    if (const auto* selected = selection.details();
-        ! overlay->model().matchesByPath() && ! detailOverlayStackCell && overlay->model().libraryFileId() == selection.fileId() && selected != nullptr)
-    {
-        const auto& loop = selection.loopRegion();
-        overlay->setLoopRegion (loop.start, loop.end, loop.active);
-    }
+    showSelectionLoop (*overlay);
     const bool armed = ! overlay->model().matchesByPath() && state.launchArmed && state.armedDbId == overlay->model().libraryFileId();
     overlay->setLaunchArmed (armed);
+}
+
+void DetailRollController::followSelection()
+{
+    subscriptions.push_back (context.model.selection().changed.subscribe ([this] (const FileSelectionChange& change)
+    {
+        if (change.what == FileSelectionChange::What::loopRegion && detailOverlay != nullptr)
+            showSelectionLoop (*detailOverlay);
+    }));
+}
+
+void DetailRollController::showSelectionLoop (DetailPianoRollOverlay& overlay)
+{
+    if (selection.details() == nullptr || overlay.model().matchesByPath() || detailOverlayStackCell || overlay.model().libraryFileId() != selection.fileId())
+        return;
+    const auto& loop = selection.loopRegion();
+    overlay.setLoopRegion (loop.start, loop.end, loop.active);
 }
 
 void DetailRollController::updateOverlayTempo()

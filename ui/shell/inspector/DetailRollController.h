@@ -90,6 +90,9 @@ private:
     void wireAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor);
     void handleCommands();
     void followAuditionView();
+    // The roll on the selected library file shows its loop region as it changes.
+    void followSelection();
+    void showSelectionLoop (DetailPianoRollOverlay& overlay);
     void showAudition();
     void showPlayhead();
 

@@ -6,6 +6,7 @@
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/inspector/InspectorActions.h"
 #include "ui/session/AuditionView.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/session/FileSelection.h"
 #include "ui/session/WindowModel.h"
 #include "ui/shell/audition/AuditionLines.h"
@@ -103,6 +104,7 @@ void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_
     inspectorActions->wire (collapsed);
     auto& c = context->commands;
     subscriptions.push_back (c.handle<command::UpdateInspector> ([this] (const auto&) { updateInspector(); }));
+    followSelection();
     subscriptions.push_back (c.handle<command::SelectedFileLoopChanged> ([this] (const auto& v) { applySelectedFileLoopChanged (v.start, v.end); }));
     subscriptions.push_back (c.handle<command::SelectedFileLoopReset> ([this] (const auto&) { applySelectedFileLoopReset(); }));
     // A library write moved stored loops to new paths; a call after the window closed finds the flag set.
@@ -141,7 +143,20 @@ void InspectorArea::layoutWidthHandle (int drawerX, int top, int bodyH, bool sho
 
 const FileSelection& InspectorArea::getSelection() const noexcept { return context->model.selection(); }
 
-void InspectorArea::updateInspector() { selectedFile->update (context->model.selection().fileId()); }
+void InspectorArea::updateInspector()
+{
+    shownFileId = context->model.selection().fileId();
+    selectedFile->update (shownFileId);
+}
+
+void InspectorArea::followSelection()
+{
+    subscriptions.push_back (context->model.browseSource().changed.subscribe ([this] (const BrowseSourceChange& change)
+    {
+        if (change.what == BrowseSourceChange::What::selection && context->model.selection().fileId() != shownFileId)
+            updateInspector();
+    }));
+}
 void InspectorArea::applySelectedFileLoopChanged (double start, double end)
 {
     selectedFile->loopChanged (context->model.selection().fileId(), start, end);

@@ -88,6 +88,8 @@ private:
     void buildDetailRoll();
     void handleCommands();
     void followAuditionView();
+    // Another file selected: the inspector shows it.
+    void followSelection();
     void showAuditionState();
     void showPlayhead();
     void showTransforms();
@@ -105,6 +107,8 @@ private:
     std::unique_ptr<DetailRollController> detailRoll;
     std::unique_ptr<VResizer> rightResizer;
     bool transformsSynced = false;
+    // The file the inspector was last handed; -1 before the first.
+    juce::int64 shownFileId = -1;
     // Declared after the parts their handlers use.
     std::vector<WindowEventSubscription> subscriptions;
 

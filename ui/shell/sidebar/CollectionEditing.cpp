@@ -2,6 +2,8 @@
 // editors, the confirmations, the rename card and what each change does to the source.
 #include "ui/shell/sidebar/CollectionEditing.h"
 
+#include "ui/session/BrowseSource.h"
+
 #include "app/activity/QuilloActivity.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreDefinition.h"
@@ -47,14 +49,15 @@ bool removeActiveEntry (std::vector<ActiveCollection>& active, int kind, const j
 }
 } // namespace
 
-CollectionEditing::CollectionEditing (WindowContext& contextToUse, const SidebarState& stateToUse, std::vector<ActiveCollection>& activeCollectionsToUse,
+CollectionEditing::CollectionEditing (WindowContext& contextToUse, const SidebarState& stateToUse, BrowseSource& sourceToUse,
                                       CollectionsListModel& modelToUse, CollectionsListBox& listToUse, Sidebar sidebarToUse)
     : context (contextToUse),
       library (context.library),
       overlays (context.overlays),
       commands (context.commands),
       state (stateToUse),
-      activeCollections (activeCollectionsToUse),
+      source (sourceToUse),
+      activeCollections (sourceToUse.get().activeCollections),
       model (modelToUse),
       list (listToUse),
       sidebar (std::move (sidebarToUse))
@@ -100,10 +103,11 @@ void CollectionEditing::deleteSmartCollection (const juce::String& collectionId)
     const auto name = collection->name;
     library.removeSmartCollection (id);
     library.saveFlexibleCollections();
-    if (removeActiveEntry (activeCollections, 7, id))
+    if (auto collections = activeCollections; removeActiveEntry (collections, 7, id))
     {
-        commands.perform (command::PersistActiveBrowseSource {});
-        commands.perform (command::ClearSelectedFile {});
+        // The browse area stores the source that is left.
+        source.amendSource (std::move (collections), source.get().folderSelection);
+        source.setSelectedFile (0, source.get().selectionFromGalaxy);
     }
     sidebar.refreshCollectionBuckets();
     commands.perform (command::RefreshFiles {});
@@ -135,10 +139,10 @@ void CollectionEditing::deleteGenreCollection (const juce::String& genreName)
     for (const auto& genre : library.getAllGenres())
         if (genre.name != genreName)
             remaining.push_back (genre);
-    if (removeActiveEntry (activeCollections, 6, genreName))
+    if (auto collections = activeCollections; removeActiveEntry (collections, 6, genreName))
     {
-        commands.perform (command::PersistActiveBrowseSource {});
-        commands.perform (command::ClearSelectedFile {});
+        source.amendSource (std::move (collections), source.get().folderSelection);
+        source.setSelectedFile (0, source.get().selectionFromGalaxy);
     }
     // Both lists equal: the removal travels alone, so no rename is read from them.
     library.saveGenresFromEditor (remaining, remaining, juce::StringArray (genreName), nullptr);
@@ -182,9 +186,16 @@ void CollectionEditing::renameGenreCollection (const juce::String& oldName, cons
     const auto it = std::find_if (renamed.begin(), renamed.end(), [&] (const GenreDefinition& g) { return g.name == oldName; });
     if (it != renamed.end())
         it->name = newName;
-    for (auto& c : activeCollections)
+    auto collections = activeCollections;
+    bool active = false;
+    for (auto& c : collections)
         if (c.kind == 6 && c.param == oldName)
+        {
             c.param = newName;
+            active = true;
+        }
+    if (active)
+        source.amendSource (std::move (collections), source.get().folderSelection);
     library.saveGenresFromEditor (renamed, previous, {}, nullptr);
     dispatchCollectionEvent ("collection.rename", "Renamed genre collection", "genre", newName);
 }
@@ -286,11 +297,21 @@ void CollectionEditing::onSmartCollectionSaved (const juce::String& initialId, b
     QuilloActivity::dispatch (event);
     if (saved.has_value())
         sidebar.expandSmartCollections();
-    if (SmartCollectionSources::followSave (activeCollections, initialId, createMode, savedId, exists))
+    auto collections = activeCollections;
+    if (SmartCollectionSources::followSave (collections, initialId, createMode, savedId, exists))
+    {
+        // The new collection is the one source: the browse area stores it, forgets the
+        // selected file and lists the collection's files.
         sidebar.dropFolderSource();
-    commands.perform (command::PersistActiveBrowseSource {});
-    sidebar.refreshCollectionBuckets();
-    commands.perform (command::RefreshFiles {});
+        source.setSource (std::move (collections), {});
+        sidebar.refreshCollectionBuckets();
+    }
+    else
+    {
+        source.amendSource (std::move (collections), source.get().folderSelection);
+        sidebar.refreshCollectionBuckets();
+        commands.perform (command::RefreshFiles {});
+    }
     sidebar.updateLeftButtons();
 }
 } // namespace quillo::ui

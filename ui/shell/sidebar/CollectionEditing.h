@@ -11,6 +11,7 @@
 
 namespace quillo::ui
 {
+class BrowseSource;
 class CollectionsListBox;
 class CollectionsListModel;
 class LibraryPort;
@@ -41,9 +42,9 @@ public:
         std::function<void (const ActiveCollection&)> pinCollectionToTop;
     };
 
-    // Edits the live source's collections; the row menu reads the list's entries. The other
+    // Changes the live source's collections through its setters; the row menu reads the list's entries. The other
     // areas' verbs go through the context's commands.
-    CollectionEditing (WindowContext& context, const SidebarState& state, std::vector<ActiveCollection>& activeCollections,
+    CollectionEditing (WindowContext& context, const SidebarState& state, BrowseSource& source,
                        CollectionsListModel& model, CollectionsListBox& list, Sidebar sidebar);
     ~CollectionEditing();
 
@@ -75,7 +76,9 @@ private:
     OverlayHost& overlays;
     WindowCommands& commands;
     const SidebarState& state;
-    std::vector<ActiveCollection>& activeCollections;
+    // The live source, changed through its setters.
+    BrowseSource& source;
+    const std::vector<ActiveCollection>& activeCollections;
     CollectionsListModel& model;
     CollectionsListBox& list;
     Sidebar sidebar;

@@ -79,17 +79,17 @@ void eraseFolderFromSelection (FolderSelection& selection, const juce::String& r
 }
 } // namespace
 
-SidebarController::SidebarController (WindowContext& contextToUse, BrowseSource& source, juce::Component& contentToUse, Window windowToUse)
+SidebarController::SidebarController (WindowContext& contextToUse, BrowseSource& sourceToUse, juce::Component& contentToUse, Window windowToUse)
     : context (contextToUse),
       library (context.library),
       settings (context.settings),
       commands (context.commands),
       content (contentToUse),
-      ownedState (std::make_unique<SidebarState> (source.get().activeCollections, source.get().folderSelection)),
+      ownedState (std::make_unique<SidebarState> (sourceToUse.get().activeCollections, sourceToUse.get().folderSelection)),
       state (*ownedState),
-      // The sidebar chooses the source's collections and folders, in place until the source has setters.
-      activeCollections (source.writableByBrowseArea().activeCollections),
-      folderSelection (source.writableByBrowseArea().folderSelection),
+      source (sourceToUse),
+      activeCollections (sourceToUse.get().activeCollections),
+      folderSelection (sourceToUse.get().folderSelection),
       window (std::move (windowToUse))
 {
     activity.isLibraryScanning = [&port = library] { return port.isLibraryScanning(); };
@@ -430,13 +430,11 @@ void SidebarController::wireCollectionEditing()
     };
     editing.dropFolderSource = [this]
     {
-        folderSelection = {};
-        commands.perform (command::ClearSelectedFile {});
         const ScopedRaise quiet (state.suppressSelectionCallbacks);
         folderTree->clearSelectedItems();
     };
     editing.pinCollectionToTop = [this] (const ActiveCollection& c) { pinCollectionToTop (c); };
-    collectionEditing = std::make_unique<CollectionEditing> (context, state, activeCollections, *collectionsModel, *collectionsList, std::move (editing));
+    collectionEditing = std::make_unique<CollectionEditing> (context, state, source, *collectionsModel, *collectionsList, std::move (editing));
 }
 
 void SidebarController::wireMembershipBuilds()
@@ -554,22 +552,26 @@ void SidebarController::followSettings()
         context.showEmptyFolders = showEmpty;
         context.subfolderCountsOn = subfolderCounts;
         refreshFolders (true);
-        auto& paths = folderSelection.folderPathPrefixes;
+        auto shown = folderSelection;
+        auto& paths = shown.folderPathPrefixes;
         paths.erase (std::remove_if (paths.begin(), paths.end(),
                                      [this] (const juce::String& path) {
                                          return findRealizedFolderNodeByPath (folderTree->getRootItem(), path) == nullptr;
                                      }),
                      paths.end());
-        if (folderSelection.isEmpty())
+        const bool trimmed = paths != folderSelection.folderPathPrefixes;
+        if (shown.isEmpty())
         {
-            commands.perform (command::ClearSelectedFile {});
-            commands.perform (command::PersistActiveBrowseSource {});
+            source.setSelectedFile (0, source.get().selectionFromGalaxy);
+            source.amendSource (activeCollections, std::move (shown));
             if (activeCollections.empty())
             {
                 const ScopedRaise guard (state.suppressSelectionCallbacks);
                 collectionsList->selectRow (0);
             }
         }
+        else if (trimmed)
+            source.amendSource (activeCollections, std::move (shown));
     }
     else if (subfolderCounts != context.subfolderCountsOn)
     {
@@ -646,8 +648,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
         if (fileCountLabel != nullptr)
             fileCountLabel->setCountText (folders, folders == 1 ? TRANS ("{count} folder") : TRANS ("{count} folders"), true);
     };
-    folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, context, activeCollections, folderSelection,
-                                                         state.suppressSelectionCallbacks, std::move (hooks));
+    folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, context, source, state.suppressSelectionCallbacks, std::move (hooks));
     // The folder rows selected when the window last closed, restored by the first refresh.
     folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     auto& context = folderRefresh->context;
@@ -1198,8 +1199,8 @@ void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::in
                 return;
             auto& sidebar = *self;
             auto& library = sidebar.library;
-            auto& selection = sidebar.folderSelection;
-            const auto before = selection;
+            const auto before = sidebar.folderSelection;
+            auto selection = before;
             int done = 0;
             juce::String name;
             for (const auto& root : roots)
@@ -1230,15 +1231,18 @@ void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::in
                 sidebar.showReceipt (TRANS ("Folder remove failed"));
             else
             {
-                if (selection.isEmpty() && ! before.isEmpty())
+                const bool emptied = selection.isEmpty() && ! before.isEmpty();
+                if (emptied)
+                    sidebar.source.setSelectedFile (0, sidebar.source.get().selectionFromGalaxy);
+                // The browse area stores the source that is left.
+                if (selection.folderIds != before.folderIds || selection.folderPathPrefixes != before.folderPathPrefixes)
+                    sidebar.source.amendSource (sidebar.activeCollections, selection);
+                if (emptied)
                 {
-                    sidebar.commands.perform (command::ClearSelectedFile {});
                     sidebar.folderTree->clearSelectedItems();
                     if (sidebar.activeCollections.empty())
                         sidebar.collectionsList->selectRow (0, true, false);
                 }
-                if (selection.folderIds != before.folderIds || selection.folderPathPrefixes != before.folderPathPrefixes)
-                    sidebar.commands.perform (command::PersistActiveBrowseSource {});
                 sidebar.showReceipt (folderRemovalReceipt (done, total, name));
                 sidebar.refreshFolders (! subfolders.empty());
                 sidebar.refreshCollectionBuckets();
@@ -1369,7 +1373,7 @@ void SidebarController::openFolderInNewTab (const FolderSelection& selection, co
 
 void SidebarController::applyCollectionActivation (const ActiveCollection& collection, bool additive)
 {
-    auto& active = activeCollections;
+    auto active = activeCollections;
     if (collection.kind == 0)
         active.clear();
     else if (! additive)
@@ -1387,20 +1391,15 @@ void SidebarController::applyCollectionActivation (const ActiveCollection& colle
         else
             active.push_back (collection);
     }
-    collectionsModel->selectedRow = primaryCollectionRow();
-    collectionsModel->restoreSelectedRow(); // also re-aims the highlights
-    if (! additive)
-        folderSelection = {};
-    commands.perform (command::PersistActiveBrowseSource {});
-    commands.perform (command::ClearSelectedFile {});
-    commands.perform (command::ForgetGalaxySelection {});
     if (! additive)
     {
         const ScopedRaise quiet (state.suppressSelectionCallbacks);
         folderTree->clearSelectedItems();
     }
-    commands.perform (command::ClearSimilarity {});
-    commands.perform (command::RefreshFiles {});
+    // The browse area stores the source, forgets the selected file and a local list, and lists the files.
+    source.setSource (std::move (active), additive ? folderSelection : FolderSelection {});
+    collectionsModel->selectedRow = primaryCollectionRow();
+    collectionsModel->restoreSelectedRow(); // also re-aims the highlights
     updateSectionButtons();
     collectionsList->repaint();
     refreshPinnedBrowseChips();
@@ -1408,8 +1407,8 @@ void SidebarController::applyCollectionActivation (const ActiveCollection& colle
     event.category = ActivityCategory::Collection;
     event.name = "collection.select";
     event.message = "Selected collection";
-    event.details.set ("kind", juce::String (active.empty() ? 0 : active.front().kind));
-    event.details.set ("name", GalaxyScope::displayNameForActiveSet (active, [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); }));
+    event.details.set ("kind", juce::String (activeCollections.empty() ? 0 : activeCollections.front().kind));
+    event.details.set ("name", GalaxyScope::displayNameForActiveSet (activeCollections, [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); }));
     QuilloActivity::dispatch (event);
 }
 

@@ -295,9 +295,10 @@ private:
     juce::Component& content;
     const std::unique_ptr<SidebarState> ownedState;
     SidebarState& state;
-    // The live source's collections and folders.
-    std::vector<ActiveCollection>& activeCollections;
-    FolderSelection& folderSelection;
+    // The live source: read here, changed through its setters only.
+    BrowseSource& source;
+    const std::vector<ActiveCollection>& activeCollections;
+    const FolderSelection& folderSelection;
     // A section header's click: the one section folds, the other opens.
     void toggleSection (bool collections);
     bool treeSectionShown() const;

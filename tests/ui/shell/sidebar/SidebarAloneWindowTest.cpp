@@ -1,6 +1,6 @@
 // The sidebar built alone on fake ports, as the editor builds it: it shows the folders and
 // collections the library port answers, and a click on a row makes it the browse source
-// and asks the list for its files through the window's commands.
+// through the source's setter, which the browse area follows: the sidebar performs no verb for it.
 #include "tests/support/FakeWindowRig.h"
 
 #include "tests/app/AppTestSupport.h"
@@ -57,6 +57,12 @@ protected:
         const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
         handlers.push_back (rig.commands.handle<command::RefreshFiles> (record ("refresh files")));
         handlers.push_back (rig.commands.handle<command::LayoutContent> (record ("layout")));
+        // The browse area lists the files of each source chosen; here the test hears the change.
+        handlers.push_back (rig.model.browseSource().changed.subscribe ([this] (const quillo::ui::BrowseSourceChange& change)
+        {
+            if (change.what == quillo::ui::BrowseSourceChange::What::source)
+                asked.push_back ("source chosen");
+        }));
     }
 
     // The sidebar built, refreshed and laid out as the window opens, then shown.
@@ -81,7 +87,7 @@ protected:
         sidebar.reset();
         content.removeAllChildren();
         TestWindow::pump();
-        rig.model.browseSource().writableByBrowseArea().activeCollections.clear();
+        rig.model.browseSource().setCollections ({});
     }
 
     void TearDown() override
@@ -192,7 +198,8 @@ TEST_F (SidebarAloneWindow, OpensOnTheCollectionBrowsedLastWhileTheLibraryHasIt)
             ASSERT_EQ (collections.size(), 1u);
             EXPECT_EQ (collections.front().kind, c.kind);
             EXPECT_EQ (sidebar->getCollectionsList().getSelectedRow(), collectionRow (c.shownRow));
-            EXPECT_EQ (std::count (asked.begin(), asked.end(), "refresh files"), 1);
+            EXPECT_EQ (std::count (asked.begin(), asked.end(), "source chosen"), 1);
+            EXPECT_EQ (std::count (asked.begin(), asked.end(), "refresh files"), 0) << "the browse area follows the source";
         }
         else
         {
@@ -204,8 +211,8 @@ TEST_F (SidebarAloneWindow, OpensOnTheCollectionBrowsedLastWhileTheLibraryHasIt)
     }
 }
 
-// A click on a collection row makes it the one browse source and asks the list for its
-// files; a click on a folder row makes the folder the source instead.
+// A click on a collection row makes it the one browse source, in one change the browse
+// area follows; a click on a folder row makes the folder the source instead.
 TEST_F (SidebarAloneWindow, AClickOnARowMakesItTheBrowseSourceAndAsksForTheFiles)
 {
     open();
@@ -228,7 +235,8 @@ TEST_F (SidebarAloneWindow, AClickOnARowMakesItTheBrowseSourceAndAsksForTheFiles
         EXPECT_EQ (collections.front().kind, c.kind) << c.label;
         EXPECT_EQ (collections.front().param, c.param) << c.label;
         EXPECT_EQ (sidebar->getCollectionsList().getSelectedRow(), row) << c.label;
-        EXPECT_EQ (std::count (asked.begin(), asked.end(), "refresh files"), 1) << c.label;
+        EXPECT_EQ (std::count (asked.begin(), asked.end(), "source chosen"), 1) << c.label;
+        EXPECT_EQ (std::count (asked.begin(), asked.end(), "refresh files"), 0) << c.label << ": the browse area follows the source";
     }
 
     // A watched root is chosen by its id, a subfolder by its path.
@@ -251,7 +259,7 @@ TEST_F (SidebarAloneWindow, AClickOnARowMakesItTheBrowseSourceAndAsksForTheFiles
     };
     for (const auto& c : folderCases)
     {
-        source.writableByBrowseArea().activeCollections = { { 6, "Techno", 0 } };
+        source.setCollections ({ { 6, "Techno", 0 } });
         auto* node = c.row();
         ASSERT_NE (node, nullptr) << c.what;
         TestWindow::pump();
@@ -262,7 +270,8 @@ TEST_F (SidebarAloneWindow, AClickOnARowMakesItTheBrowseSourceAndAsksForTheFiles
         EXPECT_EQ (folders.folderIds, c.ids) << c.what;
         EXPECT_EQ (folders.folderPathPrefixes, c.paths) << c.what;
         EXPECT_TRUE (source.get().activeCollections.empty()) << c.what << ": the collection leaves the source";
-        EXPECT_EQ (std::count (asked.begin(), asked.end(), "refresh files"), 1) << c.what;
+        EXPECT_EQ (std::count (asked.begin(), asked.end(), "source chosen"), 1) << c.what;
+        EXPECT_EQ (std::count (asked.begin(), asked.end(), "refresh files"), 0) << c.what << ": the browse area follows the source";
     }
 }
 
@@ -332,7 +341,7 @@ TEST_F (SidebarAloneWindow, RemovingAFolderAsksFirstAndRemovesOnlyWhenConfirmed)
         EXPECT_EQ (rig.library.calls, c.calls);
         EXPECT_EQ (rig.model.browseSource().get().folderSelection.folderIds, c.selectedAfter);
         close();
-        rig.model.browseSource().writableByBrowseArea().folderSelection = {};
+        rig.model.browseSource().setFolderSelection ({});
     }
 }
 } // namespace
