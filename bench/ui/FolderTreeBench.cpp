@@ -7,6 +7,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 #include "tests/support/WindowContextRig.h"
+#include "ui/session/WindowModel.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 
 #include <benchmark/benchmark.h>
@@ -51,10 +52,8 @@ void BM_FolderTreeInPlaceRefresh (benchmark::State& state)
         WatchedFolderRows::upsertWatchedFolder (db, root.getFullPathName(), "Root " + juce::String (r), false);
     }
     juce::TreeView tree;
-    std::vector<ActiveCollection> collections;
-    FolderSelection folders;
     bool suppress = false;
-    FolderTreeRefresh refresh (tree, rig.context, collections, folders, suppress, {});
+    FolderTreeRefresh refresh (tree, rig.context, rig.context.model.browseSource(), suppress, {});
     refresh.refreshFolders (false);
     int open = 0;
     for (int i = 0; i < refresh.rootNode()->getNumSubItems(); ++i)

@@ -75,10 +75,6 @@ struct LoopAxisBeats
 struct RefreshFiles
 {
 };
-// The live source is stored as the active tab's.
-struct PersistActiveBrowseSource
-{
-};
 // The list shows a similarity or random set rather than the source.
 struct InSimilarityOrRandomMode
 {
@@ -140,7 +136,7 @@ struct LastFileListActivityMs
 struct ClearSearch
 {
 };
-// Renamed genres follow in the live source, removed ones leave it (and the selection with them).
+// Renamed genres follow in the live source, removed ones leave it (and the selection with them); the source is stored.
 struct FollowDefinitionChange
 {
     const quillo::master::RemoteDefinitionChange& change;

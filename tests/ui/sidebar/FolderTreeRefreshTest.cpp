@@ -8,6 +8,7 @@
 #include "tests/support/WindowContextRig.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/WindowModel.h"
 
 #include <gtest/gtest.h>
 

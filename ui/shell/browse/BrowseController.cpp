@@ -154,7 +154,6 @@ void BrowseController::handleCommands()
     handleWhileOpen<command::RateFile> ([this] (const auto& v) { pendingEdits->onRatingEdited (v.fileId, v.stars); });
     handleWhileOpen<command::LoopAxisBeats> ([this] (const auto& v) { return copies->loopExportAxisBeats (v.fileId, v.path, nullptr); });
     handleWhileOpen<command::RefreshFiles> ([this] (const auto&) { refreshFiles(); });
-    handleWhileOpen<command::PersistActiveBrowseSource> ([this] (const auto&) { persistActiveBrowseSource(); });
     handleWhileOpen<command::InSimilarityOrRandomMode> ([this] (const auto&) { return inSimilarityOrRandomMode(); });
     handleWhileOpen<command::RevealFileWhenListArrives> ([this] (const auto& v) { browseSource.setPendingReveal (v.fileId); });
     handleWhileOpen<command::OpenInNewTab> ([this] (const auto& v) { openInNewTab (v.collection); });
@@ -289,7 +288,8 @@ void BrowseController::followDefinitionChange (const quillo::master::RemoteDefin
         return (c.kind == 6 && change.removedGenres.contains (c.param)) || (c.kind == 7 && change.removedCollections.contains (c.param));
     });
     const bool removed = collections.size() != before;
-    writeSourceQuietly (std::move (collections), live.folderSelection);
+    // Stored as the library now names it.
+    browseSource.amendSource (std::move (collections), live.folderSelection);
     if (! removed)
         return;
     browseSource.setSelectedFile (0, live.selectionFromGalaxy);
@@ -1056,19 +1056,19 @@ void BrowseController::onSortChanged (int columnId, bool forwards)
 //==== The selected file ==========================================================
 void BrowseController::applySelectionEffect (juce::int64 fileId)
 {
-    browseSource.setSelectedFile (fileId, false);
     context.settings.setLastBrowseFileId (fileId);
     browseSource.setPendingReveal (0);
     context.commands.perform (command::SelectInGalaxy { fileId });
     if (const auto* model = getLiveModel(); model != nullptr)
         if (const auto* row = model->rows().firstLoadedRowFor (fileId); row != nullptr && row->filePath.isNotEmpty())
             QuilloLog::write ("Selected file: " + row->filePath);
+    // The inspector follows the selection, after the galaxy and before the audition.
+    browseSource.setSelectedFile (fileId, false);
     context.commands.perform (command::AutoPlaySelection { fileId });
 }
 
 void BrowseController::selectGalaxyPick (juce::int64 fileId)
 {
-    browseSource.setSelectedFile (fileId, true);
     library.stampActivity();
     context.settings.setLastBrowseFileId (fileId);
     browseSource.setPendingReveal (0);
@@ -1085,6 +1085,8 @@ void BrowseController::selectGalaxyPick (juce::int64 fileId)
     }
 
     context.commands.perform (command::ShowGalaxyPick { fileId });
+    // The inspector follows the selection, once the list and the galaxy show the pick.
+    browseSource.setSelectedFile (fileId, true);
 }
 
 //==== Dragging files out ==========================================================

@@ -117,8 +117,8 @@ int ProcessorCallbacks::openCollectionRow (CollectionsListModel& collections, co
 void ProcessorCallbacks::applyRemoteDefinitionChange (const quillo::master::RemoteDefinitionChange& change)
 {
     auto& commands = context.commands;
+    // The browse area stores the source it amends.
     commands.perform (command::FollowDefinitionChange { change });
-    commands.perform (command::PersistActiveBrowseSource {});
     commands.perform (command::RefreshCollectionBuckets {});
     commands.perform (command::PushGenreColours {});
     commands.perform (command::RefreshFiles {});

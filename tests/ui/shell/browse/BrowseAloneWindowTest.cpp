@@ -68,7 +68,13 @@ protected:
         const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
         handlers.push_back (rig.commands.handle<command::StartOrStopAudition> ([this] (const auto& c) { asked.push_back ("start or stop " + std::to_string (c.fileId)); }));
         handlers.push_back (rig.commands.handle<command::SelectInGalaxy> ([this] (const auto& c) { asked.push_back ("select in galaxy " + std::to_string (c.fileId)); }));
-        handlers.push_back (rig.commands.handle<command::UpdateInspector> (record ("inspector")));
+        handlers.push_back (rig.commands.handle<command::UpdateInspector> (record ("update inspector verb")));
+        // The inspector follows the selected file.
+        handlers.push_back (rig.model.browseSource().changed.subscribe ([this] (const quillo::ui::BrowseSourceChange& change)
+        {
+            if (change.what == quillo::ui::BrowseSourceChange::What::selection)
+                asked.push_back ("inspector");
+        }));
         handlers.push_back (rig.commands.handle<command::AutoPlaySelection> ([this] (const auto& c) { asked.push_back ("auto play " + std::to_string (c.fileId)); }));
         // The window lays its areas out at once, as the editor does.
         handlers.push_back (rig.commands.handle<command::ShowRatingInGalaxy> ([this] (const auto& c)
