@@ -300,18 +300,16 @@ void CollectionEditing::onSmartCollectionSaved (const juce::String& initialId, b
     auto collections = activeCollections;
     if (SmartCollectionSources::followSave (collections, initialId, createMode, savedId, exists))
     {
-        // The new collection is the one source: the browse area stores it, forgets the
-        // selected file and lists the collection's files.
+        // The new collection is the one source, without the folders or the file selected in them.
         sidebar.dropFolderSource();
-        source.setSource (std::move (collections), {});
-        sidebar.refreshCollectionBuckets();
+        source.setSelectedFile (0, source.get().selectionFromGalaxy);
+        source.amendSource (std::move (collections), {});
     }
     else
-    {
         source.amendSource (std::move (collections), source.get().folderSelection);
-        sidebar.refreshCollectionBuckets();
-        commands.perform (command::RefreshFiles {});
-    }
+    // The browse area stores the source it is told of.
+    sidebar.refreshCollectionBuckets();
+    commands.perform (command::RefreshFiles {});
     sidebar.updateLeftButtons();
 }
 } // namespace quillo::ui
