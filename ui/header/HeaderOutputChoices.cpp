@@ -9,6 +9,14 @@ namespace quillo::ui::HeaderOutputChoices
 {
 namespace
 {
+// The host's short name as shown: the framework names a host it does not know "Unknown",
+// a word of ours to translate.
+juce::String shownHostName (const juce::String& host)
+{
+    const auto name = QuilloDaw::shortName (host);
+    return name == "Unknown" ? juce::translate ("Unknown") : name;
+}
+
 using Kind = Target::Kind;
 
 char digit (bool b) { return b ? '1' : '0'; }
@@ -112,7 +120,7 @@ juce::String statusLine (const juce::String& host, const OutputInputs& in)
     const int n = (int) in.receivers.size();
     juce::String line;
     if (host.isNotEmpty())
-        line = QuilloDaw::shortName (host) + sep
+        line = shownHostName (host) + sep
              + (n == 1 ? juce::translate ("1 Receiver") : juce::translate ("%d Receivers").replace ("%d", juce::String (n)));
     else if (n == 0)
         line = juce::translate ("No Receivers detected");
@@ -135,6 +143,8 @@ juce::String setupCaption (const juce::String& host)
 {
     if (host.isEmpty())
         return juce::translate ("DAW setup");
+    if (QuilloDaw::shortName (host) == "Unknown")
+        return juce::translate ("Unknown setup");
     return juce::translate ("%s setup").replace ("%s", QuilloDaw::shortName (host));
 }
 

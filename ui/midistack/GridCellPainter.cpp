@@ -3,6 +3,7 @@
 #include "core/stack/MidiStackModel.h"
 #include "ui/midistack/GridPalette.h"
 #include "ui/notes/NoteThumbnailRenderer.h"
+#include "ui/session/StackRowNames.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -132,7 +133,7 @@ void paintEmptyCell (juce::Graphics& g, juce::Rectangle<int> area, int row)
     g.setColour (atAlpha (kBorder, 0x80));
     drawDashedRect (g, insetHalf (area));
     // A narrow cell shows its dashed outline alone rather than a cut row name.
-    const auto name = MidiStackModel::rowName (row);
+    const auto name = quillo::ui::translatedStackRowName (row);
     const auto font = uiFont (12.0f);
     if (font.getStringWidthFloat (name) <= (float) area.getWidth() - 4.0f)
     {

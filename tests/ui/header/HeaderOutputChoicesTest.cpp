@@ -242,3 +242,15 @@ TEST (HeaderOutputChoices, ThePreviewCaptionIsOneTemplateInTheShownLanguage)
         EXPECT_EQ (HeaderOutputChoices::previewLabel ({}, -1), utf8 (c.caption)) << c.language;
     }
 }
+
+// The framework's "Unknown" for a host it does not know is a word of ours: it reads in the
+// shown language in the status line and the setup button, where a known host keeps its name.
+TEST (HeaderOutputChoices, AnUnknownHostReadsInTheShownLanguage)
+{
+    const OutputInputs none;
+    const quillo::test::UiLanguageScope german ("de", true);
+    EXPECT_EQ (HeaderOutputChoices::setupCaption ("Unknown"), "DAW-Setup");
+    EXPECT_EQ (HeaderOutputChoices::setupCaption ("Apple Logic"), "Logic-Setup");
+    EXPECT_TRUE (HeaderOutputChoices::statusLine ("Unknown", none).startsWith (utf8 ("Unbekannt \xc2\xb7 "))) << HeaderOutputChoices::statusLine ("Unknown", none);
+    EXPECT_TRUE (HeaderOutputChoices::statusLine ("Reaper", none).startsWith (utf8 ("Reaper \xc2\xb7 ")));
+}
