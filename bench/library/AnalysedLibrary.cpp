@@ -25,10 +25,10 @@ juce::File analysedDataFolder()
         std::mt19937 random (7);
         std::uniform_real_distribution<float> value (-1.0f, 1.0f);
         std::uniform_int_distribution<int> step (-7, 7), degree (0, 11);
-        QuilloDatabase::GalaxyVectorRecord record;
+        LibraryBrowse::GalaxyVectorRecord record;
         record.version = 2;
         record.vector.resize (58);
-        QuilloDatabase::GalaxyFingerprint print;
+        LibraryBrowse::GalaxyFingerprint print;
         print.melodyIntervals.resize (32);
         print.rhythmOnsets.resize (32);
         print.chordDegrees.resize (8);

@@ -21,7 +21,7 @@ struct RenameBenchFolder
         files.createDirectory();
         db.open (root.getChildFile ("db").getChildFile ("Quillo_Library.db"));
         db.execute ("BEGIN IMMEDIATE");
-        QuilloDatabase::Statement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, relative_path, date_added)"
+        LibraryStatement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, relative_path, date_added)"
                                                            " VALUES (?1, ?2, ?1, 1)");
         for (int i = 0; i < fileCount; ++i)
         {
@@ -45,7 +45,7 @@ struct RenameBenchFolder
     std::vector<BatchRenameRunner::Item> items (int count)
     {
         std::vector<BatchRenameRunner::Item> list;
-        QuilloDatabase::Statement rows (db.connection(), "SELECT id, file_path FROM midi_files ORDER BY id LIMIT ?1");
+        LibraryStatement rows (db.connection(), "SELECT id, file_path FROM midi_files ORDER BY id LIMIT ?1");
         rows.bind (1, count);
         while (rows.stepRow())
             list.push_back ({ rows.columnInt64 (0), rows.columnText (1), "g" + juce::String (list.size()) + ".mid" });

@@ -23,7 +23,7 @@ namespace
 {
 using quillo::bench::percentile99;
 using quillo::bench::SyntheticLibrary;
-using BrowseQuery = QuilloDatabase::BrowseQuery;
+using BrowseQuery = LibraryBrowse::BrowseQuery;
 
 constexpr int runs = 200;
 
@@ -108,7 +108,7 @@ void printPlan (const QuilloDatabase& db, const char* title, const BrowseQuery& 
 {
     const auto lists = BrowseRun::filterListsFor (db, query);
     const auto parts = BrowseRun::build (query, selectList, paged, SearchMode::fullText, lists, false, paged);
-    QuilloDatabase::Statement plan (db.connection(), ("EXPLAIN QUERY PLAN " + parts.sql).toRawUTF8());
+    LibraryStatement plan (db.connection(), ("EXPLAIN QUERY PLAN " + parts.sql).toRawUTF8());
     std::printf ("-- %s\n", title);
     if (! plan)
     {

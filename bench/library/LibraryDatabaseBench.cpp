@@ -28,7 +28,7 @@ struct BenchLibrary
             return;
         const auto folderId = WatchedFolderRows::upsertWatchedFolder (db, "/bench/Library", "Library", false);
         db.execute ("BEGIN IMMEDIATE");
-        QuilloDatabase::Statement insert (db.connection(),
+        LibraryStatement insert (db.connection(),
                                           "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, key, tempo,"
                                           " note_count, date_added, genre, instruments_data, midi_classification)"
                                           " VALUES (?1, ?2, ?3, ?1, 'A minor', 120, 64, 1, 'House;Pop', 'Piano; Bass', 'chord')");
@@ -121,7 +121,7 @@ void BM_UpdateFilePathsBatch (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::vector<QuilloDatabase::PathUpdate> updates;
+        std::vector<LibraryBrowse::PathUpdate> updates;
         for (int i = 0; i < rows; ++i)
         {
             const auto name = "renamed_" + juce::String (round) + "_" + juce::String (i) + ".mid";
@@ -141,7 +141,7 @@ void BM_StoreGalaxyLayoutBatch (benchmark::State& state)
     QuilloDatabase db;
     if (! library.ready || ! db.open (library.file))
         return state.SkipWithError ("could not open the library");
-    std::vector<QuilloDatabase::GalaxyLayoutPoint> points (libraryFiles);
+    std::vector<LibraryBrowse::GalaxyLayoutPoint> points (libraryFiles);
     for (int i = 0; i < libraryFiles; ++i)
     {
         points[(size_t) i].fileId = i + 1;

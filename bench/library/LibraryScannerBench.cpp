@@ -92,7 +92,7 @@ void BM_LibraryFullScan (benchmark::State& state)
     QuilloDatabase db;
     if (db.open (library.databaseFile))
     {
-        QuilloDatabase::Statement count (db.connection(), "SELECT COUNT(*) FROM midi_files");
+        LibraryStatement count (db.connection(), "SELECT COUNT(*) FROM midi_files");
         state.counters["rows"] = count.stepRow() ? count.columnInt (0) : -1;
     }
 }

@@ -80,7 +80,7 @@ struct BenchLibrary
         QuilloDatabase db;
         if (! db.open (databaseFile))
             return -1;
-        QuilloDatabase::Statement count (db.connection(), "SELECT COUNT(*) FROM midi_files");
+        LibraryStatement count (db.connection(), "SELECT COUNT(*) FROM midi_files");
         return count.stepRow() ? count.columnInt (0) : -1;
     }
 

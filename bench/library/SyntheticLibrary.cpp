@@ -63,7 +63,7 @@ SyntheticLibrary::SyntheticLibrary()
     QuilloDatabase db;
     if (! root.createDirectory() || ! db.open (file))
         return;
-    QuilloDatabase::Statement fill (db.connection(), fillSql);
+    LibraryStatement fill (db.connection(), fillSql);
     watchedFolderId = WatchedFolderRows::upsertWatchedFolder (db, root.getFullPathName(), "Library", false);
     fill.bind (1, watchedFolderId);
     fill.bind (2, files - 1);

@@ -139,7 +139,7 @@ void BM_Backfill_TimeSignatureStage (benchmark::State& state)
             state.SkipWithError ("a file was not written");
             return;
         }
-        QuilloDatabase::Statement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path,"
+        LibraryStatement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path,"
                                                            " date_added) VALUES (?1, ?2, ?3, ?1, 1)");
         insert.bind (1, file.getFileName());
         insert.bind (2, file.getFullPathName());

@@ -123,7 +123,7 @@ private:
             return false;
         const auto packs = WatchedFolderRows::upsertWatchedFolder (db, "/bench/Packs", "Packs", false);
         const auto kits = WatchedFolderRows::upsertWatchedFolder (db, "/bench/Drum Kits", "Drum Kits", true);
-        QuilloDatabase::Statement insert (db.connection(), fillSql);
+        LibraryStatement insert (db.connection(), fillSql);
         insert.bind (1, packs);
         insert.bind (2, kits);
         if (! insert.stepDone() || LibraryCounts::getMidiFileCount (db) != libraryFiles)

@@ -47,7 +47,7 @@ int rowCount (const juce::File& databaseFile)
     QuilloDatabase db;
     if (! db.open (databaseFile))
         return -1;
-    QuilloDatabase::Statement count (db.connection(), "SELECT COUNT(*) FROM midi_files");
+    LibraryStatement count (db.connection(), "SELECT COUNT(*) FROM midi_files");
     return count.stepRow() ? count.columnInt (0) : -1;
 }
 

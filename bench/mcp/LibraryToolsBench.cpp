@@ -46,7 +46,7 @@ private:
         QuilloDatabase db;
         if (! db.open (database))
             return;
-        QuilloDatabase::Statement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, relative_path, date_added, key)"
+        LibraryStatement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, relative_path, date_added, key)"
                                                            " VALUES (?1, ?2, ?1, 1, 'C major')");
         for (const auto& file : tree->files)
         {

@@ -27,7 +27,7 @@ void BM_AnalysisDuplicates (benchmark::State& state)
         return state.SkipWithError ("could not open the library");
     for (auto _ : state)
         benchmark::DoNotOptimize (SimilarFileReads::findContentDuplicates (db, SyntheticLibrary::files / 2, 20,
-                                                            QuilloDatabase::DuplicateStrictness::SizeWithin2Percent));
+                                                            LibraryBrowse::DuplicateStrictness::SizeWithin2Percent));
 }
 BENCHMARK (BM_AnalysisDuplicates)
     ->Iterations (1)

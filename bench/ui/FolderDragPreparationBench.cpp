@@ -95,7 +95,7 @@ void BM_FolderDragPreparation (benchmark::State& state)
         {
             const auto file = folder.getChildFile ("part" + juce::String (i % 10)).getChildFile ("clip " + juce::String (i) + ".mid");
             writeMidi (file, i);
-            QuilloDatabase::Statement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path,"
+            LibraryStatement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path,"
                                                                " date_added, semitone_offset) VALUES (?1, ?2, ?3, ?1, 1, 1)");
             insert.bind (1, file.getFileName());
             insert.bind (2, file.getFullPathName());

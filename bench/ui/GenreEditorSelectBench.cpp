@@ -57,7 +57,7 @@ void BM_GenreEditor_SelectGenreTaggingEveryFile (benchmark::State& state)
             state.SkipWithError ("no library");
             return;
         }
-        QuilloDatabase::Statement fill (db.connection(), fillSql);
+        LibraryStatement fill (db.connection(), fillSql);
         fill.bind (1, WatchedFolderRows::upsertWatchedFolder (db, "/bench/Genres", "Genres", false));
         if (! fill.stepDone())
         {

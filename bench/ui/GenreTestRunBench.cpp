@@ -20,7 +20,7 @@ juce::File makeMillionFileLibrary (const juce::File& folder)
     QuilloDatabase db;
     if (! folder.createDirectory() || ! db.open (file))
         return {};
-    QuilloDatabase::Statement fill (
+    LibraryStatement fill (
         db.connection(),
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?2)"
         " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"

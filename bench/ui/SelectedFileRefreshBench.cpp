@@ -56,7 +56,7 @@ void BM_SelectedFileRefresh (benchmark::State& state)
         for (const auto* name : { "a.mid", "b.mid" })
         {
             const auto file = writeFile (folder.getChildFile (name));
-            QuilloDatabase::Statement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, relative_path,"
+            LibraryStatement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, relative_path,"
                                                                " date_added) VALUES (?1, ?2, ?1, 1)");
             insert.bind (1, file.getFileName());
             insert.bind (2, file.getFullPathName());

@@ -1,16 +1,16 @@
 #include "library/browse/BrowseBusyCheck.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
-bool isDatabaseBusyOrLocked (const QuilloDatabase& db)
+bool isDatabaseBusyOrLocked (const LibraryConnection& db)
 {
     const auto error = db.lastError();
     return error.containsIgnoreCase ("busy") || error.containsIgnoreCase ("locked");
 }
 
-bool lastReadFailed (const QuilloDatabase& db)
+bool lastReadFailed (const LibraryConnection& db)
 {
     if (db.connection() == nullptr)
         return true;

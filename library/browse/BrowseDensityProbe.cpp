@@ -4,7 +4,7 @@
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseQueryMode.h"
 #include "library/browse/BrowseReader.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -78,7 +78,7 @@ bool folderProbeApplies (const BrowseQuery& q)
            && hasNoTempo (q) && hasNoRatingBounds (q);
 }
 
-bool collectionHint (QuilloDatabase& db, const BrowseReader& reader, const FlexibleCollection& collection)
+bool collectionHint (LibraryConnection& db, const BrowseReader& reader, const FlexibleCollection& collection)
 {
     if (BrowseQueryMode::isFullTextFormB (collection, reader))
     {
@@ -94,9 +94,9 @@ bool collectionHint (QuilloDatabase& db, const BrowseReader& reader, const Flexi
 }
 } // namespace
 
-std::int64_t countFullTextMatches (QuilloDatabase& db, const juce::String& termText)
+std::int64_t countFullTextMatches (LibraryConnection& db, const juce::String& termText)
 {
-    QuilloDatabase::Statement statement (db.connection(), "\n        SELECT COUNT(*) FROM (\n"
+    LibraryStatement statement (db.connection(), "\n        SELECT COUNT(*) FROM (\n"
                                                           "            SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ? LIMIT ?\n"
                                                           "        )\n    ");
     if (! statement)
@@ -114,7 +114,7 @@ std::int64_t countFullTextMatches (QuilloDatabase& db, const juce::String& termT
     return -1;
 }
 
-std::optional<bool> run (QuilloDatabase& db, const BrowseReader& reader, const BrowseQuery& query)
+std::optional<bool> run (LibraryConnection& db, const BrowseReader& reader, const BrowseQuery& query)
 {
     if (collectionProbeApplies (query, reader))
         return collectionHint (db, reader, *query.smartCollection);

@@ -5,7 +5,7 @@
 #include "library/browse/BrowseBusyCheck.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 namespace
 {
@@ -42,7 +42,7 @@ void BrowsePageJob::reportRows (BrowseReader::Rows rows) const
                         });
 }
 
-std::optional<BrowseReader::Rows> BrowsePageJob::fetch (QuilloDatabase& db) const
+std::optional<BrowseReader::Rows> BrowsePageJob::fetch (LibraryConnection& db) const
 {
     if (ids != nullptr)
     {

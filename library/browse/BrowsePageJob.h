@@ -38,5 +38,5 @@ private:
     void reportFailure() const;
     void reportRows (BrowseReader::Rows rows) const;
     // None when the rows could not be read.
-    std::optional<BrowseReader::Rows> fetch (QuilloDatabase& db) const;
+    std::optional<BrowseReader::Rows> fetch (LibraryConnection& db) const;
 };

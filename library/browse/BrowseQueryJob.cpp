@@ -6,7 +6,7 @@
 #include "library/browse/BrowseDensityProbe.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryMode.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ void BrowseQueryJob::postFirstPage (BrowseReader::Rows rows) const
                         });
 }
 
-void BrowseQueryJob::checkMembership (QuilloDatabase& db, LibraryBrowse::BrowseQuery& q)
+void BrowseQueryJob::checkMembership (LibraryConnection& db, LibraryBrowse::BrowseQuery& q)
 {
     if (snapshot.collection == nullptr || ! membershipEligible)
         return;
@@ -80,7 +80,7 @@ void BrowseQueryJob::checkMembership (QuilloDatabase& db, LibraryBrowse::BrowseQ
     idListMode = BrowseQueryMode::usesIdList (q, *reader);
 }
 
-void BrowseQueryJob::probeDensity (QuilloDatabase& db, LibraryBrowse::BrowseQuery& q)
+void BrowseQueryJob::probeDensity (LibraryConnection& db, LibraryBrowse::BrowseQuery& q)
 {
     const auto hint = BrowseDensityProbe::run (db, *reader, q);
     if (! hint.has_value())

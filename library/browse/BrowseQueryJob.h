@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-class QuilloDatabase;
+class LibraryConnection;
 
 // One pass of a tab's file-list query, run on a query pool thread with that thread's kept
 // connection. It carries copies of everything it reads; it reaches the engine only through
@@ -43,7 +43,7 @@ private:
     void postFirstPage (BrowseReader::Rows rows) const;
     void log (const juce::String& what) const;
     // Membership rows of the smart collection: a HIT sets the query's collection reference.
-    void checkMembership (QuilloDatabase& db, LibraryBrowse::BrowseQuery& q);
+    void checkMembership (LibraryConnection& db, LibraryBrowse::BrowseQuery& q);
     // A density probe, when one applies, sets the planner hint.
-    void probeDensity (QuilloDatabase& db, LibraryBrowse::BrowseQuery& q);
+    void probeDensity (LibraryConnection& db, LibraryBrowse::BrowseQuery& q);
 };

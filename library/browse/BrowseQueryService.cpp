@@ -1,7 +1,7 @@
 #include "library/browse/BrowseQueryService.h"
 
 #include "library/browse/BrowseReads.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 
 BrowseQueryService::BrowseQueryService() = default;
@@ -41,7 +41,7 @@ void BrowseQueryService::warmUp (const juce::File& databaseFile, BrowseWarmUpJob
     if (warmUpCancel != nullptr)
         warmUpCancel->store (true);
     if (! step)
-        step = [] (QuilloDatabase& db) { return BrowseReads::warmSearchReads (db); };
+        step = [] (LibraryConnection& db) { return BrowseReads::warmSearchReads (db); };
     warmUpCancel = std::make_shared<std::atomic<bool>> (false);
     // One for each worker: a pass that starts before the warm-up takes one, and the
     // warm-up still has one to warm for the next pass.

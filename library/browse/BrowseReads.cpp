@@ -1,5 +1,5 @@
 #include "library/browse/BrowseReads.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "library/browse/BrowseRunContext.h"
 #include "library/db/ConditionIdsCache.h"
@@ -26,7 +26,7 @@ namespace BrowseReads
 // get a list that ends soon after them. A bare match ranked now may hand its first ids
 // to `leading` before its whole list is in order. None when the read fails; the failure
 // is logged with the prefixes.
-std::shared_ptr<const std::vector<std::int64_t>> rankedMatchIds (const QuilloDatabase& database, const BrowseQuery& query, const BrowseSqlParts& idParts,
+std::shared_ptr<const std::vector<std::int64_t>> rankedMatchIds (const LibraryConnection& database, const BrowseQuery& query, const BrowseSqlParts& idParts,
                                                                  const char* prepareFailedPrefix, const char* stepFailedPrefix,
                                                                  size_t needed = 0, const LeadingIds* leading = nullptr);
 } // namespace BrowseReads
@@ -39,7 +39,7 @@ using BrowseRun::logLine;
 constexpr int densityCap = 20000;
 
 // Nothing but the collection narrows the query, so its stored rows give the count.
-bool onlyCollectionNarrows (const QuilloDatabase::BrowseQuery& q)
+bool onlyCollectionNarrows (const LibraryBrowse::BrowseQuery& q)
 {
     return q.collectionRef >= 0 && q.searchAlt.empty() && q.text.isEmpty() && q.fileNameText.isEmpty() && q.descText.isEmpty()
            && q.key.isEmpty() && q.keyRoot.isEmpty() && q.folderIds.empty() && q.pathPrefixes.empty() && q.minT == 0 && q.maxT == 0
@@ -58,8 +58,8 @@ enum class RowsRead
 // id given each time. One statement of fixed text for any number of ids, kept by the
 // connection (each page would otherwise prepare it again): the ids come as one bound list,
 // each row with its place in it, so the rows go straight to their places.
-RowsRead readRowsInOrder (const QuilloDatabase& database, const std::vector<std::int64_t>& ids,
-                          std::vector<QuilloDatabase::BrowseRow>& rows)
+RowsRead readRowsInOrder (const LibraryConnection& database, const std::vector<std::int64_t>& ids,
+                          std::vector<LibraryBrowse::BrowseRow>& rows)
 {
     static const auto sql = "SELECT " + BrowseRun::browseRowSelectList()
                             + ", j.key FROM json_each(?1) j JOIN midi_files m ON m.id = j.value"
@@ -86,7 +86,7 @@ RowsRead readRowsInOrder (const QuilloDatabase& database, const std::vector<std:
     const auto idList = idJsonArray (sorted);
     sqlite3_bind_text (statement->get(), 1, idList.c_str(), (int) idList.size(), SQLITE_STATIC);
     const int placeColumn = sqlite3_column_count (statement->get()) - 1;
-    std::vector<QuilloDatabase::BrowseRow> placed (ids.size());
+    std::vector<LibraryBrowse::BrowseRow> placed (ids.size());
     std::vector<bool> found (ids.size(), false);
     int rc = SQLITE_OK;
     while ((rc = statement->step()) == SQLITE_ROW)
@@ -108,7 +108,7 @@ RowsRead readRowsInOrder (const QuilloDatabase& database, const std::vector<std:
 }
 
 // The query without its search texts: the conditions a full-text match is narrowed by.
-QuilloDatabase::BrowseQuery withoutTexts (QuilloDatabase::BrowseQuery query)
+LibraryBrowse::BrowseQuery withoutTexts (LibraryBrowse::BrowseQuery query)
 {
     query.text = {};
     query.fileNameText = {};
@@ -120,14 +120,14 @@ QuilloDatabase::BrowseQuery withoutTexts (QuilloDatabase::BrowseQuery query)
 // lookup at the end of the table where a count reads every row.
 std::int64_t largestFileId (sqlite3* db)
 {
-    QuilloDatabase::Statement statement (db, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
+    LibraryStatement statement (db, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
     return statement && statement.stepRow() ? statement.columnInt64 (0) : 0;
 }
 
-using SharedRead = QuilloDatabase::SharedRead;
+using SharedRead = LibrarySharedRead;
 
 // Appends column 0 of each of the statement's rows; false when a step fails.
-bool appendIds (QuilloDatabase::Statement& statement, std::vector<std::int64_t>& ids)
+bool appendIds (LibraryStatement& statement, std::vector<std::int64_t>& ids)
 {
     int rc = SQLITE_OK;
     while ((rc = statement.step()) == SQLITE_ROW)
@@ -138,7 +138,7 @@ bool appendIds (QuilloDatabase::Statement& statement, std::vector<std::int64_t>&
 // The ids of the full-text match, in id order, from the full-text index alone.
 bool readMatchIds (sqlite3* db, const juce::String& match, std::vector<std::int64_t>& ids)
 {
-    QuilloDatabase::Statement hits (db, "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ?1");
+    LibraryStatement hits (db, "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ?1");
     if (! hits)
         return false;
     hits.bind (1, match);
@@ -162,7 +162,7 @@ std::optional<std::vector<std::int64_t>> filesOutsideFolders (sqlite3* db, const
     ranges.add (column + " > " + juce::String (folderIds.back()));
     const juce::String branch = "SELECT m.id FROM midi_files m WHERE ";
     const auto sql = branch + ranges.joinIntoString (" UNION ALL " + branch) + " LIMIT ?1";
-    QuilloDatabase::Statement statement (db, sql.toRawUTF8());
+    LibraryStatement statement (db, sql.toRawUTF8());
     if (! statement)
         return std::nullopt;
     statement.bind (1, most + 1);
@@ -187,7 +187,7 @@ std::vector<std::int64_t> rankedIdsThatPass (const std::vector<std::int64_t>& ra
 // The ids of a kept whole match within the query's selected root folders, when those are
 // its only other condition and no more than one file in sixteen lies outside them: the
 // list less those files (a kept list holds files only). None otherwise.
-std::optional<std::vector<std::int64_t>> keptWithinFolders (sqlite3* db, const QuilloDatabase::BrowseQuery& others,
+std::optional<std::vector<std::int64_t>> keptWithinFolders (sqlite3* db, const LibraryBrowse::BrowseQuery& others,
                                                             const BrowseSqlParts& parts, const std::vector<std::int64_t>& kept,
                                                             size_t needed)
 {
@@ -200,7 +200,7 @@ std::optional<std::vector<std::int64_t>> keptWithinFolders (sqlite3* db, const Q
     return rankedIdsThatPass (kept, needed, [&excluded] (std::int64_t id) { return excluded.find (id) < 0; });
 }
 
-juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& query)
+juce::StringArray rootPathsFor (sqlite3* db, const LibraryBrowse::BrowseQuery& query)
 {
     if (query.pathPrefixes.size() >= 2 && ! query.folderIds.empty())
         return getSelectedFolderPaths (db, query.folderIds);
@@ -208,7 +208,7 @@ juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& 
 }
 
 // The statement of the ids of the files that meet a query without texts, in no order.
-BrowseSqlParts meetingIdsStatement (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query)
+BrowseSqlParts meetingIdsStatement (const LibraryConnection& db, const LibraryBrowse::BrowseQuery& query)
 {
     const auto lists = BrowseRun::filterListsFor (db, query);
     return BrowseRun::build (query, "m.id", false, SearchMode::fullText, lists, true, true, rootPathsFor (db.connection(), query));
@@ -219,7 +219,7 @@ BrowseSqlParts meetingIdsStatement (const QuilloDatabase& db, const QuilloDataba
 // testing each against the ids, instead of a lookup of every match's file. Taken when the
 // match is common enough that those lookups cost more; none otherwise or when a read
 // failed, and the count's own statement answers.
-std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& search,
+std::optional<std::int64_t> countThroughMatchIds (const LibraryConnection& db, const LibraryBrowse::BrowseQuery& search,
                                                   const BrowseRun::FilterLists& lists, const juce::String& match,
                                                   const std::vector<std::int64_t>* kept)
 {
@@ -246,7 +246,7 @@ std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, cons
     // Tested first, so no other condition is worked out for a file outside the match.
     addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
     const IdPositions positions (ids);
-    QuilloDatabase::Statement statement (connection, parts.sql.toRawUTF8());
+    LibraryStatement statement (connection, parts.sql.toRawUTF8());
     if (! statement || IdSetFunction::bind (statement.get(), 1, positions) != SQLITE_OK)
         return std::nullopt;
     bindBrowseSql (statement.get(), query, parts, 2);
@@ -257,11 +257,11 @@ std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, cons
 
 // Whether a statement's rows (with the query's parameters) number at most this many,
 // counted no further than one past it.
-bool rowsAtMost (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts, std::int64_t rows,
+bool rowsAtMost (const LibraryConnection& db, const LibraryBrowse::BrowseQuery& query, const BrowseSqlParts& parts, std::int64_t rows,
                  bool& atMost)
 {
     const auto sql = "SELECT COUNT(*) FROM (" + parts.sql + " LIMIT " + juce::String ((juce::int64) rows + 1) + ")";
-    QuilloDatabase::Statement count (db.connection(), sql.toRawUTF8());
+    LibraryStatement count (db.connection(), sql.toRawUTF8());
     if (! count)
         return false;
     bindBrowseSql (count.get(), query, parts);
@@ -277,7 +277,7 @@ bool rowsAtMost (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& qu
 // of a read of them all. None when fewer than an eighth of the ids looked up so far meet
 // them (a lookup costs several rows of that read, so it would then cost more) or a read
 // failed.
-std::shared_ptr<const std::vector<std::int64_t>> leadingMeetingIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& others,
+std::shared_ptr<const std::vector<std::int64_t>> leadingMeetingIds (const LibraryConnection& db, const LibraryBrowse::BrowseQuery& others,
                                                                     BrowseSqlParts parts, const std::vector<std::int64_t>& ranked,
                                                                     size_t needed)
 {
@@ -286,7 +286,7 @@ std::shared_ptr<const std::vector<std::int64_t>> leadingMeetingIds (const Quillo
     if (parts.unionPlan || ! parts.sql.startsWith (from + " "))
         return nullptr;
     parts.sql = "SELECT m.id FROM json_each(?) j CROSS JOIN midi_files m ON m.id = j.value" + parts.sql.substring (from.length());
-    QuilloDatabase::Statement statement (db.connection(), parts.sql.toRawUTF8());
+    LibraryStatement statement (db.connection(), parts.sql.toRawUTF8());
     if (! statement)
         return nullptr;
     auto within = std::make_shared<std::vector<std::int64_t>>();
@@ -324,7 +324,7 @@ std::shared_ptr<const std::vector<std::int64_t>> leadingMeetingIds (const Quillo
 // ranking its matches again. A caller that reads no further than `needed` ids (0: all of
 // them) may get a list that ends soon after them. None when the conditions could not be
 // read.
-std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query,
+std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const LibraryConnection& db, const LibraryBrowse::BrowseQuery& query,
                                                                          const std::vector<std::int64_t>& ranked, size_t needed)
 {
     const auto others = withoutTexts (query);
@@ -349,7 +349,7 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const Q
 // and no further than that.
 bool matchHoldsAtLeast (sqlite3* db, const juce::String& match, std::int64_t files, bool& holds)
 {
-    QuilloDatabase::Statement count (db, "SELECT COUNT(*) FROM (SELECT 1 FROM midi_files_fts WHERE midi_files_fts MATCH ?1 LIMIT ?2)");
+    LibraryStatement count (db, "SELECT COUNT(*) FROM (SELECT 1 FROM midi_files_fts WHERE midi_files_fts MATCH ?1 LIMIT ?2)");
     if (! count)
         return false;
     count.bind (1, match);
@@ -368,7 +368,7 @@ bool matchHoldsAtLeast (sqlite3* db, const juce::String& match, std::int64_t fil
 // walk of the library. None when it does not apply or a read failed; the statement then
 // answers, unless `rankWhole` says that the conditions are as common as the match, where
 // ranking the whole match and narrowing it costs less than the statement.
-std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query,
+std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const LibraryConnection& db, const LibraryBrowse::BrowseQuery& query,
                                                                         BrowseSqlParts parts, bool& rankWhole)
 {
     rankWhole = false;
@@ -391,7 +391,7 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const Qu
 
     const IdPositions meets (*meeting);
     addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, midi_files_fts.rowid)");
-    QuilloDatabase::Statement statement (connection, parts.sql.toRawUTF8());
+    LibraryStatement statement (connection, parts.sql.toRawUTF8());
     if (! statement || IdSetFunction::bind (statement.get(), 1, meets) != SQLITE_OK)
         return nullptr;
     bindBrowseSql (statement.get(), query, parts, 2);
@@ -400,25 +400,25 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const Qu
 }
 } // namespace
 
-QuilloDatabase::ScopedBrowseSlots::ScopedBrowseSlots (const QuilloDatabase& database, const FlexibleCollection* collection,
+LibraryConnection::ScopedBrowseSlots::ScopedBrowseSlots (const LibraryConnection& database, const FlexibleCollection* collection,
                                                       const KeyFilterState* keyFilter)
     : owner (database), previousCollection (std::exchange (database.activeCollection, collection)),
       previousKeyFilter (std::exchange (database.activeKeyFilter, keyFilter))
 {
 }
 
-QuilloDatabase::ScopedBrowseSlots::~ScopedBrowseSlots()
+LibraryConnection::ScopedBrowseSlots::~ScopedBrowseSlots()
 {
     owner.activeCollection = previousCollection;
     owner.activeKeyFilter = previousKeyFilter;
 }
 
-std::vector<QuilloDatabase::BrowseRow> BrowseReads::browseMidiFiles (const QuilloDatabase& database, const BrowseQuery& query, const LeadingIds* leading)
+std::vector<LibraryBrowse::BrowseRow> BrowseReads::browseMidiFiles (const LibraryConnection& database, const BrowseQuery& query, const LeadingIds* leading)
 {
     std::vector<BrowseRow> rows;
     if (database.connection() == nullptr)
         return rows;
-    const QuilloDatabase::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const LibraryConnection::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
     const auto lists = BrowseRun::filterListsFor (database, query);
     const auto roots = rootPathsFor (database.connection(), query);
     const int pageSize = juce::jlimit (1, 1000, query.limit);
@@ -459,7 +459,7 @@ std::vector<QuilloDatabase::BrowseRow> BrowseReads::browseMidiFiles (const Quill
             }
         }
         const auto parts = BrowseRun::build (query, BrowseRun::browseRowSelectList(), true, mode, lists, false, true, roots);
-        QuilloDatabase::Statement statement (database.connection(), parts.sql.toRawUTF8());
+        LibraryStatement statement (database.connection(), parts.sql.toRawUTF8());
         if (! statement)
         {
             logLine ("DB browse prepare failed: " + database.lastError());
@@ -482,14 +482,14 @@ std::vector<QuilloDatabase::BrowseRow> BrowseReads::browseMidiFiles (const Quill
     return rows;
 }
 
-std::vector<std::int64_t> BrowseReads::browseMidiFileIds (const QuilloDatabase& database, const BrowseQuery& query, bool* complete, const LeadingIds* leading)
+std::vector<std::int64_t> BrowseReads::browseMidiFileIds (const LibraryConnection& database, const BrowseQuery& query, bool* complete, const LeadingIds* leading)
 {
     std::vector<std::int64_t> ids;
     if (complete != nullptr)
         *complete = false;
     if (database.connection() == nullptr)
         return ids;
-    const QuilloDatabase::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const LibraryConnection::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
     const auto lists = BrowseRun::filterListsFor (database, query);
     const auto roots = rootPathsFor (database.connection(), query);
 
@@ -515,15 +515,15 @@ std::vector<std::int64_t> BrowseReads::browseMidiFileIds (const QuilloDatabase& 
     return ids;
 }
 
-std::int64_t BrowseReads::getBrowseCount (const QuilloDatabase& database, const BrowseQuery& query)
+std::int64_t BrowseReads::getBrowseCount (const LibraryConnection& database, const BrowseQuery& query)
 {
     if (database.connection() == nullptr)
         return 0;
-    const QuilloDatabase::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const LibraryConnection::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
 
     if (onlyCollectionNarrows (query))
     {
-        QuilloDatabase::Statement direct (database.connection(), "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
+        LibraryStatement direct (database.connection(), "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
         if (direct)
             direct.bind (1, query.collectionRef);
         if (direct && direct.stepRow())
@@ -550,7 +550,7 @@ std::int64_t BrowseReads::getBrowseCount (const QuilloDatabase& database, const 
                 return true;
             }
         }
-        QuilloDatabase::Statement statement (database.connection(), parts.sql.toRawUTF8());
+        LibraryStatement statement (database.connection(), parts.sql.toRawUTF8());
         if (! statement)
         {
             logLine ("DB browse count prepare failed: " + database.lastError());
@@ -570,12 +570,12 @@ std::int64_t BrowseReads::getBrowseCount (const QuilloDatabase& database, const 
     return count;
 }
 
-std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::idsMeetingConditions (const QuilloDatabase& database, const BrowseQuery& query, const BrowseSqlParts& parts,
+std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::idsMeetingConditions (const LibraryConnection& database, const BrowseQuery& query, const BrowseSqlParts& parts,
                                                                                         bool readWhenNotKept)
 {
     if (database.connection() == nullptr)
         return nullptr;
-    QuilloDatabase::Statement statement (database.connection(), parts.sql.toRawUTF8());
+    LibraryStatement statement (database.connection(), parts.sql.toRawUTF8());
     if (! statement)
     {
         if (readWhenNotKept)
@@ -611,16 +611,16 @@ std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::idsMeetingConditio
     return ids;
 }
 
-std::int64_t BrowseReads::probeKeyFilterDensity (const QuilloDatabase& database, const BrowseQuery& query)
+std::int64_t BrowseReads::probeKeyFilterDensity (const LibraryConnection& database, const BrowseQuery& query)
 {
     if (database.connection() == nullptr)
         return -1;
-    const QuilloDatabase::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const LibraryConnection::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
     const auto lists = BrowseRun::filterListsFor (database, query, true);
     const auto parts = BrowseRun::build (query, "1", false, SearchMode::fullText, lists, true);
 
     const auto sql = "SELECT COUNT(*) FROM (" + parts.sql + " LIMIT " + juce::String (densityCap) + ")";
-    QuilloDatabase::Statement statement (database.connection(), sql.toRawUTF8());
+    LibraryStatement statement (database.connection(), sql.toRawUTF8());
     if (! statement)
     {
         logLine ("DB key filter density probe prepare failed: " + database.lastError());
@@ -633,7 +633,7 @@ std::int64_t BrowseReads::probeKeyFilterDensity (const QuilloDatabase& database,
     return -1;
 }
 
-std::vector<QuilloDatabase::BrowseRow> BrowseReads::getBrowseRowsByIds (const QuilloDatabase& database, const std::vector<std::int64_t>& ids)
+std::vector<LibraryBrowse::BrowseRow> BrowseReads::getBrowseRowsByIds (const LibraryConnection& database, const std::vector<std::int64_t>& ids)
 {
     std::vector<BrowseRow> result;
     if (database.connection() == nullptr || ids.empty())
@@ -651,7 +651,7 @@ namespace
 {
 // The connection's ranked lists, shared with this process's other connections on the file
 // it opened when that file could be told apart.
-RankedMatchCache& rankedMatchesOf (std::shared_ptr<RankedMatchCache>& cache, const QuilloDatabase::FileIdentity& file)
+RankedMatchCache& rankedMatchesOf (std::shared_ptr<RankedMatchCache>& cache, const LibraryConnection::FileIdentity& file)
 {
     if (cache == nullptr)
         cache = file.valid ? std::make_shared<RankedMatchCache> (RankedMatchCache::FileKey { file.device, file.inode })
@@ -667,19 +667,19 @@ FullTextRank::RankRoom& roomOf (std::shared_ptr<FullTextRank::RankRoom>& room)
 }
 } // namespace
 
-std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::keptRankedMatchIds (const QuilloDatabase& database, const juce::String& match)
+std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::keptRankedMatchIds (const LibraryConnection& database, const juce::String& match)
 {
     return rankedMatchesOf (database.keptRankedMatches(), database.getOpenedFileIdentity()).find (match, RankingSign::of (database.connection()));
 }
 
-bool BrowseReads::warmSearchReads (const QuilloDatabase& database)
+bool BrowseReads::warmSearchReads (const LibraryConnection& database)
 {
     if (database.connection() == nullptr || database.isCancelled())
         return false;
     return SearchWarmUp::warm (database.connection(), rankedMatchesOf (database.keptRankedMatches(), database.getOpenedFileIdentity()), roomOf (database.keptRankRoom()), database.getCancelFlag());
 }
 
-std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::rankedMatchIds (const QuilloDatabase& database, const BrowseQuery& query, const BrowseSqlParts& idParts,
+std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::rankedMatchIds (const LibraryConnection& database, const BrowseQuery& query, const BrowseSqlParts& idParts,
                                                                                   const char* prepareFailedPrefix,
                                                                                   const char* stepFailedPrefix, size_t needed,
                                                                                   const LeadingIds* leading)
@@ -688,7 +688,7 @@ std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::rankedMatchIds (co
     const bool bare = BrowseRun::searchIsOnlyCondition (query, idParts);
     // One state of the library for the reads below that lead to one answer, and for the
     // sign that the lists kept of them are found by.
-    const QuilloDatabase::SharedRead shared (database.connection());
+    const LibrarySharedRead shared (database.connection());
     const auto stamp = RankingSign::of (database.connection());
     auto whole = cache.find (idParts.fullTextMatch, stamp);
     bool rankWhole = bare;

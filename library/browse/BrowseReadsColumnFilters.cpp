@@ -1,5 +1,5 @@
 #include "library/browse/BrowseReads.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "app/log/QuilloLog.h"
 
@@ -20,7 +20,7 @@ namespace BrowseReads
 {
 // The distinct values the statement lists, from this connection's cache while the
 // library is unchanged.
-std::optional<juce::StringArray> distinctStoredValues (const QuilloDatabase& database, const char* sql);
+std::optional<juce::StringArray> distinctStoredValues (const LibraryConnection& database, const char* sql);
 } // namespace BrowseReads
 
 namespace
@@ -35,14 +35,14 @@ std::optional<juce::StringArray> keptValues (std::optional<juce::StringArray> li
 }
 } // namespace
 
-std::optional<juce::StringArray> BrowseReads::distinctStoredValues (const QuilloDatabase& database, const char* sql)
+std::optional<juce::StringArray> BrowseReads::distinctStoredValues (const LibraryConnection& database, const char* sql)
 {
     if (database.keptDistinctValues() == nullptr)
         database.keptDistinctValues() = std::make_unique<DistinctValueCache>();
     return database.keptDistinctValues()->values (database.connection(), sql);
 }
 
-juce::StringArray BrowseReads::keyStringsMatchingRoot (const QuilloDatabase& database, const juce::String& root, int keyRootMode)
+juce::StringArray BrowseReads::keyStringsMatchingRoot (const LibraryConnection& database, const juce::String& root, int keyRootMode)
 {
     const auto trimmedRoot = root.trim();
     if (database.connection() == nullptr || trimmedRoot.isEmpty())
@@ -53,7 +53,7 @@ juce::StringArray BrowseReads::keyStringsMatchingRoot (const QuilloDatabase& dat
         .value_or (juce::StringArray());
 }
 
-std::optional<juce::StringArray> BrowseReads::columnGenreStringsMatching (const QuilloDatabase& database, const std::set<juce::String>& genres)
+std::optional<juce::StringArray> BrowseReads::columnGenreStringsMatching (const LibraryConnection& database, const std::set<juce::String>& genres)
 {
     if (database.connection() == nullptr || genres.empty())
         return juce::StringArray();
@@ -62,7 +62,7 @@ std::optional<juce::StringArray> BrowseReads::columnGenreStringsMatching (const 
                            [&] (const juce::String& list) { return ColumnFilterEngine::genreListHasAny (list, genres); });
 }
 
-std::optional<juce::StringArray> BrowseReads::columnKeyStringsMatching (const QuilloDatabase& database, const KeyFilterState& filter)
+std::optional<juce::StringArray> BrowseReads::columnKeyStringsMatching (const LibraryConnection& database, const KeyFilterState& filter)
 {
     if (database.connection() == nullptr || filter.roots.empty())
         return juce::StringArray();
@@ -70,7 +70,7 @@ std::optional<juce::StringArray> BrowseReads::columnKeyStringsMatching (const Qu
                            [&] (const juce::String& key) { return ColumnFilterKeyMatcher::matchesKeyString (key, filter); });
 }
 
-std::optional<juce::StringArray> BrowseReads::columnTypeStringsMatching (const QuilloDatabase& database, const TypeFilterState& filter)
+std::optional<juce::StringArray> BrowseReads::columnTypeStringsMatching (const LibraryConnection& database, const TypeFilterState& filter)
 {
     if (database.connection() == nullptr || filter.types.empty())
         return juce::StringArray();
@@ -90,7 +90,7 @@ std::optional<juce::StringArray> BrowseReads::columnTypeStringsMatching (const Q
                            });
 }
 
-std::vector<juce::String> BrowseReads::getDistinctTimeSignatures (const QuilloDatabase* database)
+std::vector<juce::String> BrowseReads::getDistinctTimeSignatures (const LibraryConnection* database)
 {
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
     if (messages == nullptr || ! messages->isThisTheMessageThread())
@@ -103,7 +103,7 @@ std::vector<juce::String> BrowseReads::getDistinctTimeSignatures (const QuilloDa
         QuilloLog::write ("getDistinctTimeSignatures skipped: database not ready");
         return {};
     }
-    QuilloDatabase::Statement statement (database->connection(),
+    LibraryStatement statement (database->connection(),
                          "    SELECT DISTINCT time_signature\n"
                          "    FROM midi_files\n"
                          "    WHERE time_signature IS NOT NULL AND time_signature != ''\n"

@@ -1,5 +1,5 @@
 #include "library/browse/BrowseReads.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "library/browse/BrowseRunContext.h"
 
@@ -60,7 +60,7 @@ juce::String valueEqualSql (const juce::String& c, bool text, bool targetNull)
 
 // The rows that sort strictly ahead of the target under the query's order; mirrors the
 // builder's ORDER BY, empty values last in both directions.
-juce::String beforeCondition (const QuilloDatabase::BrowseQuery& query, bool byRank, const Target& target)
+juce::String beforeCondition (const LibraryBrowse::BrowseQuery& query, bool byRank, const Target& target)
 {
     if (const char* column = sortColumnOf (query.sort))
     {
@@ -75,7 +75,7 @@ juce::String beforeCondition (const QuilloDatabase::BrowseQuery& query, bool byR
     return nameTieBreak (query.fwd);
 }
 
-void bindTargetValue (QuilloDatabase::Statement& statement, int index, int sort, const Target& target)
+void bindTargetValue (LibraryStatement& statement, int index, int sort, const Target& target)
 {
     if (sort == 1)
         statement.bind (index, target.keyText);
@@ -85,7 +85,7 @@ void bindTargetValue (QuilloDatabase::Statement& statement, int index, int sort,
         statement.bind (index, target.integer);
 }
 
-void bindBeforeValues (QuilloDatabase::Statement& statement, int index, const QuilloDatabase::BrowseQuery& query, bool byRank,
+void bindBeforeValues (LibraryStatement& statement, int index, const LibraryBrowse::BrowseQuery& query, bool byRank,
                       const Target& target)
 {
     if (sortColumnOf (query.sort) != nullptr)
@@ -109,7 +109,7 @@ void bindBeforeValues (QuilloDatabase::Statement& statement, int index, const Qu
     statement.bind (index, target.id);
 }
 
-Target readTarget (const QuilloDatabase::Statement& statement, int sort, bool byRank)
+Target readTarget (const LibraryStatement& statement, int sort, bool byRank)
 {
     Target target;
     target.fileName = statement.columnText (0);
@@ -129,11 +129,11 @@ Target readTarget (const QuilloDatabase::Statement& statement, int sort, bool by
 }
 } // namespace
 
-std::int64_t BrowseReads::getBrowseRank (const QuilloDatabase& database, const BrowseQuery& query, std::int64_t fileId)
+std::int64_t BrowseReads::getBrowseRank (const LibraryConnection& database, const BrowseQuery& query, std::int64_t fileId)
 {
     if (fileId < 1 || database.connection() == nullptr)
         return -1;
-    const QuilloDatabase::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const LibraryConnection::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
     const auto lists = BrowseRun::filterListsFor (database, query);
 
     auto targetParts = BrowseRun::build (query, "m.file_name, m.key, m.tempo, m.duration, m.rating, m.id", false, SearchMode::fullText, lists);
@@ -155,7 +155,7 @@ std::int64_t BrowseReads::getBrowseRank (const QuilloDatabase& database, const B
 
     Target target;
     {
-        QuilloDatabase::Statement statement (database.connection(), targetParts.sql.toRawUTF8());
+        LibraryStatement statement (database.connection(), targetParts.sql.toRawUTF8());
         if (! statement)
         {
             logLine ("DB browse rank target prepare failed: " + database.lastError());
@@ -175,7 +175,7 @@ std::int64_t BrowseReads::getBrowseRank (const QuilloDatabase& database, const B
 
     auto countParts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);
     addBrowseWhereClause (countParts, "(" + beforeCondition (query, byRank, target) + ")");
-    QuilloDatabase::Statement statement (database.connection(), countParts.sql.toRawUTF8());
+    LibraryStatement statement (database.connection(), countParts.sql.toRawUTF8());
     if (! statement)
     {
         logLine ("DB browse rank count prepare failed: " + database.lastError());

@@ -3,13 +3,14 @@
 #include "app/log/QuilloLog.h"
 #include "library/browse/BrowseReads.h"
 #include "library/browse/BrowseSqlConditions.h"
+#include "library/db/LibraryConnection.h"
 #include "library/records/ColumnFilterState.h"
 
 #include <sqlite3.h>
 
 namespace BrowseRun
 {
-FilterLists filterListsFor (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, bool keyListsOnly)
+FilterLists filterListsFor (const LibraryConnection& db, const LibraryBrowse::BrowseQuery& query, bool keyListsOnly)
 {
     FilterLists lists;
     if (query.keyRoot.isNotEmpty())
@@ -31,7 +32,7 @@ FilterLists filterListsFor (const QuilloDatabase& db, const QuilloDatabase::Brow
     return lists;
 }
 
-BrowseSqlParts build (const QuilloDatabase::BrowseQuery& query, const juce::String& selectList, bool paged, SearchMode mode,
+BrowseSqlParts build (const LibraryBrowse::BrowseQuery& query, const juce::String& selectList, bool paged, SearchMode mode,
                       const FilterLists& lists, bool withoutOrderBy, bool allowUnionPlan, const juce::StringArray& selectedRootPaths)
 {
     return buildBrowseSql (query, selectList, paged, mode, lists.keyRootKeys, lists.genreValues, lists.keyValues, lists.typeValues,
@@ -43,13 +44,13 @@ void logLine (const juce::String& line)
     QuilloLog::write (line);
 }
 
-const KeyFilterState* activeKeyFilterOf (const QuilloDatabase::BrowseQuery& query)
+const KeyFilterState* activeKeyFilterOf (const LibraryBrowse::BrowseQuery& query)
 {
     const auto* filters = query.columnFilters;
     return filters != nullptr && ! filters->key.roots.empty() ? &filters->key : nullptr;
 }
 
-bool hasTextSearch (const QuilloDatabase::BrowseQuery& query)
+bool hasTextSearch (const LibraryBrowse::BrowseQuery& query)
 {
     if (query.text.isNotEmpty() || query.fileNameText.isNotEmpty() || query.descText.isNotEmpty())
         return true;
@@ -59,30 +60,30 @@ bool hasTextSearch (const QuilloDatabase::BrowseQuery& query)
     return false;
 }
 
-bool searchIsOnlyCondition (const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts)
+bool searchIsOnlyCondition (const LibraryBrowse::BrowseQuery& query, const BrowseSqlParts& parts)
 {
     if (parts.searchMode != SearchMode::fullText || ! parts.searchTextInUse || parts.unionPlan)
         return false;
     return BrowseSql::whereText (query, parts) == " WHERE " + BrowseSql::searchCondition (parts);
 }
 
-bool foldersAreOnlyCondition (const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts)
+bool foldersAreOnlyCondition (const LibraryBrowse::BrowseQuery& query, const BrowseSqlParts& parts)
 {
     if (parts.folderIds.empty() || parts.hasPathRanges || parts.unionPlan)
         return false;
-    QuilloDatabase::BrowseQuery folders;
+    LibraryBrowse::BrowseQuery folders;
     folders.folderIds = query.folderIds;
     BrowseSqlParts folderParts;
     BrowseSql::prepareFilters (folders, {}, {}, {}, {}, folderParts);
     return BrowseSql::whereText (query, parts) == BrowseSql::whereText (folders, folderParts);
 }
 
-bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts,
+bool readIds (const LibraryConnection& db, const LibraryBrowse::BrowseQuery& query, const BrowseSqlParts& parts,
               const char* prepareFailedPrefix, const char* stepFailedPrefix, std::vector<std::int64_t>& ids,
               const LeadingIds* leading)
 {
     ids.clear();
-    QuilloDatabase::Statement statement (db.connection(), parts.sql.toRawUTF8());
+    LibraryStatement statement (db.connection(), parts.sql.toRawUTF8());
     if (! statement)
     {
         logLine (prepareFailedPrefix + db.lastError());
@@ -103,14 +104,14 @@ bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query
     return false;
 }
 
-int countOf (sqlite3* db, const char* sql, const std::function<void (QuilloDatabase::Statement&)>& bind)
+int countOf (sqlite3* db, const char* sql, const std::function<void (LibraryStatement&)>& bind)
 {
     return checkedCountOf (db, sql, bind).value_or (0);
 }
 
-std::optional<int> checkedCountOf (sqlite3* db, const char* sql, const std::function<void (QuilloDatabase::Statement&)>& bind)
+std::optional<int> checkedCountOf (sqlite3* db, const char* sql, const std::function<void (LibraryStatement&)>& bind)
 {
-    QuilloDatabase::Statement query (db, sql);
+    LibraryStatement query (db, sql);
     if (! query)
         return std::nullopt;
     if (bind)
@@ -132,9 +133,9 @@ const juce::String& browseRowSelectList()
     return columns;
 }
 
-QuilloDatabase::BrowseRow browseRowFrom (const QuilloDatabase::Statement& statement)
+LibraryBrowse::BrowseRow browseRowFrom (const LibraryStatement& statement)
 {
-    QuilloDatabase::BrowseRow row;
+    LibraryBrowse::BrowseRow row;
     row.id = statement.columnInt64 (0);
     row.fileName = statement.columnText (1);
     row.key = statement.columnText (2);

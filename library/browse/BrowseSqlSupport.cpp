@@ -2,7 +2,7 @@
 
 #include "app/text/CaseMapping.h"
 #include "core/collections/FlexibleCollection.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <algorithm>
 
@@ -68,7 +68,7 @@ juce::StringArray getSelectedFolderPaths (sqlite3* connection, const std::vector
     if (ids.empty())
         return paths;
     const auto sql = "SELECT folder_path FROM watched_folders WHERE id IN (" + parameterList (ids.size()) + ")";
-    QuilloDatabase::Statement query (connection, sql.toRawUTF8());
+    LibraryStatement query (connection, sql.toRawUTF8());
     if (! query)
         return paths;
     for (size_t i = 0; i < ids.size(); ++i)

@@ -42,10 +42,10 @@ std::int64_t leadingInteger (const juce::String& text)
 }
 } // namespace
 
-std::int64_t CollectionMembership::internCollectionKey (QuilloDatabase& database, const juce::String& collectionKey)
+std::int64_t CollectionMembership::internCollectionKey (LibraryConnection& database, const juce::String& collectionKey)
 {
     {
-        QuilloDatabase::Statement insert (database.connection(), "INSERT OR IGNORE INTO collection_keys(collection_key) VALUES(?1)");
+        LibraryStatement insert (database.connection(), "INSERT OR IGNORE INTO collection_keys(collection_key) VALUES(?1)");
         if (! insert)
         {
             logLine ("internCollectionKey insert prepare failed: " + database.lastError());
@@ -58,7 +58,7 @@ std::int64_t CollectionMembership::internCollectionKey (QuilloDatabase& database
             return -1;
         }
     }
-    QuilloDatabase::Statement select (database.connection(), "SELECT id FROM collection_keys WHERE collection_key = ?1");
+    LibraryStatement select (database.connection(), "SELECT id FROM collection_keys WHERE collection_key = ?1");
     if (! select)
     {
         logLine ("internCollectionKey select prepare failed: " + database.lastError());
@@ -73,9 +73,9 @@ std::int64_t CollectionMembership::internCollectionKey (QuilloDatabase& database
     return select.columnInt64 (0);
 }
 
-juce::String CollectionMembership::getCollectionMembershipToken (const QuilloDatabase& database, std::int64_t collectionRef)
+juce::String CollectionMembership::getCollectionMembershipToken (const LibraryConnection& database, std::int64_t collectionRef)
 {
-    QuilloDatabase::Statement query (database.connection(), "SELECT value FROM app_config WHERE key = ?1");
+    LibraryStatement query (database.connection(), "SELECT value FROM app_config WHERE key = ?1");
     if (! query)
         return {};
     query.bind (1, tokenKey (collectionRef));
@@ -87,11 +87,11 @@ juce::String CollectionMembership::getCollectionMembershipToken (const QuilloDat
     return {};
 }
 
-std::optional<std::int64_t> CollectionMembership::currentMembershipRef (const QuilloDatabase& database, const juce::String& collectionId, const juce::String& expectedToken)
+std::optional<std::int64_t> CollectionMembership::currentMembershipRef (const LibraryConnection& database, const juce::String& collectionId, const juce::String& expectedToken)
 {
     if (expectedToken.isEmpty())
         return std::nullopt;
-    QuilloDatabase::Statement lookup (database.connection(), "SELECT id FROM collection_keys WHERE collection_key = ?1");
+    LibraryStatement lookup (database.connection(), "SELECT id FROM collection_keys WHERE collection_key = ?1");
     if (! lookup)
         return std::nullopt;
     lookup.bind (1, collectionId);
@@ -103,15 +103,15 @@ std::optional<std::int64_t> CollectionMembership::currentMembershipRef (const Qu
     return reference;
 }
 
-std::optional<std::vector<std::int64_t>> CollectionMembership::collectionMemberIds (const QuilloDatabase& database, const FlexibleCollection& collection)
+std::optional<std::vector<std::int64_t>> CollectionMembership::collectionMemberIds (const LibraryConnection& database, const FlexibleCollection& collection)
 {
     std::vector<std::int64_t> ids;
     if (database.connection() == nullptr)
         return std::nullopt;
     // The default query never consults stored rows (collectionRef is -1).
-    QuilloDatabase::BrowseQuery query;
+    LibraryBrowse::BrowseQuery query;
     query.smartCollection = &collection;
-    const QuilloDatabase::ScopedBrowseSlots slots (database, &collection, nullptr);
+    const LibraryConnection::ScopedBrowseSlots slots (database, &collection, nullptr);
 
     const bool read = BrowseRun::withLikeFallback (query, "DB collection member ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "m.id", false, mode, {}, true);
@@ -123,15 +123,15 @@ std::optional<std::vector<std::int64_t>> CollectionMembership::collectionMemberI
     return ids;
 }
 
-int CollectionMembership::getFlexibleCollectionMatchCount (const QuilloDatabase& database, const FlexibleCollection& collection)
+int CollectionMembership::getFlexibleCollectionMatchCount (const LibraryConnection& database, const FlexibleCollection& collection)
 {
     // With no expected tokens the counts never touch stored membership, so nothing is written.
-    const auto counts = LibraryCounts::computeFlexibleCounts (const_cast<QuilloDatabase&> (database), { collection }, {}, nullptr, {});
+    const auto counts = LibraryCounts::computeFlexibleCounts (const_cast<LibraryConnection&> (database), { collection }, {}, nullptr, {});
     const auto found = counts.find (collection.id);
     return found != counts.end() ? found->second : 0;
 }
 
-bool CollectionMembership::rebuildCollectionMembership (QuilloDatabase& database, std::int64_t collectionRef, const FlexibleCollection& collection, const juce::String& token)
+bool CollectionMembership::rebuildCollectionMembership (LibraryConnection& database, std::int64_t collectionRef, const FlexibleCollection& collection, const juce::String& token)
 {
     if (collectionRef < 1 || database.connection() == nullptr)
         return false;
@@ -145,7 +145,7 @@ bool CollectionMembership::rebuildCollectionMembership (QuilloDatabase& database
 
     // From here on readers see no token and ignore the rows.
     {
-        QuilloDatabase::Statement invalidate (database.connection(), "DELETE FROM app_config WHERE key = ?1");
+        LibraryStatement invalidate (database.connection(), "DELETE FROM app_config WHERE key = ?1");
         if (invalidate)
             invalidate.bind (1, tokenKey (collectionRef));
         if (! invalidate || ! invalidate.stepDone())
@@ -163,7 +163,7 @@ bool CollectionMembership::rebuildCollectionMembership (QuilloDatabase& database
     if (database.isCancelled() || ! database.execute ("BEGIN IMMEDIATE"))
         return false;
     {
-        QuilloDatabase::Statement clear (database.connection(), "DELETE FROM collection_membership WHERE collection_ref = ?1");
+        LibraryStatement clear (database.connection(), "DELETE FROM collection_membership WHERE collection_ref = ?1");
         if (! clear)
             return fail ("prepare clear");
         clear.bind (1, collectionRef);
@@ -178,7 +178,7 @@ bool CollectionMembership::rebuildCollectionMembership (QuilloDatabase& database
         if (database.isCancelled() || ! database.execute ("BEGIN IMMEDIATE"))
             return false;
         {
-            QuilloDatabase::Statement insert (database.connection(), "INSERT OR IGNORE INTO collection_membership (collection_ref, file_id) VALUES (?1, ?2)");
+            LibraryStatement insert (database.connection(), "INSERT OR IGNORE INTO collection_membership (collection_ref, file_id) VALUES (?1, ?2)");
             if (! insert)
                 return fail ("prepare insert");
             const auto end = juce::jmin (ids.size(), start + membershipChunk);
@@ -198,7 +198,7 @@ bool CollectionMembership::rebuildCollectionMembership (QuilloDatabase& database
     if (database.isCancelled() || ! database.execute ("BEGIN IMMEDIATE"))
         return false;
     {
-        QuilloDatabase::Statement upsert (database.connection(), "INSERT INTO app_config (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        LibraryStatement upsert (database.connection(), "INSERT INTO app_config (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         if (! upsert)
             return fail ("prepare token upsert");
         upsert.bind (1, tokenKey (collectionRef));
@@ -209,17 +209,17 @@ bool CollectionMembership::rebuildCollectionMembership (QuilloDatabase& database
     return database.commitOrRollback();
 }
 
-std::int64_t LibraryCounts::getLibraryContentSeq (const QuilloDatabase& database)
+std::int64_t LibraryCounts::getLibraryContentSeq (const LibraryConnection& database)
 {
-    QuilloDatabase::Statement query (database.connection(), "SELECT value FROM app_config WHERE key = 'library_content_seq'");
+    LibraryStatement query (database.connection(), "SELECT value FROM app_config WHERE key = 'library_content_seq'");
     if (! query || ! query.stepRow() || query.isNull (0))
         return 0;
     return leadingInteger (query.columnText (0));
 }
 
-bool LibraryCounts::bumpLibraryContentSeq (QuilloDatabase& database)
+bool LibraryCounts::bumpLibraryContentSeq (LibraryConnection& database)
 {
-    QuilloDatabase::Statement bump (database.connection(), "INSERT INTO app_config (key, value) VALUES ('library_content_seq', '1')"
+    LibraryStatement bump (database.connection(), "INSERT INTO app_config (key, value) VALUES ('library_content_seq', '1')"
                         " ON CONFLICT(key) DO UPDATE SET value = CAST(CAST(value AS INTEGER) + 1 AS TEXT)");
     if (bump && bump.stepDone())
         return true;

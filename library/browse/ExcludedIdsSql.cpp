@@ -15,7 +15,7 @@ juce::String ExcludedIdsSql::notIn (const juce::String& column, const std::vecto
     return column + " NOT IN (" + parameterList (ids.size()) + ")";
 }
 
-int ExcludedIdsSql::bind (QuilloDatabase::Statement& statement, int first, const std::vector<std::int64_t>& ids)
+int ExcludedIdsSql::bind (LibraryStatement& statement, int first, const std::vector<std::int64_t>& ids)
 {
     if (ids.size() > maxInlineIds)
     {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryStatement.h"
+
+#include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <vector>
@@ -13,5 +15,5 @@ struct ExcludedIdsSql
     static juce::String notIn (const juce::String& column, const std::vector<std::int64_t>& ids);
 
     // Binds the ids of notIn from the parameter index first; returns the next free index.
-    static int bind (QuilloDatabase::Statement& statement, int first, const std::vector<std::int64_t>& ids);
+    static int bind (LibraryStatement& statement, int first, const std::vector<std::int64_t>& ids);
 };

@@ -18,7 +18,7 @@ const char* const recordColumns = "SELECT id, file_path, file_name, COALESCE(key
                                   " COALESCE(note_count, 0), COALESCE(track_count, 0), COALESCE(genre, ''),"
                                   " COALESCE(midi_classification, ''), COALESCE(description, ''), COALESCE(time_signature, '')";
 
-void readRecordColumns (const QuilloDatabase::Statement& row, QuilloDatabase::FileRecord& record)
+void readRecordColumns (const LibraryStatement& row, LibraryBrowse::FileRecord& record)
 {
     record.found = true;
     record.id = row.columnInt64 (0);
@@ -36,7 +36,7 @@ void readRecordColumns (const QuilloDatabase::Statement& row, QuilloDatabase::Fi
 }
 
 // The path range of a folder subtree, bound as ?1 and ?2.
-void bindFolderRange (QuilloDatabase::Statement& statement, const juce::String& folderPath)
+void bindFolderRange (LibraryStatement& statement, const juce::String& folderPath)
 {
     const auto lower = folderPathPrefixUtf8 (folderPath);
     statement.bind (1, lower);
@@ -49,9 +49,9 @@ const char* const suggestionRecordColumns = "id, file_name, file_path, COALESCE(
                                             " COALESCE(note_count, 0), COALESCE(track_count, 0), COALESCE(file_size, 0),"
                                             " COALESCE(midi_classification, ''), COALESCE(last_modified, 0)";
 
-QuilloDatabase::SuggestionRecord suggestionRecordFromRow (const QuilloDatabase::Statement& row)
+LibraryBrowse::SuggestionRecord suggestionRecordFromRow (const LibraryStatement& row)
 {
-    QuilloDatabase::SuggestionRecord record;
+    LibraryBrowse::SuggestionRecord record;
     record.id = row.columnInt64 (0);
     record.fileName = row.columnText (1);
     record.filePath = row.columnText (2);
@@ -79,7 +79,7 @@ int QuilloDatabase::getReadyTableCount() const
     return count;
 }
 
-QuilloDatabase::FileRecord FileRecordReads::getMidiFileById (const QuilloDatabase& database, std::int64_t id)
+LibraryBrowse::FileRecord FileRecordReads::getMidiFileById (const LibraryConnection& database, std::int64_t id)
 {
     // Prepared once per connection: callers resolve files one by one in loops, where
     // preparing this text again cost more than the read itself.
@@ -118,12 +118,12 @@ QuilloDatabase::FileRecord FileRecordReads::getMidiFileById (const QuilloDatabas
     return record;
 }
 
-QuilloDatabase::FileRecord FileRecordReads::getMidiFileByPath (const QuilloDatabase& database, const juce::String& path)
+LibraryBrowse::FileRecord FileRecordReads::getMidiFileByPath (const LibraryConnection& database, const juce::String& path)
 {
     FileRecord record;
     if (path.isEmpty())
         return record;
-    QuilloDatabase::Statement query (database.connection(), (juce::String (recordColumns) + " FROM midi_files WHERE file_path = ?1 LIMIT 1").toRawUTF8());
+    LibraryStatement query (database.connection(), (juce::String (recordColumns) + " FROM midi_files WHERE file_path = ?1 LIMIT 1").toRawUTF8());
     if (! query)
         return record;
     query.bind (1, path);
@@ -132,30 +132,30 @@ QuilloDatabase::FileRecord FileRecordReads::getMidiFileByPath (const QuilloDatab
     return record;
 }
 
-std::vector<QuilloDatabase::FileRecord> FileRecordReads::getAllFiles (const QuilloDatabase& database)
+std::vector<LibraryBrowse::FileRecord> FileRecordReads::getAllFiles (const LibraryConnection& database)
 {
     std::vector<FileRecord> records;
-    QuilloDatabase::Statement query (database.connection(), (juce::String (recordColumns) + " FROM midi_files").toRawUTF8());
+    LibraryStatement query (database.connection(), (juce::String (recordColumns) + " FROM midi_files").toRawUTF8());
     while (query && query.stepRow())
         readRecordColumns (query, records.emplace_back());
     return records;
 }
 
-QuilloDatabase::SuggestionRecord FileRecordReads::getSuggestionRecordById (const QuilloDatabase& database, std::int64_t id)
+LibraryBrowse::SuggestionRecord FileRecordReads::getSuggestionRecordById (const LibraryConnection& database, std::int64_t id)
 {
-    QuilloDatabase::Statement query (database.connection(), (juce::String ("SELECT ") + suggestionRecordColumns + " FROM midi_files WHERE id = ?1 LIMIT 1").toRawUTF8());
+    LibraryStatement query (database.connection(), (juce::String ("SELECT ") + suggestionRecordColumns + " FROM midi_files WHERE id = ?1 LIMIT 1").toRawUTF8());
     if (! query)
         return {};
     query.bind (1, id);
     return query.stepRow() ? suggestionRecordFromRow (query) : SuggestionRecord {};
 }
 
-std::vector<QuilloDatabase::FolderFileItem> FileRecordReads::getFileItemsUnderPath (const QuilloDatabase& database, const juce::String& folderPath)
+std::vector<LibraryBrowse::FolderFileItem> FileRecordReads::getFileItemsUnderPath (const LibraryConnection& database, const juce::String& folderPath)
 {
     std::vector<FolderFileItem> items;
     if (folderPath.isEmpty())
         return items;
-    QuilloDatabase::Statement query (database.connection(), "SELECT id, file_path, file_name, COALESCE(midi_classification, ''), COALESCE(genre, ''), COALESCE(tempo, 0),"
+    LibraryStatement query (database.connection(), "SELECT id, file_path, file_name, COALESCE(midi_classification, ''), COALESCE(genre, ''), COALESCE(tempo, 0),"
                          " COALESCE(octave_offset, 0), COALESCE(semitone_offset, 0) FROM midi_files WHERE file_path >= ? AND file_path < ?");
     if (! query)
         return items;
@@ -166,31 +166,31 @@ std::vector<QuilloDatabase::FolderFileItem> FileRecordReads::getFileItemsUnderPa
     return items;
 }
 
-std::optional<int> FileRecordReads::countFilesUnderPath (const QuilloDatabase& database, const juce::String& folderPath)
+std::optional<int> FileRecordReads::countFilesUnderPath (const LibraryConnection& database, const juce::String& folderPath)
 {
     if (folderPath.isEmpty())
         return 0;
     return BrowseRun::checkedCountOf (database.connection(), "SELECT COUNT(*) FROM midi_files WHERE file_path >= ? AND file_path < ?",
-                    [&] (QuilloDatabase::Statement& query) { bindFolderRange (query, folderPath); });
+                    [&] (LibraryStatement& query) { bindFolderRange (query, folderPath); });
 }
 
-bool FileRecordReads::hasFilesUnderPath (const QuilloDatabase& database, const juce::String& folderPath)
+bool FileRecordReads::hasFilesUnderPath (const LibraryConnection& database, const juce::String& folderPath)
 {
     if (folderPath.isEmpty())
         return false;
-    QuilloDatabase::Statement query (database.connection(), "SELECT 1 FROM midi_files WHERE file_path >= ? AND file_path < ? LIMIT 1");
+    LibraryStatement query (database.connection(), "SELECT 1 FROM midi_files WHERE file_path >= ? AND file_path < ? LIMIT 1");
     if (! query)
         return false;
     bindFolderRange (query, folderPath);
     return query.stepRow();
 }
 
-int FileRecordReads::getFileCountForFolder (const QuilloDatabase& database, std::int64_t folderId)
+int FileRecordReads::getFileCountForFolder (const LibraryConnection& database, std::int64_t folderId)
 {
-    return BrowseRun::countOf (database.connection(), "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1", [&] (QuilloDatabase::Statement& query) { query.bind (1, folderId); });
+    return BrowseRun::countOf (database.connection(), "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1", [&] (LibraryStatement& query) { query.bind (1, folderId); });
 }
 
-int LibraryCounts::getMidiFileCount (const QuilloDatabase& database)
+int LibraryCounts::getMidiFileCount (const LibraryConnection& database)
 {
     return BrowseRun::countOf (database.connection(), "SELECT COUNT(*) FROM midi_files");
 }

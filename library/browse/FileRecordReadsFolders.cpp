@@ -1,6 +1,6 @@
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/LibraryCounts.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/text/Utf8Text.h"
@@ -36,11 +36,11 @@ const char* const kKeyRootExcludedCountSql[] = {
     " ON m2.file_path >= d.subfolder_path || '/' AND m2.file_path < d.subfolder_path || '0') GROUP BY m.key",
 };
 
-using ExistingFile = QuilloDatabase::ExistingFile;
+using ExistingFile = LibraryBrowse::ExistingFile;
 
 // Steps the bound statement into rows, asking the cancel test before every step, and hands
 // each row to the visitor; false when cancelled or the visitor asked to stop.
-bool visitExistingFiles (QuilloDatabase::Statement& query, const QuilloDatabase::CancelQuery& cancel,
+bool visitExistingFiles (LibraryStatement& query, const LibraryConnection::CancelQuery& cancel,
                          std::int64_t onlyFolderId, bool filterFolder, const FileRecordReads::ExistingFileVisitor& visit)
 {
     for (;;)
@@ -71,7 +71,7 @@ std::vector<ExistingFile> gatheredExistingFiles (const std::function<bool (const
                                                  bool* cancelled)
 {
     std::vector<ExistingFile> rows;
-    const bool complete = read ([&rows] (const QuilloDatabase::ExistingFileRow& row)
+    const bool complete = read ([&rows] (const LibraryBrowse::ExistingFileRow& row)
                                 {
                                     rows.push_back ({ row.id, juce::String::fromUTF8 (row.path.data(), (int) row.path.size()),
                                                       row.lastModified, row.fileSize });
@@ -85,7 +85,7 @@ std::vector<ExistingFile> gatheredExistingFiles (const std::function<bool (const
 }
 } // namespace
 
-std::map<juce::String, QuilloDatabase::KeyRootModeCounts> LibraryCounts::getKeyRootModeCounts (const QuilloDatabase& database, bool excludeDrums, bool* ok)
+std::map<juce::String, LibraryBrowse::KeyRootModeCounts> LibraryCounts::getKeyRootModeCounts (const LibraryConnection& database, bool excludeDrums, bool* ok)
 {
     std::map<juce::String, KeyRootModeCounts> counts;
     for (const auto& root : keyRoots())
@@ -100,7 +100,7 @@ std::map<juce::String, QuilloDatabase::KeyRootModeCounts> LibraryCounts::getKeyR
     };
     if (database.connection() == nullptr)
         return failed();
-    QuilloDatabase::Statement query (database.connection(), "SELECT m.key, COUNT(*) FROM midi_files m WHERE m.key IS NOT NULL AND m.key != '' GROUP BY m.key");
+    LibraryStatement query (database.connection(), "SELECT m.key, COUNT(*) FROM midi_files m WHERE m.key IS NOT NULL AND m.key != '' GROUP BY m.key");
     if (! query)
         return failed();
 
@@ -109,7 +109,7 @@ std::map<juce::String, QuilloDatabase::KeyRootModeCounts> LibraryCounts::getKeyR
     {
         for (auto* sql : kKeyRootExcludedCountSql)
         {
-            QuilloDatabase::Statement drums (database.connection(), sql);
+            LibraryStatement drums (database.connection(), sql);
             int rc = SQLITE_ERROR;
             if (drums)
                 while ((rc = drums.step()) == SQLITE_ROW)
@@ -151,11 +151,11 @@ std::map<juce::String, QuilloDatabase::KeyRootModeCounts> LibraryCounts::getKeyR
     return counts;
 }
 
-bool FileRecordReads::visitFilesForFolder (const QuilloDatabase& database, std::int64_t folderId, CancelQuery cancel, const ExistingFileVisitor& visit)
+bool FileRecordReads::visitFilesForFolder (const LibraryConnection& database, std::int64_t folderId, CancelQuery cancel, const ExistingFileVisitor& visit)
 {
     if (database.connection() == nullptr)
         return true;
-    QuilloDatabase::Statement query (database.connection(), "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0) FROM midi_files"
+    LibraryStatement query (database.connection(), "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0) FROM midi_files"
                          " WHERE watched_folder_id = ?1");
     if (! query)
         return true;
@@ -163,13 +163,13 @@ bool FileRecordReads::visitFilesForFolder (const QuilloDatabase& database, std::
     return visitExistingFiles (query, cancel, folderId, false, visit);
 }
 
-bool FileRecordReads::visitFilesUnderPath (const QuilloDatabase& database, std::int64_t folderId, const juce::String& folderPath, CancelQuery cancel,
+bool FileRecordReads::visitFilesUnderPath (const LibraryConnection& database, std::int64_t folderId, const juce::String& folderPath, CancelQuery cancel,
                                           const ExistingFileVisitor& visit)
 {
     if (database.connection() == nullptr || folderPath.isEmpty())
         return true;
     const auto prefix = folderPathPrefixUtf8 (folderPath);
-    QuilloDatabase::Statement query (database.connection(), "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0), watched_folder_id"
+    LibraryStatement query (database.connection(), "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0), watched_folder_id"
                          " FROM midi_files WHERE file_path = ?1 OR (file_path >= ?2 AND file_path < ?3)");
     if (! query)
         return true;
@@ -179,7 +179,7 @@ bool FileRecordReads::visitFilesUnderPath (const QuilloDatabase& database, std::
     return visitExistingFiles (query, cancel, folderId, true, visit);
 }
 
-std::vector<QuilloDatabase::ExistingFile> FileRecordReads::getFilesForFolder (const QuilloDatabase& database, std::int64_t folderId, CancelQuery cancel,
+std::vector<LibraryBrowse::ExistingFile> FileRecordReads::getFilesForFolder (const LibraryConnection& database, std::int64_t folderId, CancelQuery cancel,
                                                                              bool* cancelled)
 {
     if (cancelled != nullptr)
@@ -188,7 +188,7 @@ std::vector<QuilloDatabase::ExistingFile> FileRecordReads::getFilesForFolder (co
                                   cancelled);
 }
 
-std::vector<QuilloDatabase::ExistingFile> FileRecordReads::getFilesUnderPath (const QuilloDatabase& database, std::int64_t folderId, const juce::String& folderPath,
+std::vector<LibraryBrowse::ExistingFile> FileRecordReads::getFilesUnderPath (const LibraryConnection& database, std::int64_t folderId, const juce::String& folderPath,
                                                                              CancelQuery cancel, bool* cancelled)
 {
     if (cancelled != nullptr)

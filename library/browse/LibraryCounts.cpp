@@ -1,5 +1,5 @@
 #include "library/browse/LibraryCounts.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "app/text/CaseMapping.h"
 #include "library/browse/BrowseRunContext.h"
@@ -10,11 +10,11 @@
 #include <set>
 
 
-QuilloDatabase::CollectionCounts LibraryCounts::getCollectionCounts (const QuilloDatabase& database, std::int64_t recentSince, bool* ok)
+LibraryBrowse::CollectionCounts LibraryCounts::getCollectionCounts (const LibraryConnection& database, std::int64_t recentSince, bool* ok)
 {
     CollectionCounts counts;
     bool allRan = database.connection() != nullptr;
-    const auto count = [&database, &allRan] (const char* sql, const std::function<void (QuilloDatabase::Statement&)>& bind = {})
+    const auto count = [&database, &allRan] (const char* sql, const std::function<void (LibraryStatement&)>& bind = {})
     {
         const auto value = allRan ? BrowseRun::checkedCountOf (database.connection(), sql, bind) : std::nullopt;
         allRan = allRan && value.has_value();
@@ -24,7 +24,7 @@ QuilloDatabase::CollectionCounts LibraryCounts::getCollectionCounts (const Quill
     counts.rated = count ("SELECT COUNT(*) FROM midi_files WHERE rating > 0");
     counts.unrated = counts.total - counts.rated;
     counts.recentlyPlayed = count ("SELECT COUNT(*) FROM midi_files WHERE last_played > 0 AND last_played >= ?1",
-                                   [recentSince] (QuilloDatabase::Statement& query) { query.bind (1, recentSince); });
+                                   [recentSince] (LibraryStatement& query) { query.bind (1, recentSince); });
     counts.tempo60to100 = count ("SELECT COUNT(*) FROM midi_files WHERE tempo BETWEEN 60 AND 100");
     counts.tempo100to140 = count ("SELECT COUNT(*) FROM midi_files WHERE tempo BETWEEN 100 AND 140");
     counts.tempo140Up = count ("SELECT COUNT(*) FROM midi_files WHERE tempo >= 140");
@@ -33,7 +33,7 @@ QuilloDatabase::CollectionCounts LibraryCounts::getCollectionCounts (const Quill
     return allRan ? counts : CollectionCounts {};
 }
 
-std::vector<std::pair<juce::String, int>> LibraryCounts::getGenreCounts (const QuilloDatabase& database, bool* ok)
+std::vector<std::pair<juce::String, int>> LibraryCounts::getGenreCounts (const LibraryConnection& database, bool* ok)
 {
     if (ok != nullptr)
         *ok = false;
@@ -47,7 +47,7 @@ std::vector<std::pair<juce::String, int>> LibraryCounts::getGenreCounts (const Q
     std::map<juce::String, size_t> entryByLower;
     if (database.connection() == nullptr)
         return {};
-    QuilloDatabase::Statement query (database.connection(), "SELECT genre, COUNT(*) FROM midi_files WHERE genre IS NOT NULL AND genre != '' GROUP BY genre");
+    LibraryStatement query (database.connection(), "SELECT genre, COUNT(*) FROM midi_files WHERE genre IS NOT NULL AND genre != '' GROUP BY genre");
     if (! query)
         return {};
 

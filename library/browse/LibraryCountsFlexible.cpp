@@ -1,7 +1,7 @@
 #include "library/browse/BrowseReads.h"
 #include "library/browse/CollectionMembership.h"
 #include "library/browse/LibraryCounts.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseRunContext.h"
@@ -12,7 +12,7 @@
 namespace CollectionMembership
 {
 // A smart collection's count from its stored rows when their token is the expected one.
-std::optional<int> membershipDirectCount (QuilloDatabase& database, const juce::String& collectionId, const juce::String& expectedToken);
+std::optional<int> membershipDirectCount (LibraryConnection& database, const juce::String& collectionId, const juce::String& expectedToken);
 } // namespace CollectionMembership
 
 namespace
@@ -33,7 +33,7 @@ juce::String countedLine (const juce::String& id, const char* tier, int count, d
 }
 } // namespace
 
-std::map<juce::String, int> LibraryCounts::computeFlexibleCounts (QuilloDatabase& database, const std::vector<FlexibleCollection>& collections,
+std::map<juce::String, int> LibraryCounts::computeFlexibleCounts (LibraryConnection& database, const std::vector<FlexibleCollection>& collections,
                                                                   const std::map<juce::String, juce::String>& expectedTokens,
                                                                   std::vector<juce::String>* staleIds,
                                                                   const FlexibleCountCallback& onCount)
@@ -67,7 +67,7 @@ std::map<juce::String, int> LibraryCounts::computeFlexibleCounts (QuilloDatabase
 
         if (hasFullTextTerms (collection) && ! collection.excludeDrums && ! isDrumsCollectionWithFolders (collection))
         {
-            QuilloDatabase::Statement query (database.connection(), "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH ?");
+            LibraryStatement query (database.connection(), "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH ?");
             if (! query)
                 continue;
             query.bind (1, flexibleCollectionFtsTermString (collection));
@@ -86,7 +86,7 @@ std::map<juce::String, int> LibraryCounts::computeFlexibleCounts (QuilloDatabase
         if (isDrumsCollectionWithFolders (*collection) && ! collection->excludeDrums && hasFullTextTerms (*collection)
             && ! buildDrumFolderRanges (*collection).empty())
         {
-            QuilloDatabase::BrowseQuery query;
+            LibraryBrowse::BrowseQuery query;
             query.smartCollection = collection;
             const auto count = (int) BrowseReads::getBrowseCount (database, query);
             logLine (countedLine (collection->id, "tier=sargable", count, started));
@@ -97,7 +97,7 @@ std::map<juce::String, int> LibraryCounts::computeFlexibleCounts (QuilloDatabase
         }
         if (hasFullTextTerms (*collection) && ! isDrumsCollectionWithFolders (*collection))
         {
-            QuilloDatabase::Statement query (database.connection(), "SELECT file_path, file_name, midi_classification FROM midi_files m"
+            LibraryStatement query (database.connection(), "SELECT file_path, file_name, midi_classification FROM midi_files m"
                                  " WHERE m.id IN (SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ?)");
             if (! query)
                 continue;
@@ -122,7 +122,7 @@ std::map<juce::String, int> LibraryCounts::computeFlexibleCounts (QuilloDatabase
     if (fullScan.empty())
         return counts;
     const double started = juce::Time::getMillisecondCounterHiRes();
-    QuilloDatabase::Statement query (database.connection(), "SELECT file_path, file_name, instruments_data, midi_classification FROM midi_files");
+    LibraryStatement query (database.connection(), "SELECT file_path, file_name, instruments_data, midi_classification FROM midi_files");
     if (! query)
         return counts;
     std::vector<int> matches (fullScan.size(), 0);
@@ -151,7 +151,7 @@ std::map<juce::String, int> LibraryCounts::computeFlexibleCounts (QuilloDatabase
     return counts;
 }
 
-std::optional<int> CollectionMembership::membershipDirectCount (QuilloDatabase& database, const juce::String& collectionId, const juce::String& expectedToken)
+std::optional<int> CollectionMembership::membershipDirectCount (LibraryConnection& database, const juce::String& collectionId, const juce::String& expectedToken)
 {
     // One read transaction gives the reference, the token and the count one snapshot.
     if (! database.execute ("BEGIN"))
@@ -159,7 +159,7 @@ std::optional<int> CollectionMembership::membershipDirectCount (QuilloDatabase& 
     std::optional<int> count;
     if (const auto reference = currentMembershipRef (database, collectionId, expectedToken))
     {
-        QuilloDatabase::Statement rows (database.connection(), "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
+        LibraryStatement rows (database.connection(), "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
         if (rows)
             rows.bind (1, *reference);
         if (rows && rows.stepRow())

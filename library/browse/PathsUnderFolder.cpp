@@ -1,19 +1,19 @@
 #include "library/browse/PathsUnderFolder.h"
 
 #include "library/browse/BrowseSqlSupport.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
 namespace PathsUnderFolder
 {
-bool stream (const QuilloDatabase& db, const juce::String& prefix, const juce::String& contains,
+bool stream (const LibraryConnection& db, const juce::String& prefix, const juce::String& contains,
              const std::function<void (const char* bytes, size_t length)>& visit)
 {
     juce::String sql ("SELECT file_path FROM midi_files WHERE file_path >= ?1 AND file_path < ?2");
     if (contains.isNotEmpty())
         sql << " AND file_path LIKE ?3 ESCAPE '\\'";
-    QuilloDatabase::Statement statement (db.connection(), sql.toRawUTF8());
+    LibraryStatement statement (db.connection(), sql.toRawUTF8());
     if (! statement)
         return false;
     statement.bind (1, prefix);

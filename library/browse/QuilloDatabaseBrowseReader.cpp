@@ -3,34 +3,34 @@
 #include "library/browse/BrowseReads.h"
 #include "library/browse/BrowseSqlSupport.h"
 #include "library/browse/CollectionMembership.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
-BrowseReader::Rows QuilloDatabaseBrowseReader::browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
+BrowseReader::Rows QuilloDatabaseBrowseReader::browseMidiFiles (LibraryConnection& db, const LibraryBrowse::BrowseQuery& query,
                                                              const LeadingIds* leading) const
 {
     return BrowseReads::browseMidiFiles (db, query, leading);
 }
 
-std::vector<std::int64_t> QuilloDatabaseBrowseReader::browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
+std::vector<std::int64_t> QuilloDatabaseBrowseReader::browseMidiFileIds (LibraryConnection& db, const LibraryBrowse::BrowseQuery& query,
                                                                      const LeadingIds* leading) const
 {
     return BrowseReads::browseMidiFileIds (db, query, nullptr, leading);
 }
 
-std::int64_t QuilloDatabaseBrowseReader::getBrowseCount (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const
+std::int64_t QuilloDatabaseBrowseReader::getBrowseCount (LibraryConnection& db, const LibraryBrowse::BrowseQuery& query) const
 {
     return BrowseReads::getBrowseCount (db, query);
 }
 
-std::int64_t QuilloDatabaseBrowseReader::getBrowseRank (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
+std::int64_t QuilloDatabaseBrowseReader::getBrowseRank (LibraryConnection& db, const LibraryBrowse::BrowseQuery& query,
                                                         std::int64_t fileId) const
 {
     return BrowseReads::getBrowseRank (db, query, fileId);
 }
 
-std::optional<BrowseReader::Rows> QuilloDatabaseBrowseReader::getBrowseRowsByIds (QuilloDatabase& db,
+std::optional<BrowseReader::Rows> QuilloDatabaseBrowseReader::getBrowseRowsByIds (LibraryConnection& db,
                                                                                   const std::vector<std::int64_t>& ids) const
 {
     auto rows = BrowseReads::getBrowseRowsByIds (db, ids);
@@ -45,17 +45,17 @@ std::optional<BrowseReader::Rows> QuilloDatabaseBrowseReader::getBrowseRowsByIds
     return rows;
 }
 
-std::int64_t QuilloDatabaseBrowseReader::probeKeyFilterDensity (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const
+std::int64_t QuilloDatabaseBrowseReader::probeKeyFilterDensity (LibraryConnection& db, const LibraryBrowse::BrowseQuery& query) const
 {
     return BrowseReads::probeKeyFilterDensity (db, query);
 }
 
-std::int64_t QuilloDatabaseBrowseReader::internCollectionKey (QuilloDatabase& db, const juce::String& collectionId) const
+std::int64_t QuilloDatabaseBrowseReader::internCollectionKey (LibraryConnection& db, const juce::String& collectionId) const
 {
     return CollectionMembership::internCollectionKey (db, collectionId);
 }
 
-juce::String QuilloDatabaseBrowseReader::getCollectionMembershipToken (QuilloDatabase& db, std::int64_t collectionRef) const
+juce::String QuilloDatabaseBrowseReader::getCollectionMembershipToken (LibraryConnection& db, std::int64_t collectionRef) const
 {
     return CollectionMembership::getCollectionMembershipToken (db, collectionRef);
 }

@@ -2,6 +2,7 @@
 
 #include "library/browse/BrowseSqlSupport.h"
 #include "library/browse/ExcludedIdsSql.h"
+#include "library/db/LibraryConnection.h"
 
 #include <random>
 
@@ -18,7 +19,7 @@ juce::String classCondition (const juce::String& classification)
     return sql;
 }
 
-int bindClass (QuilloDatabase::Statement& query, int index, const juce::String& classification)
+int bindClass (LibraryStatement& query, int index, const juce::String& classification)
 {
     const auto prefix = classification + ";";
     query.bind (index++, classification);
@@ -36,7 +37,7 @@ juce::String keyPrefixCondition (const juce::String& prefix)
     return prefix.isEmpty() ? match : "(mf.key >= ? AND mf.key < ? AND " + match + ")";
 }
 
-int bindKeyPrefix (QuilloDatabase::Statement& query, int index, const juce::String& prefix)
+int bindKeyPrefix (LibraryStatement& query, int index, const juce::String& prefix)
 {
     if (prefix.isNotEmpty())
     {
@@ -52,15 +53,15 @@ int bindKeyPrefix (QuilloDatabase::Statement& query, int index, const juce::Stri
 // with ORDER BY RANDOM() LIMIT 1, or 0 when there is none. Ids are drawn between the
 // smallest and the largest until one is such a file, which reads a few rows instead of
 // every row; when no draw finds one (such files are rare), ORDER BY RANDOM() picks it.
-std::int64_t randomIdWhere (const QuilloDatabase& db, const juce::String& from)
+std::int64_t randomIdWhere (const LibraryConnection& db, const juce::String& from)
 {
     constexpr int draws = 64;
     // Each bound in its own subquery: SQLite reads one end of the rowid for a lone MIN or
     // MAX, but scans the table for the two together.
-    QuilloDatabase::Statement bounds (db.connection(), "SELECT (SELECT MIN(id) FROM midi_files), (SELECT MAX(id) FROM midi_files)");
+    LibraryStatement bounds (db.connection(), "SELECT (SELECT MIN(id) FROM midi_files), (SELECT MAX(id) FROM midi_files)");
     if (bounds && bounds.stepRow() && ! bounds.isNull (0))
     {
-        QuilloDatabase::Statement probe (db.connection(), ("SELECT mf.id" + from + " AND mf.id = ?").toRawUTF8());
+        LibraryStatement probe (db.connection(), ("SELECT mf.id" + from + " AND mf.id = ?").toRawUTF8());
         thread_local std::mt19937_64 generator { std::random_device {}() };
         std::uniform_int_distribution<std::int64_t> draw (bounds.columnInt64 (0), bounds.columnInt64 (1));
         for (int i = 0; probe && i < draws; ++i)
@@ -71,11 +72,11 @@ std::int64_t randomIdWhere (const QuilloDatabase& db, const juce::String& from)
                 return probe.columnInt64 (0);
         }
     }
-    QuilloDatabase::Statement query (db.connection(), ("SELECT mf.id" + from + " ORDER BY RANDOM() LIMIT 1").toRawUTF8());
+    LibraryStatement query (db.connection(), ("SELECT mf.id" + from + " ORDER BY RANDOM() LIMIT 1").toRawUTF8());
     return query && query.stepRow() ? query.columnInt64 (0) : 0;
 }
 
-std::vector<std::int64_t> readIds (QuilloDatabase::Statement& query)
+std::vector<std::int64_t> readIds (LibraryStatement& query)
 {
     std::vector<std::int64_t> ids;
     while (query.stepRow())
@@ -84,7 +85,7 @@ std::vector<std::int64_t> readIds (QuilloDatabase::Statement& query)
 }
 } // namespace
 
-std::int64_t RandomSetQueries::pickSeedId (const QuilloDatabase& db)
+std::int64_t RandomSetQueries::pickSeedId (const LibraryConnection& db)
 {
     const juce::String forms[] = {
         juce::String (fromFiles) + "COALESCE(mf.key, '') != ''" + " AND COALESCE(mf.midi_classification, '') NOT LIKE '%drums%' AND NOT ("
@@ -98,7 +99,7 @@ std::int64_t RandomSetQueries::pickSeedId (const QuilloDatabase& db)
     return 0;
 }
 
-std::vector<std::int64_t> RandomSetQueries::keyAndClassCandidates (const QuilloDatabase& db, const juce::String& key,
+std::vector<std::int64_t> RandomSetQueries::keyAndClassCandidates (const LibraryConnection& db, const juce::String& key,
                                                                    const juce::String& alternative,
                                                                    const juce::String& classification,
                                                                    const std::vector<std::int64_t>& excluded)
@@ -112,7 +113,7 @@ std::vector<std::int64_t> RandomSetQueries::keyAndClassCandidates (const QuilloD
         sql << " AND " << ExcludedIdsSql::notIn ("mf.id", excluded);
     sql << " ORDER BY RANDOM() LIMIT 100";
 
-    QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
+    LibraryStatement query (db.connection(), sql.toRawUTF8());
     if (! query)
         return {};
     int index = bindKeyPrefix (query, 1, key);
@@ -123,7 +124,7 @@ std::vector<std::int64_t> RandomSetQueries::keyAndClassCandidates (const QuilloD
     return readIds (query);
 }
 
-std::vector<std::int64_t> RandomSetQueries::classTopUp (const QuilloDatabase& db, const juce::String& classification,
+std::vector<std::int64_t> RandomSetQueries::classTopUp (const LibraryConnection& db, const juce::String& classification,
                                                         const std::vector<std::int64_t>& excluded, int limit)
 {
     if (limit <= 0)
@@ -134,7 +135,7 @@ std::vector<std::int64_t> RandomSetQueries::classTopUp (const QuilloDatabase& db
         sql << " AND " << ExcludedIdsSql::notIn ("mf.id", excluded);
     sql << " ORDER BY RANDOM() LIMIT ?";
 
-    QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
+    LibraryStatement query (db.connection(), sql.toRawUTF8());
     if (! query)
         return {};
     int index = bindClass (query, 1, classification);

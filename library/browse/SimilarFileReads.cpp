@@ -1,6 +1,6 @@
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/SimilarFileReads.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "app/log/QuilloLog.h"
 #include "core/galaxy/FingerprintSimilarity.h"
@@ -17,8 +17,8 @@
 
 namespace
 {
-using Mode = QuilloDatabase::SimilarityMode;
-using Record = QuilloDatabase::SuggestionRecord;
+using Mode = LibraryBrowse::SimilarityMode;
+using Record = LibraryBrowse::SuggestionRecord;
 
 constexpr int candidatePool = 1500;
 constexpr int minimumChords = 4;
@@ -99,14 +99,14 @@ std::vector<std::int8_t> asSigned (const std::vector<std::uint8_t>& bytes)
 }
 
 // One fingerprint row by a prepared statement of fingerprintSql, reset for the next use.
-std::unique_ptr<QuilloDatabase::GalaxyFingerprint> readFingerprint (QuilloDatabase::Statement& query, std::int64_t fileId)
+std::unique_ptr<LibraryBrowse::GalaxyFingerprint> readFingerprint (LibraryStatement& query, std::int64_t fileId)
 {
     query.resetAndClear();
     query.bind (1, fileId);
     if (! query.stepRow())
         return nullptr;
 
-    auto fingerprint = std::make_unique<QuilloDatabase::GalaxyFingerprint>();
+    auto fingerprint = std::make_unique<LibraryBrowse::GalaxyFingerprint>();
     fingerprint->fileId = query.columnInt64 (0);
     fingerprint->version = query.columnInt (1);
     fingerprint->melodyIntervals = signedBytes (query.columnBlob (2), query.columnBytes (2));
@@ -121,8 +121,8 @@ std::unique_ptr<QuilloDatabase::GalaxyFingerprint> readFingerprint (QuilloDataba
 }
 
 // Scores the candidate against the source and fills its similarity members.
-float scoreCandidate (Mode mode, const QuilloDatabase::GalaxyFingerprint& source,
-                      const QuilloDatabase::GalaxyFingerprint& candidate, Record& record)
+float scoreCandidate (Mode mode, const LibraryBrowse::GalaxyFingerprint& source,
+                      const LibraryBrowse::GalaxyFingerprint& candidate, Record& record)
 {
     auto weights = weightsOf (mode);
     const float melody = FingerprintSimilarity::compareMelodyIntervals (source.melodyIntervals, candidate.melodyIntervals);
@@ -146,7 +146,7 @@ float scoreCandidate (Mode mode, const QuilloDatabase::GalaxyFingerprint& source
 std::vector<Record> suggestionRecordsInOrder (sqlite3* db, const std::vector<std::int64_t>& ids)
 {
     std::vector<Record> records;
-    QuilloDatabase::Statement query (db, (juce::String ("SELECT ") + suggestionRecordColumns
+    LibraryStatement query (db, (juce::String ("SELECT ") + suggestionRecordColumns
                                           + " FROM midi_files WHERE id IN (SELECT value FROM json_each(?1))")
                                              .toRawUTF8());
     if (! query)
@@ -174,7 +174,7 @@ void logRanking (Mode mode, const std::vector<Record>& results)
 }
 } // namespace
 
-std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findSimilarByMetadata (const QuilloDatabase& database, std::int64_t fileId, int limit)
+std::vector<LibraryBrowse::SuggestionRecord> SimilarFileReads::findSimilarByMetadata (const LibraryConnection& database, std::int64_t fileId, int limit)
 {
     std::vector<SuggestionRecord> result;
     const auto source = FileRecordReads::getSuggestionRecordById (database, fileId);
@@ -184,7 +184,7 @@ std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findSimilarByMet
     // The nearest are chosen over the columns the distance reads, kept until the library
     // changes, and only their records are read: SQL computing the distance on every row
     // and sorting whole rows cost most of the time.
-    const QuilloDatabase::SharedRead shared (database.connection());
+    const LibrarySharedRead shared (database.connection());
     if (database.keptMetadataNearness() == nullptr)
         database.keptMetadataNearness() = std::make_unique<MetadataNearness>();
     const auto ids = database.keptMetadataNearness()->nearest (
@@ -194,43 +194,43 @@ std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findSimilarByMet
     return suggestionRecordsInOrder (database.connection(), *ids);
 }
 
-LibraryChangeStamp SimilarFileReads::markForMetadataReadAhead (const QuilloDatabase& database)
+LibraryChangeStamp SimilarFileReads::markForMetadataReadAhead (const LibraryConnection& database)
 {
     return sqlite3_get_autocommit (database.connection()) == 0 ? LibraryChangeStamp() : LibraryChangeStamp::of (database.connection());
 }
 
-std::shared_ptr<MetadataNearness> SimilarFileReads::readMetadataAhead (const QuilloDatabase& database)
+std::shared_ptr<MetadataNearness> SimilarFileReads::readMetadataAhead (const LibraryConnection& database)
 {
     auto readAhead = std::make_shared<MetadataNearness>();
     return readAhead->read (database.connection()) ? readAhead : nullptr;
 }
 
-bool SimilarFileReads::adoptMetadataReadAhead (const QuilloDatabase& database, MetadataNearness& readAhead, const LibraryChangeStamp& mark)
+bool SimilarFileReads::adoptMetadataReadAhead (const LibraryConnection& database, MetadataNearness& readAhead, const LibraryChangeStamp& mark)
 {
     if (database.keptMetadataNearness() == nullptr)
         database.keptMetadataNearness() = std::make_unique<MetadataNearness>();
     return database.keptMetadataNearness()->adopt (database.connection(), std::move (readAhead), mark);
 }
 
-std::unique_ptr<QuilloDatabase::GalaxyFingerprint> SimilarFileReads::getFingerprint (const QuilloDatabase& database, std::int64_t fileId)
+std::unique_ptr<LibraryBrowse::GalaxyFingerprint> SimilarFileReads::getFingerprint (const LibraryConnection& database, std::int64_t fileId)
 {
-    QuilloDatabase::Statement query (database.connection(), fingerprintSql);
+    LibraryStatement query (database.connection(), fingerprintSql);
     return query ? readFingerprint (query, fileId) : nullptr;
 }
 
-std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findSimilarWithFingerprints (const QuilloDatabase& database, std::int64_t fileId, int limit,
+std::vector<LibraryBrowse::SuggestionRecord> SimilarFileReads::findSimilarWithFingerprints (const LibraryConnection& database, std::int64_t fileId, int limit,
                                                                                           SimilarityMode mode)
 {
     std::vector<SuggestionRecord> result;
     // One read transaction for the whole search: each fingerprint read would otherwise
     // take and drop the file's read lock, most of the time it cost.
-    const QuilloDatabase::SharedRead shared (database.connection());
+    const LibrarySharedRead shared (database.connection());
     auto candidates = findSimilarByMetadata (database, fileId, candidatePool);
     if (candidates.empty())
         return result;
 
     const auto source = FileRecordReads::getSuggestionRecordById (database, fileId);
-    QuilloDatabase::Statement fingerprints (database.connection(), fingerprintSql);
+    LibraryStatement fingerprints (database.connection(), fingerprintSql);
     if (! fingerprints)
         return result;
     const auto sourcePrint = readFingerprint (fingerprints, fileId);

@@ -1,12 +1,12 @@
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/SimilarFileReads.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "library/browse/SuggestionRecordFromRow.h"
 
 #include <cmath>
 
-std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findContentDuplicates (const QuilloDatabase& database, std::int64_t fileId, int limit,
+std::vector<LibraryBrowse::SuggestionRecord> SimilarFileReads::findContentDuplicates (const LibraryConnection& database, std::int64_t fileId, int limit,
                                                                                       DuplicateStrictness strictness)
 {
     std::vector<SuggestionRecord> found;
@@ -24,7 +24,7 @@ std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findContentDupli
     else if (strictness == DuplicateStrictness::SameSizeAndKey)
         conditions = "AND file_size = ?2 AND note_count = ?3 AND ABS(duration - ?4) < 0.01 AND COALESCE(key, '') = ?5"
                      " ORDER BY file_name LIMIT ?6";
-    QuilloDatabase::Statement query (database.connection(), (juce::String (columns) + conditions).toRawUTF8());
+    LibraryStatement query (database.connection(), (juce::String (columns) + conditions).toRawUTF8());
     if (! query)
         return found;
 

@@ -1,5 +1,5 @@
 #include "library/browse/SimilarFileReads.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "library/browse/BrowseSqlSupport.h"
 #include "library/browse/ExcludedIdsSql.h"
@@ -38,7 +38,7 @@ std::vector<std::int64_t> pickDrumIds (sqlite3* db, juce::String sql, const std:
     sql << drumOrdering;
 
     std::vector<std::int64_t> ids;
-    QuilloDatabase::Statement query (db, sql.toRawUTF8());
+    LibraryStatement query (db, sql.toRawUTF8());
     if (! query)
         return ids;
     const int next = ExcludedIdsSql::bind (query, 1, leaveOut);
@@ -49,7 +49,7 @@ std::vector<std::int64_t> pickDrumIds (sqlite3* db, juce::String sql, const std:
 }
 } // namespace
 
-std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findSuggestionsForCell (const QuilloDatabase& database, const juce::String& rowType, int tempo,
+std::vector<LibraryBrowse::SuggestionRecord> SimilarFileReads::findSuggestionsForCell (const LibraryConnection& database, const juce::String& rowType, int tempo,
                                                                                      const juce::String& key,
                                                                                      std::int64_t sourceFileId, int limit,
                                                                                      const std::vector<std::int64_t>& excludedIds,
@@ -92,7 +92,7 @@ std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findSuggestionsF
     // A file of unknown tempo has no distance: it comes last.
     sql << " ORDER BY mf.tempo IS NULL, (ABS(mf.tempo - ?) / 140.0 + CASE WHEN mf.key = ? THEN 0.0 ELSE 0.5 END) LIMIT ?";
 
-    QuilloDatabase::Statement query (database.connection(), sql.toRawUTF8());
+    LibraryStatement query (database.connection(), sql.toRawUTF8());
     if (! query)
         return result;
     int index = 1;
@@ -108,13 +108,13 @@ std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findSuggestionsF
     return result;
 }
 
-juce::String SimilarFileReads::getRandomKeyWeighted (const QuilloDatabase& database)
+juce::String SimilarFileReads::getRandomKeyWeighted (const LibraryConnection& database)
 {
-    QuilloDatabase::Statement query (database.connection(), "SELECT key FROM midi_files WHERE key != '' ORDER BY RANDOM() LIMIT 1");
+    LibraryStatement query (database.connection(), "SELECT key FROM midi_files WHERE key != '' ORDER BY RANDOM() LIMIT 1");
     return query && query.stepRow() ? query.columnText (0) : juce::String();
 }
 
-std::vector<std::int64_t> SimilarFileReads::getRandomDrumIds (const QuilloDatabase& database, int count, const std::vector<std::int64_t>& excludedIds)
+std::vector<std::int64_t> SimilarFileReads::getRandomDrumIds (const LibraryConnection& database, int count, const std::vector<std::int64_t>& excludedIds)
 {
     // A negative LIMIT means no limit to SQLite.
     if (database.connection() == nullptr || count <= 0)

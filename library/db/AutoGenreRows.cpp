@@ -1,7 +1,7 @@
 #include "library/db/AutoGenreRows.h"
 
 #include "app/log/QuilloLog.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/SchemaSetAside.h"
 
 #include <sqlite3.h>
@@ -30,9 +30,9 @@ int noteCommit (void* context, sqlite3* connection, const char* schema, int logP
 
 namespace AutoGenreRows
 {
-std::optional<int> count (QuilloDatabase& db)
+std::optional<int> count (LibraryConnection& db)
 {
-    QuilloDatabase::Statement count (db.connection(), "SELECT COUNT(*) FROM midi_files WHERE genre_source != 'manual' OR genre_source IS NULL");
+    LibraryStatement count (db.connection(), "SELECT COUNT(*) FROM midi_files WHERE genre_source != 'manual' OR genre_source IS NULL");
     if (! count || ! count.stepRow())
     {
         QuilloLog::write ("Genre re-detection: count failed: " + db.lastError());
@@ -41,9 +41,9 @@ std::optional<int> count (QuilloDatabase& db)
     return count.columnInt (0);
 }
 
-bool readBatch (QuilloDatabase& db, std::int64_t cursor, int limit, std::vector<Row>& rows)
+bool readBatch (LibraryConnection& db, std::int64_t cursor, int limit, std::vector<Row>& rows)
 {
-    QuilloDatabase::Statement read (db.connection(), "SELECT id, file_path, genre, genre_source, file_name FROM midi_files"
+    LibraryStatement read (db.connection(), "SELECT id, file_path, genre, genre_source, file_name FROM midi_files"
                                                      " WHERE id > ?1 AND (genre_source != 'manual' OR genre_source IS NULL)"
                                                      " ORDER BY id LIMIT ?2");
     if (! read)
@@ -80,7 +80,7 @@ void sortByName (std::vector<Row>& rows)
     });
 }
 
-int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, juce::String>>& updates, BatchTimes& times)
+int writeBatch (LibraryConnection& db, const std::vector<std::pair<std::int64_t, juce::String>>& updates, BatchTimes& times)
 {
     const double beforeBegin = juce::Time::getMillisecondCounterHiRes();
     if (! db.execute ("BEGIN IMMEDIATE"))
@@ -99,7 +99,7 @@ int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, ju
     setAside.setAside (db, false, LibrarySchema::fileTimestampTrigger);
     int changed = 0;
     {
-        QuilloDatabase::Statement write (db.connection(), setAside.triggerIsSetAside()
+        LibraryStatement write (db.connection(), setAside.triggerIsSetAside()
                                                               ? "UPDATE midi_files SET genre = ?1, genre_source = 'auto', updated_at = CURRENT_TIMESTAMP"
                                                                 " WHERE id = ?2 AND (genre_source IS NULL OR genre_source != 'manual')"
                                                               : "UPDATE midi_files SET genre = ?1, genre_source = 'auto'"
@@ -123,7 +123,7 @@ int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, ju
         return rollBack ("Genre re-detection: write failed: ");
     CommitWatch watch;
     {
-        QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
+        LibraryStatement pages (db.connection(), "PRAGMA wal_autocheckpoint");
         if (pages && pages.stepRow())
             watch.autoCheckpointPages = pages.columnInt (0);
     }
@@ -141,11 +141,11 @@ int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, ju
     return changed;
 }
 
-int fillUnsetBatch (QuilloDatabase& db, const GenreManager::MatchSnapshot& genres, int batchSize, bool& noneLeft)
+int fillUnsetBatch (LibraryConnection& db, const GenreManager::MatchSnapshot& genres, int batchSize, bool& noneLeft)
 {
     std::vector<std::pair<std::int64_t, juce::String>> rows;
     {
-        QuilloDatabase::Statement select (db.connection(),
+        LibraryStatement select (db.connection(),
                                           "SELECT id, file_path FROM midi_files WHERE genre IS NULL "
                                           "AND (genre_source IS NULL OR genre_source <> 'manual') LIMIT ?");
         if (! select)
@@ -162,10 +162,10 @@ int fillUnsetBatch (QuilloDatabase& db, const GenreManager::MatchSnapshot& genre
     if (noneLeft || ! db.execute ("BEGIN IMMEDIATE"))
         return -1;
 
-    QuilloDatabase::Statement update (db.connection(),
+    LibraryStatement update (db.connection(),
                                       "UPDATE midi_files SET genre = ?, genre_source = 'auto' WHERE id = ? "
                                       "AND (genre_source IS NULL OR genre_source <> 'manual')");
-    QuilloDatabase::Statement changes (db.connection(), "SELECT changes()");
+    LibraryStatement changes (db.connection(), "SELECT changes()");
     if (! update || ! changes)
     {
         db.execute ("ROLLBACK");

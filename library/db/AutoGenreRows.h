@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-class QuilloDatabase;
+class LibraryConnection;
 
 // The library rows whose genre automatic matching owns (`genre_source` not "manual"),
 // read and rewritten in batches by the genre re-detection pass and the backfill after
@@ -27,10 +27,10 @@ struct Row
 };
 
 // How many rows there are; none when the count fails.
-std::optional<int> count (QuilloDatabase& db);
+std::optional<int> count (LibraryConnection& db);
 
 // Up to limit rows after the id cursor, in id order; false when the read fails.
-bool readBatch (QuilloDatabase& db, std::int64_t cursor, int limit, std::vector<Row>& rows);
+bool readBatch (LibraryConnection& db, std::int64_t cursor, int limit, std::vector<Row>& rows);
 
 // The rows in the order the name-led genre indexes hold them (name without regard to
 // ASCII case, then id), so that a write of a run of them changes few index pages.
@@ -45,11 +45,11 @@ struct BatchTimes
 
 // The new genre lists (id, list) in one short write transaction; a row set by hand since
 // it was read keeps its genre. The rows changed, or -1.
-int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, juce::String>>& updates, BatchTimes& times);
+int writeBatch (LibraryConnection& db, const std::vector<std::pair<std::int64_t, juce::String>>& updates, BatchTimes& times);
 
 // One batch of the genre backfill of an older library: up to batchSize rows never given a
 // genre get the one matching finds for their path, in one transaction. The rows updated,
 // 0 when the commit failed, or -1 when the backfill must end; noneLeft when no such row
 // was left to read.
-int fillUnsetBatch (QuilloDatabase& db, const GenreManager::MatchSnapshot& genres, int batchSize, bool& noneLeft);
+int fillUnsetBatch (LibraryConnection& db, const GenreManager::MatchSnapshot& genres, int batchSize, bool& noneLeft);
 } // namespace AutoGenreRows

@@ -1,7 +1,7 @@
 #include "library/db/CachedReadThrough.h"
 
 #include "library/db/PageCacheBound.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -19,7 +19,7 @@ bool nearlyFull (sqlite3* db, std::int64_t limit)
 bool readThroughIntoCache (sqlite3* db, const char* sql)
 {
     const auto limit = pageCacheLimitBytes (db);
-    QuilloDatabase::Statement rows (db, sql);
+    LibraryStatement rows (db, sql);
     if (! rows)
         return false;
     constexpr int rowsBetweenLooks = 256;

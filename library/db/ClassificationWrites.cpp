@@ -1,18 +1,18 @@
 #include "library/db/ClassificationWrites.h"
 
 #include "app/log/QuilloLog.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
 namespace
 {
-void markGalaxyStale (QuilloDatabase& db, std::int64_t fileId, const char* logPrefix)
+void markGalaxyStale (LibraryConnection& db, std::int64_t fileId, const char* logPrefix)
 {
     for (const auto* sql : { "UPDATE midi_fingerprints SET version = 0 WHERE file_id = ?1",
                              "UPDATE galaxy_vectors SET version = 0 WHERE file_id = ?1" })
     {
-        QuilloDatabase::Statement mark (db.connection(), sql);
+        LibraryStatement mark (db.connection(), sql);
         if (mark)
             mark.bind (1, fileId);
         if (! mark || ! mark.stepDone())
@@ -21,7 +21,7 @@ void markGalaxyStale (QuilloDatabase& db, std::int64_t fileId, const char* logPr
 }
 
 // The connection's text is taken before the rollback, which would reset it.
-ClassificationWrites::Outcome failedWith (QuilloDatabase& db, bool rollBack)
+ClassificationWrites::Outcome failedWith (LibraryConnection& db, bool rollBack)
 {
     ClassificationWrites::Outcome outcome;
     outcome.failed = true;
@@ -34,9 +34,9 @@ ClassificationWrites::Outcome failedWith (QuilloDatabase& db, bool rollBack)
 
 namespace ClassificationWrites
 {
-Outcome setFileKey (QuilloDatabase& db, std::int64_t fileId, const juce::String& key, bool manual, bool unsure)
+Outcome setFileKey (LibraryConnection& db, std::int64_t fileId, const juce::String& key, bool manual, bool unsure)
 {
-    QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, key_source = ?2, key_unsure = ?3 WHERE id = ?4");
+    LibraryStatement update (db.connection(), "UPDATE midi_files SET key = ?1, key_source = ?2, key_unsure = ?3 WHERE id = ?4");
     if (! update)
         return failedWith (db, false);
     update.bind (1, key);
@@ -52,14 +52,14 @@ Outcome setFileKey (QuilloDatabase& db, std::int64_t fileId, const juce::String&
     return outcome;
 }
 
-TypesOutcome setFileTypes (QuilloDatabase& db, const std::vector<TypeEdit>& edits)
+TypesOutcome setFileTypes (LibraryConnection& db, const std::vector<TypeEdit>& edits)
 {
     TypesOutcome outcome;
     if (! db.execute ("BEGIN IMMEDIATE TRANSACTION"))
         return { failedWith (db, false), {} };
     std::vector<std::int64_t> changedIds;
     {
-        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET midi_classification = ?1,"
+        LibraryStatement update (db.connection(), "UPDATE midi_files SET midi_classification = ?1,"
                                                            " classification_source = CASE WHEN ?1 = '' THEN 'auto' ELSE 'manual' END"
                                                            " WHERE id = ?2");
         if (! update)

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-class QuilloDatabase;
+class LibraryConnection;
 
 // The library writes of a file's classification that the galaxy depends on: its key and
 // its types. A changed row marks the file's fingerprint and galaxy vector out of date, so
@@ -22,7 +22,7 @@ struct Outcome
 };
 
 // Stores the key with its source ("manual" or "auto") and whether it is unsure.
-Outcome setFileKey (QuilloDatabase& db, std::int64_t fileId, const juce::String& key, bool manual, bool unsure);
+Outcome setFileKey (LibraryConnection& db, std::int64_t fileId, const juce::String& key, bool manual, bool unsure);
 
 // A file's new `midi_classification` text (";"-separated type names; empty hands the
 // file back to automatic classification).
@@ -36,5 +36,5 @@ struct TypesOutcome
 };
 
 // All edits in one transaction; a failed begin, prepare or commit leaves nothing written.
-TypesOutcome setFileTypes (QuilloDatabase& db, const std::vector<TypeEdit>& edits);
+TypesOutcome setFileTypes (LibraryConnection& db, const std::vector<TypeEdit>& edits);
 } // namespace ClassificationWrites

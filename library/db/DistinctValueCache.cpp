@@ -1,6 +1,6 @@
 #include "library/db/DistinctValueCache.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -13,7 +13,7 @@ std::optional<juce::StringArray> DistinctValueCache::values (sqlite3* connection
     if (entry != entries.end() && stamp.isKnown() && entry->stamp == stamp)
         return entry->values;
 
-    QuilloDatabase::Statement query (connection, sql);
+    LibraryStatement query (connection, sql);
     if (! query)
         return std::nullopt;
     juce::StringArray read;

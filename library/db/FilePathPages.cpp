@@ -1,12 +1,12 @@
 #include "library/db/FilePathPages.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 namespace FilePathPages
 {
-bool read (const QuilloDatabase& db, std::int64_t afterId, int pageSize, std::vector<std::pair<std::int64_t, juce::String>>& page)
+bool read (const LibraryConnection& db, std::int64_t afterId, int pageSize, std::vector<std::pair<std::int64_t, juce::String>>& page)
 {
-    QuilloDatabase::Statement query (db.connection(), "SELECT id, file_path FROM midi_files WHERE id > ?1 ORDER BY id LIMIT ?2");
+    LibraryStatement query (db.connection(), "SELECT id, file_path FROM midi_files WHERE id > ?1 ORDER BY id LIMIT ?2");
     if (! query)
         return false;
     query.bind (1, afterId);

@@ -1,14 +1,14 @@
 #include "library/db/FileRowCheck.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
 namespace FileRowCheck
 {
-bool mayExist (QuilloDatabase& db, std::int64_t id)
+bool mayExist (LibraryConnection& db, std::int64_t id)
 {
-    QuilloDatabase::Statement query (db.connection(), "SELECT 1 FROM midi_files WHERE id = ?1");
+    LibraryStatement query (db.connection(), "SELECT 1 FROM midi_files WHERE id = ?1");
     if (! query)
         return true;
     query.bind (1, id);

@@ -1,5 +1,5 @@
 #include "library/db/FolderRelocationRows.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/FolderPath.h"
@@ -43,7 +43,7 @@ juce::String parkingPathFor (std::int64_t fileId)
 }
 } // namespace
 
-QuilloDatabase::RelocateProbeResult FolderRelocationRows::probeRelocate (const QuilloDatabase& database, std::int64_t folderId, const juce::String& newRoot, int sampleCount)
+LibraryBrowse::RelocateProbeResult FolderRelocationRows::probeRelocate (const LibraryConnection& database, std::int64_t folderId, const juce::String& newRoot, int sampleCount)
 {
     RelocateProbeResult result;
     if (folderId < 1 || database.connection() == nullptr || sampleCount < 1 || newRoot.isEmpty())
@@ -51,7 +51,7 @@ QuilloDatabase::RelocateProbeResult FolderRelocationRows::probeRelocate (const Q
 
     juce::String oldRoot;
     {
-        QuilloDatabase::Statement query (database.connection(), "SELECT folder_path FROM watched_folders WHERE id = ?1 LIMIT 1");
+        LibraryStatement query (database.connection(), "SELECT folder_path FROM watched_folders WHERE id = ?1 LIMIT 1");
         if (! query)
             return result;
         query.bind (1, folderId);
@@ -60,7 +60,7 @@ QuilloDatabase::RelocateProbeResult FolderRelocationRows::probeRelocate (const Q
         oldRoot = query.columnText (0);
     }
     {
-        QuilloDatabase::Statement query (database.connection(), "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1");
+        LibraryStatement query (database.connection(), "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1");
         if (! query)
             return result;
         query.bind (1, folderId);
@@ -73,7 +73,7 @@ QuilloDatabase::RelocateProbeResult FolderRelocationRows::probeRelocate (const Q
     if (result.sampled < 1)
         return result;
 
-    QuilloDatabase::Statement row (database.connection(), "SELECT file_path, COALESCE(relative_path, '') FROM midi_files WHERE watched_folder_id = ?1"
+    LibraryStatement row (database.connection(), "SELECT file_path, COALESCE(relative_path, '') FROM midi_files WHERE watched_folder_id = ?1"
                        " ORDER BY id LIMIT 1 OFFSET ?2");
     if (! row)
         return result;
@@ -94,12 +94,12 @@ QuilloDatabase::RelocateProbeResult FolderRelocationRows::probeRelocate (const Q
     return result;
 }
 
-QuilloDatabase::RelocateCheckResult FolderRelocationRows::checkRelocate (const QuilloDatabase& database, const std::vector<RelocateItem>& items)
+LibraryBrowse::RelocateCheckResult FolderRelocationRows::checkRelocate (const LibraryConnection& database, const std::vector<RelocateItem>& items)
 {
     return RelocatePlan::check (database, items, nullptr);
 }
 
-bool FolderRelocationRows::relocateFolders (QuilloDatabase& database, const std::vector<RelocateItem>& items, int* movedFiles)
+bool FolderRelocationRows::relocateFolders (LibraryConnection& database, const std::vector<RelocateItem>& items, int* movedFiles)
 {
     if (movedFiles != nullptr)
         *movedFiles = 0;
@@ -151,17 +151,17 @@ bool FolderRelocationRows::relocateFolders (QuilloDatabase& database, const std:
     if (! runSql ("DROP TRIGGER midi_files_au"))
         return fail ("drop midi_files_au");
 
-    QuilloDatabase::Statement folderUpdate (database.connection(), "UPDATE watched_folders SET folder_path = ?1, is_online = 1 WHERE id = ?2");
-    QuilloDatabase::Statement fileUpdate (database.connection(), "UPDATE midi_files SET file_path = ?1 WHERE id = ?2");
-    QuilloDatabase::Statement drumUpdate (database.connection(), "UPDATE drum_subfolder_paths SET subfolder_path = ?1 WHERE id = ?2");
+    LibraryStatement folderUpdate (database.connection(), "UPDATE watched_folders SET folder_path = ?1, is_online = 1 WHERE id = ?2");
+    LibraryStatement fileUpdate (database.connection(), "UPDATE midi_files SET file_path = ?1 WHERE id = ?2");
+    LibraryStatement drumUpdate (database.connection(), "UPDATE drum_subfolder_paths SET subfolder_path = ?1 WHERE id = ?2");
     // A library without the excluded-subfolder table has no such rows to move.
-    std::optional<QuilloDatabase::Statement> excludedUpdate;
+    std::optional<LibraryStatement> excludedUpdate;
     if (! excludedRows.empty())
         excludedUpdate.emplace (database.connection(), "UPDATE excluded_subfolder_paths SET subfolder_path = ?1 WHERE id = ?2");
     if (! folderUpdate || ! fileUpdate || ! drumUpdate || (excludedUpdate && ! *excludedUpdate))
         return fail ("prepare updates");
 
-    const auto run = [] (QuilloDatabase::Statement& statement, const juce::String& text, std::int64_t id)
+    const auto run = [] (LibraryStatement& statement, const juce::String& text, std::int64_t id)
     {
         statement.resetAndClear();
         statement.bind (1, text);

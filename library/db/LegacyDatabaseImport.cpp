@@ -3,6 +3,8 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
 #include "library/db/LibraryMaintenance.h"
+#include "library/db/LibraryStatement.h"
+#include "library/db/QuilloDatabase.h"
 #include "library/db/RowWrites.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/records/DbImportResult.h"
@@ -191,7 +193,7 @@ std::optional<LegacyDatabaseImport::Result> LegacyDatabaseImport::upgradeCopy()
     const auto isCancelled = [this] { return cancel.load(); };
     RowWrites::backfillRhythmCodec (database, isCancelled, [this] (int done, int total) { report (2, done, total); });
     {
-        QuilloDatabase::Statement remaining (database.connection(), "SELECT COUNT(*) FROM midi_fingerprints WHERE rhythm_codec = 0");
+        LibraryStatement remaining (database.connection(), "SELECT COUNT(*) FROM midi_fingerprints WHERE rhythm_codec = 0");
         if (remaining && remaining.stepRow())
             QuilloLog::write ("DB safe import: remaining rhythm_codec=0 rows=" + juce::String (remaining.columnInt64 (0)));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/db/LegacyImportFiles.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/RecordDeclarations.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,8 +19,8 @@
 class LegacyDatabaseImport
 {
 public:
-    using Result = QuilloDatabase::DbImportResult;
-    using Progress = std::function<void (QuilloDatabase::DbImportProgress)>;
+    using Result = LibraryBrowse::DbImportResult;
+    using Progress = std::function<void (LibraryBrowse::DbImportProgress)>;
 
     static constexpr int lockTimeoutMs = 60000;
 

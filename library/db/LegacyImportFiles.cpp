@@ -4,7 +4,7 @@
 #include "app/platform/DirectoryReader.h"
 #include "app/platform/FileSystem.h"
 #include "app/text/Utf8Text.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/SqliteProcessSettings.h"
 #include "library/db/WalSharedMemoryProbe.h"
 
@@ -136,7 +136,7 @@ bool runSql (sqlite3* connection, const char* sql)
 
 bool integrityCheck (sqlite3* connection)
 {
-    QuilloDatabase::Statement check (connection, "PRAGMA integrity_check");
+    LibraryStatement check (connection, "PRAGMA integrity_check");
     return check && check.stepRow() && check.columnText (0) == "ok";
 }
 

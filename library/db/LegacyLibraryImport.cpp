@@ -1,10 +1,10 @@
 #include "library/db/LegacyLibraryImport.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "library/db/LegacyDatabaseImport.h"
 #include "library/db/LegacyImportFiles.h"
 
-QuilloDatabase::DbImportResult LegacyLibraryImport::importLegacyDatabaseSafe (const juce::File& source, const juce::File& target,
+LibraryBrowse::DbImportResult LegacyLibraryImport::importLegacyDatabaseSafe (const juce::File& source, const juce::File& target,
                                                                         const std::function<void (DbImportProgress)>& progress,
                                                                         std::atomic<bool>& cancel)
 {

@@ -1,13 +1,18 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
 #include "library/records/DbImportResult.h"
+#include "library/records/RecordDeclarations.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
 
 // Import of the earlier generation's library file.
 namespace LegacyLibraryImport
 {
-using DbImportProgress = QuilloDatabase::DbImportProgress;
-using DbImportResult = QuilloDatabase::DbImportResult;
+using DbImportProgress = LibraryBrowse::DbImportProgress;
+using DbImportResult = LibraryBrowse::DbImportResult;
 
 // Replaces the target library with a checked and upgraded copy of the source,
 // keeping the target until the new file passed its check (and while anything still

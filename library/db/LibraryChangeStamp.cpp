@@ -1,13 +1,13 @@
 #include "library/db/LibraryChangeStamp.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
 LibraryChangeStamp LibraryChangeStamp::of (sqlite3* connection)
 {
     LibraryChangeStamp stamp;
-    QuilloDatabase::Statement pragma (connection, "PRAGMA data_version");
+    LibraryStatement pragma (connection, "PRAGMA data_version");
     if (! pragma || ! pragma.stepRow())
         return stamp;
     stamp.dataVersion = pragma.columnInt64 (0);

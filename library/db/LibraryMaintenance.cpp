@@ -1,5 +1,5 @@
 #include "library/db/LibraryMaintenance.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/WatchedFolderRows.h"
 
 #include "app/log/QuilloLog.h"
@@ -12,7 +12,7 @@
 namespace LibraryMaintenance
 {
 // The integrity verdict of the file (3 when the check gave no complete result).
-int runIntegrityCheck (QuilloDatabase& database, juce::String& firstProblem);
+int runIntegrityCheck (LibraryConnection& database, juce::String& firstProblem);
 } // namespace LibraryMaintenance
 
 namespace
@@ -22,7 +22,7 @@ const char* const lockedMessage = "library is temporarily locked by maintenance,
 
 int cancelProgress (void* context)
 {
-    const auto& cancel = *static_cast<const QuilloDatabase::CancelQuery*> (context);
+    const auto& cancel = *static_cast<const LibraryConnection::CancelQuery*> (context);
     return cancel() ? 1 : 0;
 }
 
@@ -31,12 +31,12 @@ int cancelProgress (void* context)
 class ProgressHandlerGuard
 {
 public:
-    ProgressHandlerGuard (sqlite3* connection, const QuilloDatabase::CancelQuery& cancelQuery, int instructions,
+    ProgressHandlerGuard (sqlite3* connection, const LibraryConnection::CancelQuery& cancelQuery, int instructions,
                           std::function<void()> restoreHandler)
         : db (connection), cancel (cancelQuery), restore (std::move (restoreHandler))
     {
         if (cancel)
-            sqlite3_progress_handler (db, instructions, cancelProgress, const_cast<QuilloDatabase::CancelQuery*> (&cancel));
+            sqlite3_progress_handler (db, instructions, cancelProgress, const_cast<LibraryConnection::CancelQuery*> (&cancel));
     }
 
     ~ProgressHandlerGuard()
@@ -50,7 +50,7 @@ public:
 
 private:
     sqlite3* db;
-    const QuilloDatabase::CancelQuery& cancel;
+    const LibraryConnection::CancelQuery& cancel;
     std::function<void()> restore;
 };
 
@@ -59,7 +59,7 @@ private:
 class BusyHandlerGuard
 {
 public:
-    BusyHandlerGuard (sqlite3* connection, const QuilloDatabase::CancelQuery& cancelQuery)
+    BusyHandlerGuard (sqlite3* connection, const LibraryConnection::CancelQuery& cancelQuery)
         : db (connection), cancel (cancelQuery)
     {
         sqlite3_busy_handler (db, onBusy, this);
@@ -88,7 +88,7 @@ private:
     }
 
     sqlite3* db;
-    const QuilloDatabase::CancelQuery& cancel;
+    const LibraryConnection::CancelQuery& cancel;
     bool restored = false;
 };
 
@@ -135,18 +135,18 @@ int LibraryMaintenance::classifyIntegrityOutput (const juce::StringArray& rows, 
     return anyProblem ? 2 : (anyLeak ? 1 : 0);
 }
 
-int LibraryMaintenance::runIntegrityCheck (QuilloDatabase& database, juce::String& firstProblem)
+int LibraryMaintenance::runIntegrityCheck (LibraryConnection& database, juce::String& firstProblem)
 {
     int pageCount = 0;
     {
-        QuilloDatabase::Statement pages (database.connection(), "PRAGMA page_count");
+        LibraryStatement pages (database.connection(), "PRAGMA page_count");
         if (pages && pages.stepRow())
             pageCount = pages.columnInt (0);
     }
 
     // At most 2000 result rows, or the page count plus 1000 on larger files.
     const auto sql = "PRAGMA integrity_check(" + juce::String (juce::jmax (pageCount, 1000) + 1000) + ")";
-    QuilloDatabase::Statement check (database.connection(), sql.toRawUTF8());
+    LibraryStatement check (database.connection(), sql.toRawUTF8());
     if (! check)
     {
         QuilloLog::write ("DB optimize: integrity_check prepare failed: " + database.lastError());
@@ -165,7 +165,7 @@ int LibraryMaintenance::runIntegrityCheck (QuilloDatabase& database, juce::Strin
     return classifyIntegrityOutput (rows, firstProblem);
 }
 
-bool LibraryMaintenance::optimize (QuilloDatabase& database, const std::function<void (OptimizeStep)>& progress, const CancelQuery& cancel,
+bool LibraryMaintenance::optimize (LibraryConnection& database, const std::function<void (OptimizeStep)>& progress, const CancelQuery& cancel,
                                bool allowLeakedPages, OptimizeStatus* status)
 {
     if (database.connection() == nullptr)
@@ -276,7 +276,7 @@ bool LibraryMaintenance::optimize (QuilloDatabase& database, const std::function
     return true;
 }
 
-bool LibraryMaintenance::deleteOrphanGalaxyRows (QuilloDatabase& database, int* removed, const CancelQuery& cancel)
+bool LibraryMaintenance::deleteOrphanGalaxyRows (LibraryConnection& database, int* removed, const CancelQuery& cancel)
 {
     if (removed != nullptr)
         *removed = 0;

@@ -1,7 +1,7 @@
 #include "library/db/LibraryStatistics.h"
 
 #include "library/db/LibraryStatement.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -134,7 +134,7 @@ Counts readCounts (sqlite3* db)
 }
 } // namespace
 
-Counts read (const QuilloDatabase& db)
+Counts read (const LibraryConnection& db)
 {
     return db.connection() != nullptr ? readCounts (db.connection()) : Counts {};
 }

@@ -1,14 +1,14 @@
 #include "library/db/LibraryTagStates.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
-bool readLibraryTagStates (const QuilloDatabase& db, const std::vector<std::int64_t>& ids, std::vector<LibraryTagState>& states)
+bool readLibraryTagStates (const LibraryConnection& db, const std::vector<std::int64_t>& ids, std::vector<LibraryTagState>& states)
 {
     if (db.connection() == nullptr)
         return true;
-    QuilloDatabase::Statement read (db.connection(), "SELECT id, COALESCE(rating, 0), COALESCE(genre, ''), COALESCE(genre_source, 'auto')"
+    LibraryStatement read (db.connection(), "SELECT id, COALESCE(rating, 0), COALESCE(genre, ''), COALESCE(genre_source, 'auto')"
                                                      " FROM midi_files WHERE id = ?1");
     if (! read)
         return false;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-class QuilloDatabase;
+class LibraryConnection;
 
 // A file's rating and genre list as stored, read before and after a tool's tag edit.
 struct LibraryTagState
@@ -18,4 +18,4 @@ struct LibraryTagState
 
 // One state per id that has a row, in the order of the ids; false when a read fails.
 // On the connection's own thread.
-bool readLibraryTagStates (const QuilloDatabase& db, const std::vector<std::int64_t>& ids, std::vector<LibraryTagState>& states);
+bool readLibraryTagStates (const LibraryConnection& db, const std::vector<std::int64_t>& ids, std::vector<LibraryTagState>& states);

@@ -1,6 +1,8 @@
 #include "library/db/LogCopy.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/LibraryStatement.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -21,7 +23,7 @@ void leaveLogForLater (sqlite3* connection)
 }
 } // namespace
 
-LogCopy::Result LogCopy::run (QuilloDatabase& db)
+LogCopy::Result LogCopy::run (LibraryConnection& db)
 {
     if (! db.isOpen())
         return Result::failed;
@@ -67,11 +69,11 @@ void LogCopy::stop()
         sqlite3_interrupt (running);
 }
 
-LogCopyHold::LogCopyHold (QuilloDatabase& database) : db (database)
+LogCopyHold::LogCopyHold (LibraryConnection& database) : db (database)
 {
     if (! db.isOpen())
         return;
-    QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
+    LibraryStatement pages (db.connection(), "PRAGMA wal_autocheckpoint");
     if (pages && pages.stepRow())
         autoCheckpointPages = pages.columnInt (0);
     sqlite3_wal_hook (db.connection(), noteLogPages, &logPages);

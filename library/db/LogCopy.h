@@ -1,8 +1,9 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
-
 #include <mutex>
+
+class LibraryConnection;
+struct sqlite3;
 
 // The write-ahead log copied into the library file (a passive checkpoint: readers and
 // writers go on meanwhile), on the thread that owns the connection, and stoppable at once
@@ -20,7 +21,7 @@ public:
     };
 
     // The owner's thread, on its open connection, outside a transaction.
-    Result run (QuilloDatabase& db);
+    Result run (LibraryConnection& db);
     // Any thread: stops a running copy and every later one.
     void stop();
 
@@ -36,7 +37,7 @@ private:
 class LogCopyHold
 {
 public:
-    explicit LogCopyHold (QuilloDatabase& db);
+    explicit LogCopyHold (LibraryConnection& db);
     ~LogCopyHold();
     LogCopyHold (const LogCopyHold&) = delete;
     LogCopyHold& operator= (const LogCopyHold&) = delete;
@@ -49,7 +50,7 @@ public:
     void noteCopied() noexcept { logPages = 0; }
 
 private:
-    QuilloDatabase& db;
+    LibraryConnection& db;
     int autoCheckpointPages = 0;
     int logPages = 0;
     bool hooked = false;

@@ -1,6 +1,6 @@
 #include "library/db/MetadataNearness.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -43,7 +43,7 @@ bool MetadataNearness::read (sqlite3* connection)
     rows.clear();
     keys.clear();
     // In id order: the order a scan of the table gives, which breaks equal distances.
-    QuilloDatabase::Statement query (connection, "SELECT id, tempo, note_count, duration, key FROM midi_files ORDER BY id");
+    LibraryStatement query (connection, "SELECT id, tempo, note_count, duration, key FROM midi_files ORDER BY id");
     if (! query)
         return false;
     std::unordered_map<std::string, std::int32_t> keyIndex;

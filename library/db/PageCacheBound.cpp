@@ -1,6 +1,6 @@
 #include "library/db/PageCacheBound.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -10,7 +10,7 @@ namespace
 {
 bool pragmaValue (sqlite3* db, const char* sql, std::int64_t& value)
 {
-    QuilloDatabase::Statement pragma (db, sql);
+    LibraryStatement pragma (db, sql);
     if (! pragma || ! pragma.stepRow())
         return false;
     value = pragma.columnInt64 (0);

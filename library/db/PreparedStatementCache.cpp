@@ -1,6 +1,8 @@
 #include "library/db/PreparedStatementCache.h"
 
-QuilloDatabase::Statement* PreparedStatementCache::get (sqlite3* connection, const char* sql)
+#include "library/db/LibraryConnection.h"
+
+LibraryStatement* PreparedStatementCache::get (sqlite3* connection, const char* sql)
 {
     for (auto& [text, statement] : statements)
         if (text == sql)
@@ -9,7 +11,7 @@ QuilloDatabase::Statement* PreparedStatementCache::get (sqlite3* connection, con
             return statement.get();
         }
 
-    auto statement = std::make_unique<QuilloDatabase::Statement> (connection, sql);
+    auto statement = std::make_unique<LibraryStatement> (connection, sql);
     if (! *statement)
         return nullptr;
     statements.emplace_back (sql, std::move (statement));
@@ -21,7 +23,7 @@ void PreparedStatementCache::clear() noexcept
     statements.clear();
 }
 
-QuilloDatabase::Statement* QuilloDatabase::reusableStatement (const char* sql) const
+LibraryStatement* LibraryConnection::reusableStatement (const char* sql) const
 {
     if (db == nullptr)
         return nullptr;

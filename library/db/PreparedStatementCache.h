@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryStatement.h"
 
 #include <memory>
 #include <utility>
@@ -15,10 +15,10 @@ class PreparedStatementCache
 public:
     // The statement, reset with its bindings cleared; null when the text does not prepare
     // (nothing is kept then, so a later call tries again).
-    QuilloDatabase::Statement* get (sqlite3* connection, const char* sql);
+    LibraryStatement* get (sqlite3* connection, const char* sql);
     // Finalizes every statement; before the connection closes.
     void clear() noexcept;
 
 private:
-    std::vector<std::pair<const char*, std::unique_ptr<QuilloDatabase::Statement>>> statements;
+    std::vector<std::pair<const char*, std::unique_ptr<LibraryStatement>>> statements;
 };

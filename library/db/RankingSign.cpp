@@ -1,6 +1,6 @@
 #include "library/db/RankingSign.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -11,7 +11,7 @@ RankingSign RankingSign::of (sqlite3* connection)
     if (connection == nullptr || sqlite3_txn_state (connection, nullptr) == SQLITE_TXN_WRITE)
         return {};
     // FTS5 keeps the totals at id 1 and the structure at id 10 of its data table.
-    QuilloDatabase::Statement records (connection, "SELECT id, block FROM midi_files_fts_data WHERE id IN (1, 10) ORDER BY id");
+    LibraryStatement records (connection, "SELECT id, block FROM midi_files_fts_data WHERE id IN (1, 10) ORDER BY id");
     if (! records)
         return {};
     RankingSign sign;

@@ -1,6 +1,8 @@
 #include "library/db/RelocatePlan.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/LibraryStatement.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/records/PathPrefixRelocator.h"
 #include "library/records/RelocateItem.h"
@@ -13,8 +15,8 @@ namespace RelocatePlan
 {
 namespace
 {
-    using Item = QuilloDatabase::RelocateItem;
-    using Result = QuilloDatabase::RelocateCheckResult;
+    using Item = LibraryBrowse::RelocateItem;
+    using Result = LibraryBrowse::RelocateCheckResult;
 
     Result problem (const char* reason, const juce::String& detail)
     {
@@ -54,7 +56,7 @@ namespace
         return {};
     }
 
-    std::optional<Result> checkTargets (const QuilloDatabase& database, const std::vector<Item>& items)
+    std::optional<Result> checkTargets (const LibraryConnection& database, const std::vector<Item>& items)
     {
         std::set<std::int64_t> requested;
         for (const auto& item : items)
@@ -71,9 +73,9 @@ namespace
         return {};
     }
 
-    std::optional<Result> planFiles (const QuilloDatabase& database, const std::vector<Item>& items, std::vector<RelocateRowUpdate>& files)
+    std::optional<Result> planFiles (const LibraryConnection& database, const std::vector<Item>& items, std::vector<RelocateRowUpdate>& files)
     {
-        QuilloDatabase::Statement query (database.connection(),
+        LibraryStatement query (database.connection(),
                                          "SELECT id, file_path, COALESCE(relative_path, '') FROM midi_files"
                                          " WHERE watched_folder_id = ?1 ORDER BY id");
         if (! query)
@@ -99,7 +101,7 @@ namespace
         return {};
     }
 
-    std::optional<Result> checkCollisions (const QuilloDatabase& database, const std::vector<RelocateRowUpdate>& files)
+    std::optional<Result> checkCollisions (const LibraryConnection& database, const std::vector<RelocateRowUpdate>& files)
     {
         std::map<juce::String, std::int64_t> planned;
         std::set<std::int64_t> moving;
@@ -111,7 +113,7 @@ namespace
             moving.insert (row.fileId);
         }
 
-        QuilloDatabase::Statement query (database.connection(), "SELECT id FROM midi_files WHERE file_path = ?1 LIMIT 1");
+        LibraryStatement query (database.connection(), "SELECT id FROM midi_files WHERE file_path = ?1 LIMIT 1");
         if (! query)
             return problem ("prepare-failed", "relocate-path-check");
         for (const auto& row : files)
@@ -129,7 +131,7 @@ namespace
     }
 } // namespace
 
-QuilloDatabase::RelocateCheckResult check (const QuilloDatabase& database, const std::vector<QuilloDatabase::RelocateItem>& items,
+LibraryBrowse::RelocateCheckResult check (const LibraryConnection& database, const std::vector<LibraryBrowse::RelocateItem>& items,
                                            std::vector<RelocateRowUpdate>* files)
 {
     if (! database.isOpen() || items.empty())
@@ -150,10 +152,10 @@ QuilloDatabase::RelocateCheckResult check (const QuilloDatabase& database, const
     return { true, {}, {} };
 }
 
-bool subfolderRows (const QuilloDatabase& database, const char* sql, const QuilloDatabase::RelocateItem& item,
+bool subfolderRows (const LibraryConnection& database, const char* sql, const LibraryBrowse::RelocateItem& item,
                     std::vector<RelocateDrumPathUpdate>& rows)
 {
-    QuilloDatabase::Statement query (database.connection(), sql);
+    LibraryStatement query (database.connection(), sql);
     if (! query)
         return false;
     query.bind (1, item.folderId);

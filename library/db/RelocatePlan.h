@@ -1,11 +1,13 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/RecordDeclarations.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <vector>
+
+class LibraryConnection;
 
 // One file row a relocation rewrites.
 struct RelocateRowUpdate
@@ -33,11 +35,11 @@ namespace RelocatePlan
 {
 // The first problem of the request, in the order of the check; the planned file rows go
 // to `files` when given.
-QuilloDatabase::RelocateCheckResult check (const QuilloDatabase& database, const std::vector<QuilloDatabase::RelocateItem>& items,
+LibraryBrowse::RelocateCheckResult check (const LibraryConnection& database, const std::vector<LibraryBrowse::RelocateItem>& items,
                                            std::vector<RelocateRowUpdate>* files);
 
 // The rows of a (id, subfolder_path) query for the folder whose path lies under the
 // item's old path. False when the query does not prepare.
-bool subfolderRows (const QuilloDatabase& database, const char* sql, const QuilloDatabase::RelocateItem& item,
+bool subfolderRows (const LibraryConnection& database, const char* sql, const LibraryBrowse::RelocateItem& item,
                     std::vector<RelocateDrumPathUpdate>& rows);
 } // namespace RelocatePlan

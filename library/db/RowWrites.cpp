@@ -1,4 +1,4 @@
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/RowWrites.h"
 
 #include "app/log/QuilloLog.h"
@@ -22,7 +22,7 @@ const char* const renameSql =
     " WHERE id = ?3";
 } // namespace
 
-int QuilloDatabase::singleAttemptWrite (const char* sql, const std::function<void (Statement&)>& bindValues)
+int LibraryConnection::singleAttemptWrite (const char* sql, const std::function<void (Statement&)>& bindValues)
 {
     if (db == nullptr)
         return -1;
@@ -35,7 +35,7 @@ int QuilloDatabase::singleAttemptWrite (const char* sql, const std::function<voi
     return sqlite3_changes (db) > 0 ? 1 : 0;
 }
 
-bool QuilloDatabase::retryWrite (const std::function<int()>& attempt)
+bool LibraryConnection::retryWrite (const std::function<int()>& attempt)
 {
     for (int i = 0; i < 3; ++i)
     {
@@ -48,99 +48,99 @@ bool QuilloDatabase::retryWrite (const std::function<int()>& attempt)
     return false;
 }
 
-int RowWrites::setFileRatingStmt (QuilloDatabase& database, std::int64_t id, int rating)
+int RowWrites::setFileRatingStmt (LibraryConnection& database, std::int64_t id, int rating)
 {
-    return database.singleAttemptWrite ("UPDATE midi_files SET rating = ?1 WHERE id = ?2", [&] (QuilloDatabase::Statement& s) {
+    return database.singleAttemptWrite ("UPDATE midi_files SET rating = ?1 WHERE id = ?2", [&] (LibraryStatement& s) {
         s.bind (1, rating);
         s.bind (2, id);
     });
 }
 
-int RowWrites::updatePlaybackTrackingStmt (QuilloDatabase& database, std::int64_t id)
+int RowWrites::updatePlaybackTrackingStmt (LibraryConnection& database, std::int64_t id)
 {
     const auto now = (std::int64_t) juce::Time::currentTimeMillis();
     return database.singleAttemptWrite ("UPDATE midi_files SET last_played = ?, last_accessed = ?,"
                                " play_count = COALESCE(play_count, 0) + 1 WHERE id = ?",
-                               [&] (QuilloDatabase::Statement& s) {
+                               [&] (LibraryStatement& s) {
                                    s.bind (1, now);
                                    s.bind (2, now);
                                    s.bind (3, id);
                                });
 }
 
-int RowWrites::updateDescriptionStmt (QuilloDatabase& database, std::int64_t id, const juce::String& text)
+int RowWrites::updateDescriptionStmt (LibraryConnection& database, std::int64_t id, const juce::String& text)
 {
-    return database.singleAttemptWrite ("UPDATE midi_files SET description = ?1 WHERE id = ?2", [&] (QuilloDatabase::Statement& s) {
+    return database.singleAttemptWrite ("UPDATE midi_files SET description = ?1 WHERE id = ?2", [&] (LibraryStatement& s) {
         s.bind (1, text);
         s.bind (2, id);
     });
 }
 
-int RowWrites::updateOctaveOffsetStmt (QuilloDatabase& database, std::int64_t id, int offset)
+int RowWrites::updateOctaveOffsetStmt (LibraryConnection& database, std::int64_t id, int offset)
 {
-    return database.singleAttemptWrite ("UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2", [&] (QuilloDatabase::Statement& s) {
+    return database.singleAttemptWrite ("UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2", [&] (LibraryStatement& s) {
         s.bind (1, offset);
         s.bind (2, id);
     });
 }
 
-int RowWrites::updateSemitoneOffsetStmt (QuilloDatabase& database, std::int64_t id, int offset)
+int RowWrites::updateSemitoneOffsetStmt (LibraryConnection& database, std::int64_t id, int offset)
 {
-    return database.singleAttemptWrite ("UPDATE midi_files SET semitone_offset = ?1 WHERE id = ?2", [&] (QuilloDatabase::Statement& s) {
+    return database.singleAttemptWrite ("UPDATE midi_files SET semitone_offset = ?1 WHERE id = ?2", [&] (LibraryStatement& s) {
         s.bind (1, offset);
         s.bind (2, id);
     });
 }
 
-bool RowWrites::setFileRating (QuilloDatabase& database, std::int64_t id, int rating)
+bool RowWrites::setFileRating (LibraryConnection& database, std::int64_t id, int rating)
 {
     if (database.connection() == nullptr || id < 1 || rating < 0 || rating > 5)
         return false;
-    return QuilloDatabase::retryWrite ([&] { return setFileRatingStmt (database, id, rating); });
+    return LibraryConnection::retryWrite ([&] { return setFileRatingStmt (database, id, rating); });
 }
 
-bool RowWrites::updatePlaybackTracking (QuilloDatabase& database, std::int64_t id)
+bool RowWrites::updatePlaybackTracking (LibraryConnection& database, std::int64_t id)
 {
     if (database.connection() == nullptr || id < 1)
         return false;
-    return QuilloDatabase::retryWrite ([&] { return updatePlaybackTrackingStmt (database, id); });
+    return LibraryConnection::retryWrite ([&] { return updatePlaybackTrackingStmt (database, id); });
 }
 
-bool RowWrites::updateDescription (QuilloDatabase& database, std::int64_t id, const juce::String& text)
+bool RowWrites::updateDescription (LibraryConnection& database, std::int64_t id, const juce::String& text)
 {
     if (database.connection() == nullptr || id < 1)
         return false;
-    return QuilloDatabase::retryWrite ([&] { return updateDescriptionStmt (database, id, text); });
+    return LibraryConnection::retryWrite ([&] { return updateDescriptionStmt (database, id, text); });
 }
 
-bool RowWrites::updateOctaveOffset (QuilloDatabase& database, std::int64_t id, int offset)
+bool RowWrites::updateOctaveOffset (LibraryConnection& database, std::int64_t id, int offset)
 {
     if (database.connection() == nullptr)
         return false;
     const int clamped = juce::jlimit (-4, 4, offset);
-    return QuilloDatabase::retryWrite ([&] { return updateOctaveOffsetStmt (database, id, clamped); });
+    return LibraryConnection::retryWrite ([&] { return updateOctaveOffsetStmt (database, id, clamped); });
 }
 
-bool RowWrites::updateSemitoneOffset (QuilloDatabase& database, std::int64_t id, int offset)
+bool RowWrites::updateSemitoneOffset (LibraryConnection& database, std::int64_t id, int offset)
 {
     if (database.connection() == nullptr)
         return false;
     const int clamped = juce::jlimit (-11, 11, offset);
-    return QuilloDatabase::retryWrite ([&] { return updateSemitoneOffsetStmt (database, id, clamped); });
+    return LibraryConnection::retryWrite ([&] { return updateSemitoneOffsetStmt (database, id, clamped); });
 }
 
-int RowWrites::getFileRating (const QuilloDatabase& database, std::int64_t id)
+int RowWrites::getFileRating (const LibraryConnection& database, std::int64_t id)
 {
     if (id < 1)
         return -1;
-    QuilloDatabase::Statement query (database.connection(), "SELECT rating FROM midi_files WHERE id = ?1 LIMIT 1");
+    LibraryStatement query (database.connection(), "SELECT rating FROM midi_files WHERE id = ?1 LIMIT 1");
     if (! query)
         return -1;
     query.bind (1, id);
     return query.stepRow() ? query.columnInt (0) : -1;
 }
 
-bool RowWrites::setFilesRating (QuilloDatabase& database, const std::vector<std::int64_t>& ids, int rating)
+bool RowWrites::setFilesRating (LibraryConnection& database, const std::vector<std::int64_t>& ids, int rating)
 {
     if (rating < 0 || rating > 5 || database.connection() == nullptr || ids.empty())
         return false;
@@ -180,22 +180,22 @@ bool RowWrites::setFilesRating (QuilloDatabase& database, const std::vector<std:
     return false;
 }
 
-bool RowWrites::updateTempo (QuilloDatabase& database, std::int64_t id, int tempo)
+bool RowWrites::updateTempo (LibraryConnection& database, std::int64_t id, int tempo)
 {
     if (id < 1 || tempo < 20 || tempo > 1000)
         return false;
-    return database.singleAttemptWrite ("UPDATE midi_files SET tempo = ?1 WHERE id = ?2", [&] (QuilloDatabase::Statement& s) {
+    return database.singleAttemptWrite ("UPDATE midi_files SET tempo = ?1 WHERE id = ?2", [&] (LibraryStatement& s) {
                s.bind (1, tempo);
                s.bind (2, id);
            })
            == 1;
 }
 
-bool RowWrites::updateFilePathName (QuilloDatabase& database, std::int64_t id, const juce::String& newPath, const juce::String& newName)
+bool RowWrites::updateFilePathName (LibraryConnection& database, std::int64_t id, const juce::String& newPath, const juce::String& newName)
 {
     if (id < 1 || newPath.isEmpty() || newName.isEmpty())
         return false;
-    return database.singleAttemptWrite (renameSql, [&] (QuilloDatabase::Statement& s) {
+    return database.singleAttemptWrite (renameSql, [&] (LibraryStatement& s) {
                s.bind (1, newPath);
                s.bind (2, newName);
                s.bind (3, id);
@@ -203,7 +203,7 @@ bool RowWrites::updateFilePathName (QuilloDatabase& database, std::int64_t id, c
            == 1;
 }
 
-bool RowWrites::updateFilePathsBatch (QuilloDatabase& database, const std::vector<PathUpdate>& updates)
+bool RowWrites::updateFilePathsBatch (LibraryConnection& database, const std::vector<PathUpdate>& updates)
 {
     if (database.connection() == nullptr || updates.empty())
         return false;
@@ -211,17 +211,17 @@ bool RowWrites::updateFilePathsBatch (QuilloDatabase& database, const std::vecto
     // which the connection's usual synchronous=NORMAL does not promise in WAL mode.
     struct FullSync
     {
-        explicit FullSync (QuilloDatabase& d) : owner (d) { owner.execute ("PRAGMA synchronous=FULL"); }
+        explicit FullSync (LibraryConnection& d) : owner (d) { owner.execute ("PRAGMA synchronous=FULL"); }
         ~FullSync() { owner.execute ("PRAGMA synchronous=NORMAL"); }
-        QuilloDatabase& owner;
+        LibraryConnection& owner;
     } fullSync (database);
     if (! database.beginTransaction())
         return false;
 
     bool ok = true;
     {
-        QuilloDatabase::Statement park (database.connection(), "UPDATE midi_files SET file_path = ?1 WHERE id = ?2");
-        QuilloDatabase::Statement rename (database.connection(), renameSql);
+        LibraryStatement park (database.connection(), "UPDATE midi_files SET file_path = ?1 WHERE id = ?2");
+        LibraryStatement rename (database.connection(), renameSql);
         ok = park && rename;
 
         // Every row first moves to a path of its own, so the batch may swap or rotate
@@ -261,7 +261,7 @@ bool RowWrites::updateFilePathsBatch (QuilloDatabase& database, const std::vecto
     return database.commitOrRollback();
 }
 
-int RowWrites::updateIdsChunked (QuilloDatabase& database, const char* sql, const std::vector<std::int64_t>& ids, int value)
+int RowWrites::updateIdsChunked (LibraryConnection& database, const char* sql, const std::vector<std::int64_t>& ids, int value)
 {
     if (database.connection() == nullptr)
         return -1;
@@ -281,7 +281,7 @@ int RowWrites::updateIdsChunked (QuilloDatabase& database, const char* sql, cons
             int changes = 0;
             bool ok = true;
             {
-                QuilloDatabase::Statement update (database.connection(), sql);
+                LibraryStatement update (database.connection(), sql);
                 ok = (bool) update;
                 for (size_t i = start; ok && i < end; ++i)
                 {
@@ -305,7 +305,7 @@ int RowWrites::updateIdsChunked (QuilloDatabase& database, const char* sql, cons
     return total;
 }
 
-int RowWrites::shiftFilesTranspose (QuilloDatabase& database, const std::vector<std::int64_t>& ids, int octaveDelta, int semitoneDelta)
+int RowWrites::shiftFilesTranspose (LibraryConnection& database, const std::vector<std::int64_t>& ids, int octaveDelta, int semitoneDelta)
 {
     if (database.connection() == nullptr || ids.empty() || (octaveDelta != 0) == (semitoneDelta != 0))
         return -1;
@@ -318,7 +318,7 @@ int RowWrites::shiftFilesTranspose (QuilloDatabase& database, const std::vector<
                              ids, semitoneDelta);
 }
 
-int RowWrites::resetFilesTranspose (QuilloDatabase& database, const std::vector<std::int64_t>& ids, bool octave)
+int RowWrites::resetFilesTranspose (LibraryConnection& database, const std::vector<std::int64_t>& ids, bool octave)
 {
     if (database.connection() == nullptr || ids.empty())
         return -1;
@@ -327,7 +327,7 @@ int RowWrites::resetFilesTranspose (QuilloDatabase& database, const std::vector<
                              ids, 0);
 }
 
-bool RowWrites::deleteMidiFilesByIds (QuilloDatabase& database, const std::vector<std::int64_t>& ids)
+bool RowWrites::deleteMidiFilesByIds (LibraryConnection& database, const std::vector<std::int64_t>& ids)
 {
     if (database.connection() == nullptr || ids.empty())
         return false;
@@ -335,7 +335,7 @@ bool RowWrites::deleteMidiFilesByIds (QuilloDatabase& database, const std::vecto
     for (size_t i = 0; i < ids.size(); ++i)
         sql << (i == 0 ? "?" : ",?");
     sql << ")";
-    QuilloDatabase::Statement remove (database.connection(), sql.toRawUTF8());
+    LibraryStatement remove (database.connection(), sql.toRawUTF8());
     if (! remove)
         return false;
     for (size_t i = 0; i < ids.size(); ++i)
@@ -343,14 +343,14 @@ bool RowWrites::deleteMidiFilesByIds (QuilloDatabase& database, const std::vecto
     return remove.stepDone();
 }
 
-bool RowWrites::deleteMidiFilesByPath (QuilloDatabase& database, const juce::StringArray& paths)
+bool RowWrites::deleteMidiFilesByPath (LibraryConnection& database, const juce::StringArray& paths)
 {
     if (database.connection() == nullptr)
         return false;
     if (paths.isEmpty())
         return true;
 
-    QuilloDatabase::Statement remove (database.connection(), "DELETE FROM midi_files WHERE file_path = ?1");
+    LibraryStatement remove (database.connection(), "DELETE FROM midi_files WHERE file_path = ?1");
     if (! remove)
         return false;
     for (const auto& path : paths)

@@ -1,4 +1,4 @@
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/RowWrites.h"
 
 #include "app/log/QuilloLog.h"
@@ -57,7 +57,7 @@ struct BackfillPlan
     const char* updateSql = nullptr; // ?1 value, ?2 id; leaves rows others completed meanwhile
     int batchRows = 0;
     // False for a row that does not count (it has nothing to read).
-    std::function<bool (const QuilloDatabase::Statement& row, BackfillValue& value)> readRow;
+    std::function<bool (const LibraryStatement& row, BackfillValue& value)> readRow;
     const char* startLine = nullptr;
     const char* cancelledLine = nullptr;
     const char* completeLine = nullptr;
@@ -65,8 +65,8 @@ struct BackfillPlan
     bool checkpointAfterBatch = false;
 };
 
-int runBackfill (QuilloDatabase& database, const BackfillPlan& plan, const QuilloDatabase::CancelQuery& cancel,
-                 const QuilloDatabase::ProgressCallback& progress)
+int runBackfill (LibraryConnection& database, const BackfillPlan& plan, const LibraryConnection::CancelQuery& cancel,
+                 const LibraryConnection::ProgressCallback& progress)
 {
     if (database.connection() == nullptr)
         return 0;
@@ -74,7 +74,7 @@ int runBackfill (QuilloDatabase& database, const BackfillPlan& plan, const Quill
     int total = 0;
     std::int64_t lastId = 0;
     {
-        QuilloDatabase::Statement count (database.connection(), plan.countSql);
+        LibraryStatement count (database.connection(), plan.countSql);
         if (! count || ! count.stepRow())
             return 0;
         total = count.columnInt (0);
@@ -98,7 +98,7 @@ int runBackfill (QuilloDatabase& database, const BackfillPlan& plan, const Quill
         std::vector<std::pair<std::int64_t, BackfillValue>> values;
         int rowsRead = 0;
         {
-            QuilloDatabase::Statement batch (database.connection(), plan.batchSql);
+            LibraryStatement batch (database.connection(), plan.batchSql);
             if (! batch)
                 break;
             batch.bind (1, cursor);
@@ -128,7 +128,7 @@ int runBackfill (QuilloDatabase& database, const BackfillPlan& plan, const Quill
                 break;
             int batchUpdated = 0;
             {
-                QuilloDatabase::Statement update (database.connection(), plan.updateSql);
+                LibraryStatement update (database.connection(), plan.updateSql);
                 if (! update)
                 {
                     database.execute ("ROLLBACK");
@@ -172,7 +172,7 @@ int runBackfill (QuilloDatabase& database, const BackfillPlan& plan, const Quill
 }
 } // namespace
 
-bool RowWrites::rewriteGenreTag (QuilloDatabase& database, const juce::String& oldGenre, const juce::String& newGenre, const CancelQuery& cancel)
+bool RowWrites::rewriteGenreTag (LibraryConnection& database, const juce::String& oldGenre, const juce::String& newGenre, const CancelQuery& cancel)
 {
     if (database.connection() == nullptr || oldGenre.isEmpty())
         return false;
@@ -196,7 +196,7 @@ bool RowWrites::rewriteGenreTag (QuilloDatabase& database, const juce::String& o
 
         std::vector<std::pair<std::int64_t, juce::String>> rows;
         {
-            QuilloDatabase::Statement select (database.connection(), selectSql.toRawUTF8());
+            LibraryStatement select (database.connection(), selectSql.toRawUTF8());
             if (! select)
                 return fail();
             select.bind (1, oldGenre);
@@ -211,7 +211,7 @@ bool RowWrites::rewriteGenreTag (QuilloDatabase& database, const juce::String& o
         if (! rows.empty())
         {
             // A list that became empty hands the file's genre back to automatic detection.
-            QuilloDatabase::Statement update (database.connection(), "UPDATE midi_files SET genre = ?1,"
+            LibraryStatement update (database.connection(), "UPDATE midi_files SET genre = ?1,"
                                   " genre_source = CASE WHEN ?1 = '' THEN 'auto' ELSE genre_source END WHERE id = ?2");
             if (! update)
                 return fail();
@@ -236,14 +236,14 @@ bool RowWrites::rewriteGenreTag (QuilloDatabase& database, const juce::String& o
     }
 }
 
-int RowWrites::backfillTimeSignatures (QuilloDatabase& database, const CancelQuery& cancel, const ProgressCallback& progress)
+int RowWrites::backfillTimeSignatures (LibraryConnection& database, const CancelQuery& cancel, const ProgressCallback& progress)
 {
     BackfillPlan plan;
     plan.countSql = "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM midi_files WHERE time_signature IS NULL";
     plan.batchSql = "SELECT id, file_path FROM midi_files WHERE time_signature IS NULL AND id > ?1 AND id <= ?2 ORDER BY id LIMIT ?3";
     plan.updateSql = "UPDATE midi_files SET time_signature = ?1 WHERE id = ?2 AND time_signature IS NULL";
     plan.batchRows = timeSignatureBatchRows;
-    plan.readRow = [] (const QuilloDatabase::Statement& row, BackfillValue& value)
+    plan.readRow = [] (const LibraryStatement& row, BackfillValue& value)
     {
         // Missing or unreadable files stay NULL and are retried by a later run.
         const auto path = row.columnText (1);
@@ -264,7 +264,7 @@ int RowWrites::backfillTimeSignatures (QuilloDatabase& database, const CancelQue
     return runBackfill (database, plan, cancel, progress);
 }
 
-int RowWrites::backfillRhythmCodec (QuilloDatabase& database, const CancelQuery& cancel, const ProgressCallback& progress)
+int RowWrites::backfillRhythmCodec (LibraryConnection& database, const CancelQuery& cancel, const ProgressCallback& progress)
 {
     BackfillPlan plan;
     plan.countSql = "SELECT COUNT(*), COALESCE(MAX(file_id), 0) FROM midi_fingerprints WHERE rhythm_codec = 0";
@@ -272,7 +272,7 @@ int RowWrites::backfillRhythmCodec (QuilloDatabase& database, const CancelQuery&
                     " WHERE rhythm_codec = 0 AND file_id > ?1 AND file_id <= ?2 ORDER BY file_id LIMIT ?3";
     plan.updateSql = "UPDATE midi_fingerprints SET rhythm_onsets = ?1, rhythm_codec = 1 WHERE file_id = ?2 AND rhythm_codec = 0";
     plan.batchRows = rhythmBatchRows;
-    plan.readRow = [] (const QuilloDatabase::Statement& row, BackfillValue& value)
+    plan.readRow = [] (const LibraryStatement& row, BackfillValue& value)
     {
         const auto onsets = GalaxyBlobCodec::decodeF32LE (row.columnBlob (1), (size_t) row.columnBytes (1));
         value.blob = GalaxyBlobCodec::encodeF32LEZlib (onsets);

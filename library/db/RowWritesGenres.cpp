@@ -1,4 +1,4 @@
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/RowWrites.h"
 
 #include "core/genres/GenreUtils.h"
@@ -10,22 +10,22 @@ namespace
 constexpr const char* readGenreSql = "SELECT genre FROM midi_files WHERE id = ?1";
 } // namespace
 
-bool QuilloDatabase::ranAndChanged (Statement& write)
+bool LibraryConnection::ranAndChanged (Statement& write)
 {
     if (! write.stepDone())
         return noteWriteFailure (lastError()), false;
     return sqlite3_changes (db) > 0;
 }
 
-int RowWrites::setFileGenreBatchAdd (QuilloDatabase& database, const std::vector<std::int64_t>& ids, const juce::String& genre)
+int RowWrites::setFileGenreBatchAdd (LibraryConnection& database, const std::vector<std::int64_t>& ids, const juce::String& genre)
 {
     if (database.connection() == nullptr || ids.empty() || genre.trim().isEmpty())
         return 0;
     if (! database.beginTransaction())
         return 0;
 
-    QuilloDatabase::Statement read (database.connection(), readGenreSql);
-    QuilloDatabase::Statement write (database.connection(), "UPDATE midi_files SET genre = ?1, genre_source = 'manual' WHERE id = ?2");
+    LibraryStatement read (database.connection(), readGenreSql);
+    LibraryStatement write (database.connection(), "UPDATE midi_files SET genre = ?1, genre_source = 'manual' WHERE id = ?2");
     if (! read || ! write)
     {
         database.noteWriteFailure (database.lastError());
@@ -53,7 +53,7 @@ int RowWrites::setFileGenreBatchAdd (QuilloDatabase& database, const std::vector
     return 0;
 }
 
-bool RowWrites::setFileGenreManual (QuilloDatabase& database, std::int64_t id, const juce::String& genre)
+bool RowWrites::setFileGenreManual (LibraryConnection& database, std::int64_t id, const juce::String& genre)
 {
     if (id < 1 || database.connection() == nullptr || genre.trim().isEmpty())
         return false;
@@ -61,7 +61,7 @@ bool RowWrites::setFileGenreManual (QuilloDatabase& database, std::int64_t id, c
 
     juce::String list;
     {
-        QuilloDatabase::Statement read (database.connection(), readGenreSql);
+        LibraryStatement read (database.connection(), readGenreSql);
         if (! read)
             return false;
         read.bind (1, id);
@@ -72,7 +72,7 @@ bool RowWrites::setFileGenreManual (QuilloDatabase& database, std::int64_t id, c
 
     const auto updated = GenreUtils::hasGenre (list, genre) ? GenreUtils::removeGenre (list, genre)
                                                              : GenreUtils::addGenre (list, genre);
-    QuilloDatabase::Statement write (database.connection(), "UPDATE midi_files SET genre = ?1, genre_source = CASE WHEN ?1 = '' THEN 'auto' ELSE 'manual' END"
+    LibraryStatement write (database.connection(), "UPDATE midi_files SET genre = ?1, genre_source = CASE WHEN ?1 = '' THEN 'auto' ELSE 'manual' END"
                          " WHERE id = ?2");
     if (! write)
         return database.noteWriteFailure (database.lastError()), false;
@@ -81,23 +81,23 @@ bool RowWrites::setFileGenreManual (QuilloDatabase& database, std::int64_t id, c
     return database.ranAndChanged (write);
 }
 
-bool RowWrites::clearFileGenreManual (QuilloDatabase& database, std::int64_t id)
+bool RowWrites::clearFileGenreManual (LibraryConnection& database, std::int64_t id)
 {
     if (id < 1 || database.connection() == nullptr)
         return false;
     database.beginWriteSteps();
-    QuilloDatabase::Statement write (database.connection(), "UPDATE midi_files SET genre = '', genre_source = 'auto' WHERE id = ?1");
+    LibraryStatement write (database.connection(), "UPDATE midi_files SET genre = '', genre_source = 'auto' WHERE id = ?1");
     if (! write)
         return database.noteWriteFailure (database.lastError()), false;
     write.bind (1, id);
     return database.ranAndChanged (write);
 }
 
-void RowWrites::streamGenreRows (const QuilloDatabase& database, const std::function<void (const juce::String& path, const juce::String& genres, bool manual)>& callback)
+void RowWrites::streamGenreRows (const LibraryConnection& database, const std::function<void (const juce::String& path, const juce::String& genres, bool manual)>& callback)
 {
     if (database.connection() == nullptr || ! callback)
         return;
-    QuilloDatabase::Statement query (database.connection(), "SELECT file_path, genre, genre_source = 'manual' FROM midi_files");
+    LibraryStatement query (database.connection(), "SELECT file_path, genre, genre_source = 'manual' FROM midi_files");
     while (query && query.stepRow())
     {
         const auto path = query.columnText (0);

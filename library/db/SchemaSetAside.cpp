@@ -1,6 +1,8 @@
 #include "library/db/SchemaSetAside.h"
 
+#include "library/db/LibraryStatement.h"
 #include "library/db/PageCacheBound.h"
+#include "library/db/LibraryConnection.h"
 
 #include <optional>
 
@@ -9,9 +11,9 @@ namespace
 // Below this the schema change and the index builds cost more than they save.
 constexpr std::int64_t minimumRowsForIndexes = 200;
 
-std::int64_t queryInt64 (QuilloDatabase& db, const char* sql)
+std::int64_t queryInt64 (LibraryConnection& db, const char* sql)
 {
-    QuilloDatabase::Statement query (db.connection(), sql);
+    LibraryStatement query (db.connection(), sql);
     return query && query.stepRow() ? query.columnInt64 (0) : -1;
 }
 
@@ -29,7 +31,7 @@ juce::String quotedName (const juce::String& name)
 class BoundedSorts
 {
 public:
-    explicit BoundedSorts (QuilloDatabase& database)
+    explicit BoundedSorts (LibraryConnection& database)
         : db (database), storeBefore (queryInt64 (db, "PRAGMA temp_store")), threadsBefore (queryInt64 (db, "PRAGMA threads"))
     {
         storeChanged = storeBefore == memoryStore && db.execute ("PRAGMA temp_store=FILE");
@@ -54,7 +56,7 @@ public:
 
 private:
     static constexpr std::int64_t memoryStore = 2;
-    QuilloDatabase& db;
+    LibraryConnection& db;
     const std::int64_t storeBefore, threadsBefore;
     bool storeChanged = false, threadsChanged = false;
     std::optional<PageCacheBound> cache;
@@ -66,7 +68,7 @@ bool SchemaSetAside::worthSettingIndexesAside (std::int64_t changedRows, std::in
     return changedRows >= minimumRowsForIndexes && changedRows >= otherRows;
 }
 
-bool SchemaSetAside::setAside (QuilloDatabase& db, bool indexes, const LibrarySchema::Trigger& trigger, const juce::StringArray& kept)
+bool SchemaSetAside::setAside (LibraryConnection& db, bool indexes, const LibrarySchema::Trigger& trigger, const juce::StringArray& kept)
 {
     if (active)
         return true;
@@ -78,7 +80,7 @@ bool SchemaSetAside::setAside (QuilloDatabase& db, bool indexes, const LibrarySc
     juce::StringArray names;
     if (indexes)
     {
-        QuilloDatabase::Statement list (db.connection(),
+        LibraryStatement list (db.connection(),
                                         "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'midi_files'"
                                         " AND sql IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%' ORDER BY rowid");
         if (! list)
@@ -91,7 +93,7 @@ bool SchemaSetAside::setAside (QuilloDatabase& db, bool indexes, const LibrarySc
             }
     }
     {
-        QuilloDatabase::Statement stored (db.connection(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+        LibraryStatement stored (db.connection(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
         if (! stored)
             return false;
         stored.bind (1, juce::String (trigger.name));
@@ -107,7 +109,7 @@ bool SchemaSetAside::setAside (QuilloDatabase& db, bool indexes, const LibrarySc
     statistics.clear();
     if (queryInt64 (db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'") > 0)
     {
-        QuilloDatabase::Statement stats (db.connection(), "SELECT idx, stat FROM sqlite_stat1 WHERE tbl = 'midi_files'"
+        LibraryStatement stats (db.connection(), "SELECT idx, stat FROM sqlite_stat1 WHERE tbl = 'midi_files'"
                                                           " AND idx IS NOT NULL ORDER BY rowid");
         if (! stats)
             return false;
@@ -136,7 +138,7 @@ bool SchemaSetAside::setAside (QuilloDatabase& db, bool indexes, const LibrarySc
     return active;
 }
 
-bool SchemaSetAside::restore (QuilloDatabase& db)
+bool SchemaSetAside::restore (LibraryConnection& db)
 {
     if (! active)
         return true;
@@ -151,7 +153,7 @@ bool SchemaSetAside::restore (QuilloDatabase& db)
     }
     for (const auto& entry : statistics)
     {
-        QuilloDatabase::Statement insert (db.connection(), "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('midi_files', ?1, ?2)");
+        LibraryStatement insert (db.connection(), "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('midi_files', ?1, ?2)");
         if (! insert)
             return false;
         insert.bind (1, entry.index);

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "library/db/LibrarySchema.h"
-#include "library/db/QuilloDatabase.h"
 
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
 #include <vector>
+
+class LibraryConnection;
 
 // midi_files' non-unique indexes and one of its full-text triggers set aside inside the
 // caller's transaction, and created again from their stored text before it commits: a
@@ -22,11 +26,11 @@ public:
     // Sets the indexes (when asked; all but those named in kept) and the trigger aside.
     // The trigger is set aside only while its stored text is the known one; one of other
     // text keeps running. False, with nothing changed, when nothing could be set aside.
-    bool setAside (QuilloDatabase& db, bool indexes, const LibrarySchema::Trigger& trigger, const juce::StringArray& kept = {});
+    bool setAside (LibraryConnection& db, bool indexes, const LibrarySchema::Trigger& trigger, const juce::StringArray& kept = {});
     // Whether the trigger is set aside, so its work falls to the caller.
     bool triggerIsSetAside() const { return triggerSql.isNotEmpty(); }
     // Creates what was set aside; false on failure (the caller rolls back).
-    bool restore (QuilloDatabase& db);
+    bool restore (LibraryConnection& db);
 
 private:
     struct Statistics

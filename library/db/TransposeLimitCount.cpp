@@ -1,12 +1,12 @@
 #include "library/db/TransposeLimitCount.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <algorithm>
 
 namespace TransposeLimitCount
 {
-int count (const QuilloDatabase& db, const std::vector<std::int64_t>& ids, bool octave, bool up)
+int count (const LibraryConnection& db, const std::vector<std::int64_t>& ids, bool octave, bool up)
 {
     if (db.connection() == nullptr)
         return 0;
@@ -23,7 +23,7 @@ int count (const QuilloDatabase& db, const std::vector<std::int64_t>& ids, bool 
         for (size_t i = start; i < end; ++i)
             sql << (i == start ? "" : ",") << juce::String ((juce::int64) ids[i]);
         sql << condition;
-        QuilloDatabase::Statement statement (db.connection(), sql.toRawUTF8());
+        LibraryStatement statement (db.connection(), sql.toRawUTF8());
         if (statement && statement.stepRow())
             count += statement.columnInt (0);
     }

@@ -1,4 +1,4 @@
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/WatchedFolderRows.h"
 
 #include "app/log/QuilloLog.h"
@@ -13,7 +13,7 @@
 // Used by this file only.
 namespace WatchedFolderRows
 {
-bool failFolderTransaction (QuilloDatabase& database, const char* operation, const juce::String& label);
+bool failFolderTransaction (LibraryConnection& database, const char* operation, const juce::String& label);
 } // namespace WatchedFolderRows
 
 namespace
@@ -26,7 +26,7 @@ const char* const folderChildTables[] = { "midi_files", "drum_subfolder_paths", 
 // The folder's files and the library's; -1 when unread.
 std::pair<std::int64_t, std::int64_t> folderAndLibrarySize (sqlite3* db, std::int64_t folderId)
 {
-    QuilloDatabase::Statement counts (db, "SELECT (SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1), (SELECT COUNT(*) FROM midi_files)");
+    LibraryStatement counts (db, "SELECT (SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1), (SELECT COUNT(*) FROM midi_files)");
     if (! counts)
         return { -1, -1 };
     counts.bind (1, folderId);
@@ -44,7 +44,7 @@ bool removalClearsEveryCascade (sqlite3* db)
         cleared.add (juce::String ("'") + table + "'");
     for (const auto* table : folderChildTables)
         cleared.add (juce::String ("'") + table + "'");
-    QuilloDatabase::Statement others (db, ("SELECT COUNT(*) FROM sqlite_master m, pragma_foreign_key_list(m.name) f"
+    LibraryStatement others (db, ("SELECT COUNT(*) FROM sqlite_master m, pragma_foreign_key_list(m.name) f"
                                            " WHERE m.type = 'table' AND f.\"table\" IN ('midi_files', 'watched_folders')"
                                            " AND m.name NOT IN (" + cleared.joinIntoString (", ") + ")").toRawUTF8());
     return others && others.stepRow() && others.columnInt64 (0) == 0;
@@ -60,7 +60,7 @@ public:
     {
         if (! wanted)
             return;
-        QuilloDatabase::Statement state (db, pragma.c_str());
+        LibraryStatement state (db, pragma.c_str());
         if (state && state.stepRow() && state.columnInt (0) == from)
             switched = sqlite3_exec (db, (pragma + "=" + to).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
@@ -79,10 +79,10 @@ private:
 };
 } // namespace
 
-std::vector<QuilloDatabase::WatchedFolder> WatchedFolderRows::getWatchedFolders (const QuilloDatabase& database, bool enabledOnly)
+std::vector<LibraryBrowse::WatchedFolder> WatchedFolderRows::getWatchedFolders (const LibraryConnection& database, bool enabledOnly)
 {
     std::vector<WatchedFolder> folders;
-    QuilloDatabase::Statement query (database.connection(), "SELECT wf.id, wf.folder_path, wf.display_name, COALESCE(wf.enabled, 1), COALESCE(wf.is_drum, 0),"
+    LibraryStatement query (database.connection(), "SELECT wf.id, wf.folder_path, wf.display_name, COALESCE(wf.enabled, 1), COALESCE(wf.is_drum, 0),"
                          " COALESCE(wf.is_online, 1),"
                          " (SELECT COUNT(*) FROM midi_files mf WHERE mf.watched_folder_id = wf.id)"
                          " FROM watched_folders wf WHERE (?1 = 0 OR wf.enabled = 1)"
@@ -106,13 +106,13 @@ std::vector<QuilloDatabase::WatchedFolder> WatchedFolderRows::getWatchedFolders 
     return folders;
 }
 
-std::int64_t WatchedFolderRows::findWatchedFolder (const QuilloDatabase& database, const juce::String& path)
+std::int64_t WatchedFolderRows::findWatchedFolder (const LibraryConnection& database, const juce::String& path)
 {
     const auto wanted = quillo::FolderPath::normalised (path);
     if (database.connection() == nullptr || wanted.isEmpty())
         return 0;
     {
-        QuilloDatabase::Statement exact (database.connection(), "SELECT id FROM watched_folders WHERE folder_path = ?1 LIMIT 1");
+        LibraryStatement exact (database.connection(), "SELECT id FROM watched_folders WHERE folder_path = ?1 LIMIT 1");
         if (! exact)
             return -1;
         exact.bind (1, wanted);
@@ -120,14 +120,14 @@ std::int64_t WatchedFolderRows::findWatchedFolder (const QuilloDatabase& databas
             return exact.columnInt64 (0);
     }
     // Only a handful of folders: the rest are compared in their normalised form.
-    QuilloDatabase::Statement all (database.connection(), "SELECT id, folder_path FROM watched_folders ORDER BY id");
+    LibraryStatement all (database.connection(), "SELECT id, folder_path FROM watched_folders ORDER BY id");
     while (all && all.stepRow())
         if (quillo::FolderPath::normalised (all.columnText (1)) == wanted)
             return all.columnInt64 (0);
     return 0;
 }
 
-std::int64_t WatchedFolderRows::upsertWatchedFolder (QuilloDatabase& database, const juce::String& givenPath, const juce::String& displayName, bool isDrum)
+std::int64_t WatchedFolderRows::upsertWatchedFolder (LibraryConnection& database, const juce::String& givenPath, const juce::String& displayName, bool isDrum)
 {
     const auto path = quillo::FolderPath::normalised (givenPath);
     if (database.connection() == nullptr || path.isEmpty())
@@ -135,7 +135,7 @@ std::int64_t WatchedFolderRows::upsertWatchedFolder (QuilloDatabase& database, c
     if (const auto existing = findWatchedFolder (database, path); existing > 0)
         return existing;
 
-    QuilloDatabase::Statement insert (database.connection(), "INSERT INTO watched_folders (folder_path, display_name, enabled, date_added, is_drum, display_order)"
+    LibraryStatement insert (database.connection(), "INSERT INTO watched_folders (folder_path, display_name, enabled, date_added, is_drum, display_order)"
                           " VALUES (?1, ?2, 1, ?3, ?4, (SELECT COALESCE(MAX(display_order)+1, 0) FROM watched_folders))");
     if (! insert)
         return 0;
@@ -149,7 +149,7 @@ std::int64_t WatchedFolderRows::upsertWatchedFolder (QuilloDatabase& database, c
     return (std::int64_t) sqlite3_last_insert_rowid (database.connection());
 }
 
-bool WatchedFolderRows::failFolderTransaction (QuilloDatabase& database, const char* operation, const juce::String& label)
+bool WatchedFolderRows::failFolderTransaction (LibraryConnection& database, const char* operation, const juce::String& label)
 {
     // The error is read before the rollback, which would replace it.
     const auto error = database.lastError();
@@ -158,7 +158,7 @@ bool WatchedFolderRows::failFolderTransaction (QuilloDatabase& database, const c
     return false;
 }
 
-bool WatchedFolderRows::removeWatchedFolder (QuilloDatabase& database, std::int64_t folderId)
+bool WatchedFolderRows::removeWatchedFolder (LibraryConnection& database, std::int64_t folderId)
 {
     if (database.connection() == nullptr || folderId < 1)
         return false;
@@ -205,7 +205,7 @@ bool WatchedFolderRows::removeWatchedFolder (QuilloDatabase& database, std::int6
     {
         if (k == filesStep && SchemaSetAside::worthSettingIndexesAside (removed, total - removed))
             setAsideActive = setAside.setAside (database, true, LibrarySchema::ftsTriggers[1]);
-        QuilloDatabase::Statement remove (database.connection(), statements[k].toRawUTF8());
+        LibraryStatement remove (database.connection(), statements[k].toRawUTF8());
         if (! remove)
             return failFolderTransaction (database, "remove", "prepare " + juce::String (k));
         if (sqlite3_bind_parameter_count (remove.get()) > 0)
@@ -228,7 +228,7 @@ bool WatchedFolderRows::removeWatchedFolder (QuilloDatabase& database, std::int6
     return folderRows > 0;
 }
 
-bool WatchedFolderRows::reorderWatchedFolders (QuilloDatabase& database, const std::vector<std::int64_t>& folderIds)
+bool WatchedFolderRows::reorderWatchedFolders (LibraryConnection& database, const std::vector<std::int64_t>& folderIds)
 {
     if (database.connection() == nullptr || folderIds.empty())
         return false;
@@ -239,7 +239,7 @@ bool WatchedFolderRows::reorderWatchedFolders (QuilloDatabase& database, const s
     }
 
     {
-        QuilloDatabase::Statement update (database.connection(), "UPDATE watched_folders SET display_order = ?1 WHERE id = ?2");
+        LibraryStatement update (database.connection(), "UPDATE watched_folders SET display_order = ?1 WHERE id = ?2");
         if (! update)
             return failFolderTransaction (database, "reorder", "prepare");
         for (size_t i = 0; i < folderIds.size(); ++i)
@@ -260,9 +260,9 @@ bool WatchedFolderRows::reorderWatchedFolders (QuilloDatabase& database, const s
     return true;
 }
 
-bool WatchedFolderRows::setWatchedFolderOnline (QuilloDatabase& database, std::int64_t folderId, bool online)
+bool WatchedFolderRows::setWatchedFolderOnline (LibraryConnection& database, std::int64_t folderId, bool online)
 {
-    QuilloDatabase::Statement update (database.connection(), "UPDATE watched_folders SET is_online = ?1 WHERE id = ?2");
+    LibraryStatement update (database.connection(), "UPDATE watched_folders SET is_online = ?1 WHERE id = ?2");
     if (! update)
         return false;
     update.bind (1, online ? 1 : 0);
@@ -270,9 +270,9 @@ bool WatchedFolderRows::setWatchedFolderOnline (QuilloDatabase& database, std::i
     return database.stepDoneOrLog (update, "DB watched folder online update failed: ");
 }
 
-bool WatchedFolderRows::updateWatchedFolderAfterScan (QuilloDatabase& database, std::int64_t folderId, int fileCount)
+bool WatchedFolderRows::updateWatchedFolderAfterScan (LibraryConnection& database, std::int64_t folderId, int fileCount)
 {
-    QuilloDatabase::Statement update (database.connection(), "UPDATE watched_folders SET last_scan = ?1, file_count = ?2, is_online = 1 WHERE id = ?3");
+    LibraryStatement update (database.connection(), "UPDATE watched_folders SET last_scan = ?1, file_count = ?2, is_online = 1 WHERE id = ?3");
     if (! update)
         return false;
     update.bind (1, (std::int64_t) juce::Time::currentTimeMillis());
@@ -281,11 +281,11 @@ bool WatchedFolderRows::updateWatchedFolderAfterScan (QuilloDatabase& database, 
     return database.stepDoneOrLog (update, "DB watched folder update failed: ");
 }
 
-bool WatchedFolderRows::refreshWatchedFolderFileCount (QuilloDatabase& database, std::int64_t folderId)
+bool WatchedFolderRows::refreshWatchedFolderFileCount (LibraryConnection& database, std::int64_t folderId)
 {
     if (folderId < 1)
         return false;
-    QuilloDatabase::Statement update (database.connection(), "UPDATE watched_folders SET file_count = (SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1)"
+    LibraryStatement update (database.connection(), "UPDATE watched_folders SET file_count = (SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1)"
                           " WHERE id = ?1");
     if (! update)
         return false;
@@ -293,11 +293,11 @@ bool WatchedFolderRows::refreshWatchedFolderFileCount (QuilloDatabase& database,
     return update.stepDone();
 }
 
-bool WatchedFolderRows::setWatchedFolderIsDrum (QuilloDatabase& database, std::int64_t folderId, bool isDrum)
+bool WatchedFolderRows::setWatchedFolderIsDrum (LibraryConnection& database, std::int64_t folderId, bool isDrum)
 {
     if (folderId < 1)
         return false;
-    QuilloDatabase::Statement update (database.connection(), "UPDATE watched_folders SET is_drum = ?1 WHERE id = ?2");
+    LibraryStatement update (database.connection(), "UPDATE watched_folders SET is_drum = ?1 WHERE id = ?2");
     if (! update)
         return false;
     update.bind (1, isDrum ? 1 : 0);

@@ -1,4 +1,4 @@
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/WatchedFolderRows.h"
 
 #include "app/log/QuilloLog.h"
@@ -17,7 +17,7 @@
 namespace WatchedFolderRows
 {
 // Runs a (folder id, subfolder path) statement: its changed rows, or -1.
-int runSubfolderStatement (QuilloDatabase& database, const char* sql, std::int64_t folderId, const juce::String& path);
+int runSubfolderStatement (LibraryConnection& database, const char* sql, std::int64_t folderId, const juce::String& path);
 } // namespace WatchedFolderRows
 
 namespace
@@ -31,7 +31,7 @@ juce::String normalisedPath (const juce::String& path)
 juce::StringArray readPaths (sqlite3* db, const char* sql, std::int64_t folderId)
 {
     juce::StringArray paths;
-    QuilloDatabase::Statement query (db, sql);
+    LibraryStatement query (db, sql);
     if (! query)
         return paths;
     if (folderId != 0)
@@ -48,9 +48,9 @@ juce::String parentFolderOf (const juce::String& filePath)
 }
 } // namespace
 
-int WatchedFolderRows::runSubfolderStatement (QuilloDatabase& database, const char* sql, std::int64_t folderId, const juce::String& path)
+int WatchedFolderRows::runSubfolderStatement (LibraryConnection& database, const char* sql, std::int64_t folderId, const juce::String& path)
 {
-    QuilloDatabase::Statement statement (database.connection(), sql);
+    LibraryStatement statement (database.connection(), sql);
     if (! statement)
         return -1;
     statement.bind (1, folderId);
@@ -58,7 +58,7 @@ int WatchedFolderRows::runSubfolderStatement (QuilloDatabase& database, const ch
     return statement.stepDone() ? sqlite3_changes (database.connection()) : -1;
 }
 
-bool WatchedFolderRows::addDrumSubfolderPath (QuilloDatabase& database, std::int64_t folderId, const juce::String& path)
+bool WatchedFolderRows::addDrumSubfolderPath (LibraryConnection& database, std::int64_t folderId, const juce::String& path)
 {
     if (folderId < 1 || path.isEmpty())
         return false;
@@ -67,26 +67,26 @@ bool WatchedFolderRows::addDrumSubfolderPath (QuilloDatabase& database, std::int
            >= 0;
 }
 
-bool WatchedFolderRows::removeDrumSubfolderPath (QuilloDatabase& database, std::int64_t folderId, const juce::String& path)
+bool WatchedFolderRows::removeDrumSubfolderPath (LibraryConnection& database, std::int64_t folderId, const juce::String& path)
 {
     return runSubfolderStatement (database, "DELETE FROM drum_subfolder_paths WHERE watched_folder_id = ?1 AND subfolder_path = ?2",
                                   folderId, path)
            > 0;
 }
 
-juce::StringArray WatchedFolderRows::getDrumSubfolderPathsForFolder (const QuilloDatabase& database, std::int64_t folderId)
+juce::StringArray WatchedFolderRows::getDrumSubfolderPathsForFolder (const LibraryConnection& database, std::int64_t folderId)
 {
     if (folderId < 1)
         return {};
     return readPaths (database.connection(), "SELECT subfolder_path FROM drum_subfolder_paths WHERE watched_folder_id = ?", folderId);
 }
 
-juce::StringArray WatchedFolderRows::getAllDrumSubfolderPaths (const QuilloDatabase& database)
+juce::StringArray WatchedFolderRows::getAllDrumSubfolderPaths (const LibraryConnection& database)
 {
     return readPaths (database.connection(), "SELECT subfolder_path FROM drum_subfolder_paths", 0);
 }
 
-bool WatchedFolderRows::addExcludedSubfolder (QuilloDatabase& database, std::int64_t folderId, const juce::String& path)
+bool WatchedFolderRows::addExcludedSubfolder (LibraryConnection& database, std::int64_t folderId, const juce::String& path)
 {
     const auto normalised = normalisedPath (path);
     if (! database.areExcludedSubfoldersAvailable() || folderId < 1 || normalised.isEmpty())
@@ -96,7 +96,7 @@ bool WatchedFolderRows::addExcludedSubfolder (QuilloDatabase& database, std::int
            >= 0;
 }
 
-bool WatchedFolderRows::removeExcludedSubfolder (QuilloDatabase& database, std::int64_t folderId, const juce::String& path)
+bool WatchedFolderRows::removeExcludedSubfolder (LibraryConnection& database, std::int64_t folderId, const juce::String& path)
 {
     const auto normalised = normalisedPath (path);
     if (! database.areExcludedSubfoldersAvailable() || folderId < 1 || normalised.isEmpty())
@@ -106,19 +106,19 @@ bool WatchedFolderRows::removeExcludedSubfolder (QuilloDatabase& database, std::
            > 0;
 }
 
-juce::StringArray WatchedFolderRows::getExcludedSubfoldersForFolder (const QuilloDatabase& database, std::int64_t folderId)
+juce::StringArray WatchedFolderRows::getExcludedSubfoldersForFolder (const LibraryConnection& database, std::int64_t folderId)
 {
     if (! database.areExcludedSubfoldersAvailable())
         return {};
     return readPaths (database.connection(), "SELECT subfolder_path FROM excluded_subfolder_paths WHERE watched_folder_id = ?1", folderId);
 }
 
-std::vector<std::pair<std::int64_t, juce::String>> WatchedFolderRows::getAllExcludedSubfolders (const QuilloDatabase& database)
+std::vector<std::pair<std::int64_t, juce::String>> WatchedFolderRows::getAllExcludedSubfolders (const LibraryConnection& database)
 {
     std::vector<std::pair<std::int64_t, juce::String>> result;
     if (! database.areExcludedSubfoldersAvailable())
         return result;
-    QuilloDatabase::Statement query (database.connection(), "SELECT watched_folder_id, subfolder_path FROM excluded_subfolder_paths");
+    LibraryStatement query (database.connection(), "SELECT watched_folder_id, subfolder_path FROM excluded_subfolder_paths");
     if (! query)
         return result;
     while (query.stepRow())
@@ -126,7 +126,7 @@ std::vector<std::pair<std::int64_t, juce::String>> WatchedFolderRows::getAllExcl
     return result;
 }
 
-int WatchedFolderRows::purgeExcludedBlock (QuilloDatabase& database, std::int64_t folderId, const juce::String& subfolder, juce::String& cursor)
+int WatchedFolderRows::purgeExcludedBlock (LibraryConnection& database, std::int64_t folderId, const juce::String& subfolder, juce::String& cursor)
 {
     const auto normalised = normalisedPath (subfolder);
     if (folderId < 1 || database.connection() == nullptr || normalised.isEmpty())
@@ -139,7 +139,7 @@ int WatchedFolderRows::purgeExcludedBlock (QuilloDatabase& database, std::int64_
 
     std::vector<std::int64_t> ids;
     {
-        QuilloDatabase::Statement block (database.connection(), "SELECT id, file_path, watched_folder_id FROM midi_files"
+        LibraryStatement block (database.connection(), "SELECT id, file_path, watched_folder_id FROM midi_files"
                              " WHERE file_path > ?1 AND file_path < ?2 ORDER BY file_path LIMIT 2000");
         if (! block)
             return -1;
@@ -174,7 +174,7 @@ int WatchedFolderRows::purgeExcludedBlock (QuilloDatabase& database, std::int64_
     for (const auto& table : tables)
     {
         const auto sql = juce::String ("DELETE FROM ") + table[0] + " WHERE " + table[1] + " IN (" + list + ")";
-        QuilloDatabase::Statement remove (database.connection(), sql.toRawUTF8());
+        LibraryStatement remove (database.connection(), sql.toRawUTF8());
         bool ok = (bool) remove;
         for (size_t i = 0; ok && i < ids.size(); ++i)
             remove.bind ((int) i + 1, ids[i]);
@@ -191,7 +191,7 @@ int WatchedFolderRows::purgeExcludedBlock (QuilloDatabase& database, std::int64_
     return database.commitOrRollback() ? (int) ids.size() : -1;
 }
 
-juce::StringArray WatchedFolderRows::getDrumFolderPaths (const QuilloDatabase& database)
+juce::StringArray WatchedFolderRows::getDrumFolderPaths (const LibraryConnection& database)
 {
     juce::StringArray paths;
     auto append = [&paths] (const juce::String& path)
@@ -209,11 +209,11 @@ juce::StringArray WatchedFolderRows::getDrumFolderPaths (const QuilloDatabase& d
     return paths;
 }
 
-void WatchedFolderRows::streamParentFolderNames (const QuilloDatabase& database, const std::function<void (const juce::String&)>& callback)
+void WatchedFolderRows::streamParentFolderNames (const LibraryConnection& database, const std::function<void (const juce::String&)>& callback)
 {
     if (database.connection() == nullptr || ! callback)
         return;
-    QuilloDatabase::Statement query (database.connection(), "SELECT file_path FROM midi_files");
+    LibraryStatement query (database.connection(), "SELECT file_path FROM midi_files");
     if (! query)
         return;
     while (query.stepRow())
@@ -227,14 +227,14 @@ void WatchedFolderRows::streamParentFolderNames (const QuilloDatabase& database,
     }
 }
 
-std::vector<std::pair<juce::String, int>> WatchedFolderRows::getGenreFolderBreakdown (const QuilloDatabase& database, const juce::String& genre, int maxCount)
+std::vector<std::pair<juce::String, int>> WatchedFolderRows::getGenreFolderBreakdown (const LibraryConnection& database, const juce::String& genre, int maxCount)
 {
     std::vector<std::pair<juce::String, int>> result;
     if (database.connection() == nullptr || genre.isEmpty() || maxCount <= 0)
         return result;
 
     const auto sql = juce::String ("SELECT file_path FROM midi_files WHERE ") + GenreListSql::hasMember;
-    QuilloDatabase::Statement query (database.connection(), sql.toRawUTF8());
+    LibraryStatement query (database.connection(), sql.toRawUTF8());
     if (! query)
         return result;
     query.bind (1, genre);

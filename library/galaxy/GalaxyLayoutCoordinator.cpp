@@ -1,6 +1,6 @@
 #include "library/galaxy/GalaxyLayoutCoordinator.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/galaxy/GalaxyLayoutStore.h"
 #include "library/galaxy/GalaxyRows.h"
 
@@ -36,7 +36,7 @@ int elapsedMs (double startMs)
 class LayoutRun
 {
 public:
-    LayoutRun (QuilloDatabase& databaseToUse, const GalaxyLayoutEngine& engineToUse,
+    LayoutRun (LibraryConnection& databaseToUse, const GalaxyLayoutEngine& engineToUse,
                const GalaxyLayoutCoordinator::CancelFunction& cancelFunction,
                const GalaxyLayoutCoordinator::LogFunction& logFunction,
                const GalaxyLayoutCoordinator::ProgressFunction& progressFunction)
@@ -63,7 +63,7 @@ private:
     Result fullLayout();
     Result interpolate();
 
-    QuilloDatabase& database;
+    LibraryConnection& database;
     const GalaxyLayoutEngine& engine;
     const GalaxyLayoutCoordinator::CancelFunction& cancel;
     const GalaxyLayoutCoordinator::LogFunction& log;
@@ -256,7 +256,7 @@ Result LayoutRun::interpolate()
 }
 } // namespace
 
-GalaxyLayoutCoordinator::Result GalaxyLayoutCoordinator::run (QuilloDatabase& database, const GalaxyLayoutEngine& engine,
+GalaxyLayoutCoordinator::Result GalaxyLayoutCoordinator::run (LibraryConnection& database, const GalaxyLayoutEngine& engine,
                                                               const Options& options, const CancelFunction& cancel,
                                                               const LogFunction& log, const ProgressFunction& progress)
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-class QuilloDatabase;
+class LibraryConnection;
 
 // Brings the library's galaxy layout up to date with the stored feature vectors: removes
 // stale and parentless rows, then places new files by interpolation from the placed ones
@@ -49,6 +49,6 @@ struct GalaxyLayoutCoordinator
     static constexpr int minimumVectors = 50;
 
     // Callers treat Interpolated and FullRecompute as a changed layout.
-    static Result run (QuilloDatabase& database, const GalaxyLayoutEngine& engine, const Options& options,
+    static Result run (LibraryConnection& database, const GalaxyLayoutEngine& engine, const Options& options,
                        const CancelFunction& cancel, const LogFunction& log, const ProgressFunction& progress);
 };

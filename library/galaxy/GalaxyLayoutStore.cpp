@@ -1,18 +1,18 @@
 #include "library/galaxy/GalaxyLayoutStore.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/galaxy/GalaxyRows.h"
 
 namespace
 {
-bool storePoints (QuilloDatabase& database, const std::vector<GalaxyLayoutEngine::LayoutPoint>& points,
+bool storePoints (LibraryConnection& database, const std::vector<GalaxyLayoutEngine::LayoutPoint>& points,
                   std::int64_t layoutVersion)
 {
-    std::vector<QuilloDatabase::GalaxyLayoutPoint> rows;
+    std::vector<LibraryBrowse::GalaxyLayoutPoint> rows;
     rows.reserve (points.size());
     for (const auto& point : points)
     {
-        QuilloDatabase::GalaxyLayoutPoint row;
+        LibraryBrowse::GalaxyLayoutPoint row;
         row.fileId = point.fileId;
         row.x = point.x;
         row.y = point.y;
@@ -22,10 +22,10 @@ bool storePoints (QuilloDatabase& database, const std::vector<GalaxyLayoutEngine
     return GalaxyRows::storeGalaxyLayoutBatch (database, rows);
 }
 
-QuilloDatabase::GalaxyLayoutMeta metaRow (std::int64_t layoutVersion, int vectorCount, const char* method,
+LibraryBrowse::GalaxyLayoutMeta metaRow (std::int64_t layoutVersion, int vectorCount, const char* method,
                                           int interpolatedCount, int durationMs, const char* triggerReason)
 {
-    QuilloDatabase::GalaxyLayoutMeta meta;
+    LibraryBrowse::GalaxyLayoutMeta meta;
     meta.layoutVersion = layoutVersion;
     meta.vectorCount = vectorCount;
     meta.method = method;
@@ -36,7 +36,7 @@ QuilloDatabase::GalaxyLayoutMeta metaRow (std::int64_t layoutVersion, int vector
 }
 } // namespace
 
-bool GalaxyLayoutStore::storeFullLayout (QuilloDatabase& database, const std::vector<GalaxyLayoutEngine::LayoutPoint>& points,
+bool GalaxyLayoutStore::storeFullLayout (LibraryConnection& database, const std::vector<GalaxyLayoutEngine::LayoutPoint>& points,
                                          std::int64_t layoutVersion, int vectorCount, int durationMs)
 {
     if (! storePoints (database, points, layoutVersion))
@@ -57,7 +57,7 @@ bool GalaxyLayoutStore::storeFullLayout (QuilloDatabase& database, const std::ve
     return true;
 }
 
-bool GalaxyLayoutStore::storeInterpolatedPoints (QuilloDatabase& database,
+bool GalaxyLayoutStore::storeInterpolatedPoints (LibraryConnection& database,
                                                  const std::vector<GalaxyLayoutEngine::LayoutPoint>& points,
                                                  std::int64_t layoutVersion, int newFileCount, int durationMs)
 {

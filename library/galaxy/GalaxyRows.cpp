@@ -1,9 +1,9 @@
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/galaxy/GalaxyRows.h"
 
-std::int64_t GalaxyRows::getGalaxyLayoutVersionBelow (const QuilloDatabase& database, std::int64_t layoutVersion)
+std::int64_t GalaxyRows::getGalaxyLayoutVersionBelow (const LibraryConnection& database, std::int64_t layoutVersion)
 {
-    QuilloDatabase::Statement query (database.connection(), "SELECT MAX(layout_version) FROM galaxy_layout WHERE layout_version < ?1");
+    LibraryStatement query (database.connection(), "SELECT MAX(layout_version) FROM galaxy_layout WHERE layout_version < ?1");
     if (! query)
         return 0;
     query.bind (1, layoutVersion);

@@ -1,11 +1,11 @@
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/galaxy/GalaxyRows.h"
 
 #include "app/log/QuilloLog.h"
 
 #include <sqlite3.h>
 
-bool GalaxyRows::storeGalaxyLayoutBatch (QuilloDatabase& database, const std::vector<GalaxyLayoutPoint>& points)
+bool GalaxyRows::storeGalaxyLayoutBatch (LibraryConnection& database, const std::vector<GalaxyLayoutPoint>& points)
 {
     if (database.connection() == nullptr)
         return false;
@@ -17,7 +17,7 @@ bool GalaxyRows::storeGalaxyLayoutBatch (QuilloDatabase& database, const std::ve
     int skipped = 0;
     juce::String firstSkipError;
     {
-        QuilloDatabase::Statement insert (database.connection(), "INSERT OR REPLACE INTO galaxy_layout (file_id, layout_version, x, y) VALUES (?1, ?2, ?3, ?4)");
+        LibraryStatement insert (database.connection(), "INSERT OR REPLACE INTO galaxy_layout (file_id, layout_version, x, y) VALUES (?1, ?2, ?3, ?4)");
         if (! insert)
         {
             database.execute ("ROLLBACK");
@@ -65,15 +65,15 @@ bool GalaxyRows::storeGalaxyLayoutBatch (QuilloDatabase& database, const std::ve
     return database.commitOrRollback();
 }
 
-std::int64_t GalaxyRows::getGalaxyLayoutVersion (const QuilloDatabase& database)
+std::int64_t GalaxyRows::getGalaxyLayoutVersion (const LibraryConnection& database)
 {
-    QuilloDatabase::Statement query (database.connection(), "SELECT MAX(layout_version) FROM galaxy_layout");
+    LibraryStatement query (database.connection(), "SELECT MAX(layout_version) FROM galaxy_layout");
     if (! query || ! query.stepRow() || query.isNull (0))
         return 0;
     return query.columnInt64 (0);
 }
 
-std::int64_t GalaxyRows::reserveGalaxyLayoutVersion (QuilloDatabase& database)
+std::int64_t GalaxyRows::reserveGalaxyLayoutVersion (LibraryConnection& database)
 {
     if (database.connection() == nullptr || ! database.execute ("BEGIN IMMEDIATE"))
         return 0;
@@ -88,7 +88,7 @@ std::int64_t GalaxyRows::reserveGalaxyLayoutVersion (QuilloDatabase& database)
 
     std::int64_t counter = 0;
     {
-        QuilloDatabase::Statement select (database.connection(), "SELECT value FROM app_config WHERE key = 'galaxy_layout_version_seq'");
+        LibraryStatement select (database.connection(), "SELECT value FROM app_config WHERE key = 'galaxy_layout_version_seq'");
         if (! select)
             return fail ("prepare counter select");
         const int rc = select.step();
@@ -100,7 +100,7 @@ std::int64_t GalaxyRows::reserveGalaxyLayoutVersion (QuilloDatabase& database)
 
     std::int64_t storedMax = 0;
     {
-        QuilloDatabase::Statement select (database.connection(), "SELECT COALESCE(MAX(layout_version), 0) FROM galaxy_layout");
+        LibraryStatement select (database.connection(), "SELECT COALESCE(MAX(layout_version), 0) FROM galaxy_layout");
         if (! select)
             return fail ("prepare layout max select");
         if (! select.stepRow())
@@ -111,7 +111,7 @@ std::int64_t GalaxyRows::reserveGalaxyLayoutVersion (QuilloDatabase& database)
     // Above every number handed out or stored, so versions are never reused after a clear.
     const auto version = juce::jmax (counter, storedMax) + 1;
     {
-        QuilloDatabase::Statement upsert (database.connection(), "INSERT INTO app_config (key, value) VALUES ('galaxy_layout_version_seq', ?1)"
+        LibraryStatement upsert (database.connection(), "INSERT INTO app_config (key, value) VALUES ('galaxy_layout_version_seq', ?1)"
                               " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         if (! upsert)
             return fail ("prepare counter upsert");
@@ -123,10 +123,10 @@ std::int64_t GalaxyRows::reserveGalaxyLayoutVersion (QuilloDatabase& database)
     return database.commitOrRollback() ? version : 0;
 }
 
-std::vector<std::int64_t> GalaxyRows::getGalaxyLayoutFileIds (const QuilloDatabase& database, std::int64_t layoutVersion)
+std::vector<std::int64_t> GalaxyRows::getGalaxyLayoutFileIds (const LibraryConnection& database, std::int64_t layoutVersion)
 {
     std::vector<std::int64_t> ids;
-    QuilloDatabase::Statement query (database.connection(), layoutVersion < 0
+    LibraryStatement query (database.connection(), layoutVersion < 0
                              ? "SELECT file_id FROM galaxy_layout WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)"
                              : "SELECT file_id FROM galaxy_layout WHERE layout_version = ?1");
     if (! query)
@@ -138,16 +138,16 @@ std::vector<std::int64_t> GalaxyRows::getGalaxyLayoutFileIds (const QuilloDataba
     return ids;
 }
 
-bool GalaxyRows::clearGalaxyLayout (QuilloDatabase& database, std::int64_t layoutVersion)
+bool GalaxyRows::clearGalaxyLayout (LibraryConnection& database, std::int64_t layoutVersion)
 {
-    QuilloDatabase::Statement remove (database.connection(), "DELETE FROM galaxy_layout WHERE layout_version = ?1");
+    LibraryStatement remove (database.connection(), "DELETE FROM galaxy_layout WHERE layout_version = ?1");
     if (! remove)
         return false;
     remove.bind (1, layoutVersion);
     return database.stepDoneOrLog (remove, "DB galaxy layout clear failed: ");
 }
 
-bool GalaxyRows::deleteGalaxyLayoutPoints (QuilloDatabase& database, std::int64_t layoutVersion, const std::vector<std::int64_t>& fileIds)
+bool GalaxyRows::deleteGalaxyLayoutPoints (LibraryConnection& database, std::int64_t layoutVersion, const std::vector<std::int64_t>& fileIds)
 {
     if (database.connection() == nullptr)
         return false;
@@ -157,7 +157,7 @@ bool GalaxyRows::deleteGalaxyLayoutPoints (QuilloDatabase& database, std::int64_
         return false;
 
     {
-        QuilloDatabase::Statement remove (database.connection(), "DELETE FROM galaxy_layout WHERE layout_version = ?1 AND file_id = ?2");
+        LibraryStatement remove (database.connection(), "DELETE FROM galaxy_layout WHERE layout_version = ?1 AND file_id = ?2");
         if (! remove)
         {
             database.execute ("ROLLBACK");
@@ -180,19 +180,19 @@ bool GalaxyRows::deleteGalaxyLayoutPoints (QuilloDatabase& database, std::int64_
     return database.commitOrRollback();
 }
 
-juce::String GalaxyRows::getLatestGalaxyLayoutMethod (const QuilloDatabase& database)
+juce::String GalaxyRows::getLatestGalaxyLayoutMethod (const LibraryConnection& database)
 {
-    QuilloDatabase::Statement query (database.connection(), "SELECT method FROM galaxy_layout_meta"
+    LibraryStatement query (database.connection(), "SELECT method FROM galaxy_layout_meta"
                          " WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout) LIMIT 1");
     if (! query || ! query.stepRow())
         return {};
     return query.columnText (0);
 }
 
-bool GalaxyRows::storeGalaxyLayoutMeta (QuilloDatabase& database, const GalaxyLayoutMeta& meta)
+bool GalaxyRows::storeGalaxyLayoutMeta (LibraryConnection& database, const GalaxyLayoutMeta& meta)
 {
     // The grid size of a replaced row is carried over; a new version gets 0.
-    QuilloDatabase::Statement insert (database.connection(), "INSERT OR REPLACE INTO galaxy_layout_meta"
+    LibraryStatement insert (database.connection(), "INSERT OR REPLACE INTO galaxy_layout_meta"
                           " (layout_version, vector_count, method, interpolated_count, duration_ms, trigger_reason, updated_at, earth_grid_size)"
                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, datetime('now'),"
                           " COALESCE((SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = ?7), 0))");
@@ -244,7 +244,7 @@ const char* const layoutMetadataRawSql = R"(
     WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout))";
 } // namespace
 
-std::vector<QuilloDatabase::GalaxyLayoutPoint> GalaxyRows::getGalaxyLayoutWithMetadata (const QuilloDatabase& database, bool* complete)
+std::vector<LibraryBrowse::GalaxyLayoutPoint> GalaxyRows::getGalaxyLayoutWithMetadata (const LibraryConnection& database, bool* complete)
 {
     if (complete != nullptr)
         *complete = false;
@@ -256,7 +256,7 @@ std::vector<QuilloDatabase::GalaxyLayoutPoint> GalaxyRows::getGalaxyLayoutWithMe
                                                           { "raw", layoutMetadataRawSql } };
     for (const auto& [name, sql] : forms)
     {
-        QuilloDatabase::Statement query (database.connection(), sql);
+        LibraryStatement query (database.connection(), sql);
         if (! query)
         {
             QuilloLog::write ("DB galaxy layout metadata fallback: " + juce::String (name) + " prepare failed: " + errorText());
@@ -293,7 +293,7 @@ std::vector<QuilloDatabase::GalaxyLayoutPoint> GalaxyRows::getGalaxyLayoutWithMe
     return rows;
 }
 
-bool GalaxyRows::storeEarthCoordsBatch (QuilloDatabase& database, std::int64_t layoutVersion, const std::vector<EarthCoord>& coords, int gridSize)
+bool GalaxyRows::storeEarthCoordsBatch (LibraryConnection& database, std::int64_t layoutVersion, const std::vector<EarthCoord>& coords, int gridSize)
 {
     if (database.connection() == nullptr)
         return false;
@@ -302,7 +302,7 @@ bool GalaxyRows::storeEarthCoordsBatch (QuilloDatabase& database, std::int64_t l
     if (! database.execute ("BEGIN TRANSACTION"))
         return false;
     {
-        QuilloDatabase::Statement update (database.connection(), R"(
+        LibraryStatement update (database.connection(), R"(
         UPDATE galaxy_layout
         SET earth_x = ?1, earth_y = ?2
         WHERE file_id = ?3 AND layout_version = ?4)");
@@ -329,7 +329,7 @@ bool GalaxyRows::storeEarthCoordsBatch (QuilloDatabase& database, std::int64_t l
     }
     // Positions without their grid size read back as "never built" but would still be
     // drawn on a grid of one cell: the two are stored together or not at all.
-    QuilloDatabase::Statement size (database.connection(), "UPDATE galaxy_layout_meta SET earth_grid_size = ?1 WHERE layout_version = ?2");
+    LibraryStatement size (database.connection(), "UPDATE galaxy_layout_meta SET earth_grid_size = ?1 WHERE layout_version = ?2");
     if (! size)
     {
         QuilloLog::write ("DB galaxy earth grid size update failed: " + database.lastError());
@@ -355,11 +355,11 @@ bool GalaxyRows::storeEarthCoordsBatch (QuilloDatabase& database, std::int64_t l
     return false;
 }
 
-int GalaxyRows::getEarthGridSize (const QuilloDatabase& database, std::int64_t layoutVersion)
+int GalaxyRows::getEarthGridSize (const LibraryConnection& database, std::int64_t layoutVersion)
 {
     if (database.connection() == nullptr)
         return 0;
-    QuilloDatabase::Statement query (database.connection(), layoutVersion < 0 ? R"(
+    LibraryStatement query (database.connection(), layoutVersion < 0 ? R"(
         SELECT earth_grid_size
         FROM galaxy_layout_meta
         WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout_meta))"

@@ -1,4 +1,4 @@
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/galaxy/GalaxyRows.h"
 
 #include "app/log/QuilloLog.h"
@@ -21,7 +21,7 @@ enum class NewRow
 // The row of a file just added, by an insert without a conflict clause: SQLite then keeps
 // no statement journal for it.
 template <typename Bind>
-NewRow insertNewRow (QuilloDatabase& db, const char* sql, const Bind& bind, const char* failure)
+NewRow insertNewRow (LibraryConnection& db, const char* sql, const Bind& bind, const char* failure)
 {
     auto* insert = db.reusableStatement (sql);
     if (insert == nullptr)
@@ -38,7 +38,7 @@ NewRow insertNewRow (QuilloDatabase& db, const char* sql, const Bind& bind, cons
 }
 } // namespace
 
-bool GalaxyRows::storeFingerprint (QuilloDatabase& database, const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets,
+bool GalaxyRows::storeFingerprint (LibraryConnection& database, const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets,
                                        bool likelyNew)
 {
     if (database.connection() == nullptr || fingerprint.fileId < 1)
@@ -48,7 +48,7 @@ bool GalaxyRows::storeFingerprint (QuilloDatabase& database, const GalaxyFingerp
     if (storedRhythmOnsets == nullptr)
         encoded = GalaxyBlobCodec::encodeF32LEZlib (fingerprint.rhythmOnsets);
     const auto& onsets = storedRhythmOnsets != nullptr ? *storedRhythmOnsets : encoded;
-    const auto bindFingerprint = [&] (QuilloDatabase::Statement& insert)
+    const auto bindFingerprint = [&] (LibraryStatement& insert)
     {
         insert.bind (1, fingerprint.fileId);
         insert.bind (2, fingerprint.version);
@@ -75,13 +75,13 @@ bool GalaxyRows::storeFingerprint (QuilloDatabase& database, const GalaxyFingerp
     return database.stepDoneOrLog (*statement, "DB fingerprint store failed: ");
 }
 
-bool GalaxyRows::storeGalaxyVector (QuilloDatabase& database, const GalaxyVectorRecord& record, bool likelyNew)
+bool GalaxyRows::storeGalaxyVector (LibraryConnection& database, const GalaxyVectorRecord& record, bool likelyNew)
 {
     if (database.connection() == nullptr || record.fileId <= 0 || record.vector.empty())
         return false;
 
     const auto blob = GalaxyBlobCodec::encodeF32LE (record.vector);
-    const auto bindVector = [&] (QuilloDatabase::Statement& row)
+    const auto bindVector = [&] (LibraryStatement& row)
     {
         row.bind (1, record.fileId);
         row.bind (2, record.version);
@@ -107,10 +107,10 @@ bool GalaxyRows::storeGalaxyVector (QuilloDatabase& database, const GalaxyVector
     return database.stepDoneOrLog (*statement, "DB galaxy vector store failed: ");
 }
 
-std::vector<std::pair<std::int64_t, std::vector<float>>> GalaxyRows::getAllGalaxyVectors (const QuilloDatabase& database, int minQuality)
+std::vector<std::pair<std::int64_t, std::vector<float>>> GalaxyRows::getAllGalaxyVectors (const LibraryConnection& database, int minQuality)
 {
     std::vector<std::pair<std::int64_t, std::vector<float>>> result;
-    QuilloDatabase::Statement query (database.connection(), "SELECT file_id, vector FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2 ORDER BY file_id");
+    LibraryStatement query (database.connection(), "SELECT file_id, vector FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2 ORDER BY file_id");
     if (! query)
         return result;
 
@@ -125,19 +125,19 @@ std::vector<std::pair<std::int64_t, std::vector<float>>> GalaxyRows::getAllGalax
     return result;
 }
 
-int GalaxyRows::getGalaxyVectorCount (const QuilloDatabase& database, int minQuality)
+int GalaxyRows::getGalaxyVectorCount (const LibraryConnection& database, int minQuality)
 {
-    QuilloDatabase::Statement query (database.connection(), "SELECT COUNT(*) FROM galaxy_vectors WHERE quality >= ?1");
+    LibraryStatement query (database.connection(), "SELECT COUNT(*) FROM galaxy_vectors WHERE quality >= ?1");
     if (! query)
         return 0;
     query.bind (1, minQuality);
     return query.stepRow() ? query.columnInt (0) : 0;
 }
 
-std::vector<std::int64_t> GalaxyRows::getGalaxyVectorFileIds (const QuilloDatabase& database, int minQuality)
+std::vector<std::int64_t> GalaxyRows::getGalaxyVectorFileIds (const LibraryConnection& database, int minQuality)
 {
     std::vector<std::int64_t> ids;
-    QuilloDatabase::Statement query (database.connection(), "SELECT file_id FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2");
+    LibraryStatement query (database.connection(), "SELECT file_id FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2");
     if (! query)
         return ids;
     query.bind (1, minQuality);
@@ -147,12 +147,12 @@ std::vector<std::int64_t> GalaxyRows::getGalaxyVectorFileIds (const QuilloDataba
     return ids;
 }
 
-bool GalaxyRows::hasStaleGalaxyRows (const QuilloDatabase& database, int currentVersion)
+bool GalaxyRows::hasStaleGalaxyRows (const LibraryConnection& database, int currentVersion)
 {
     if (database.connection() == nullptr)
         return false;
 
-    QuilloDatabase::Statement query (database.connection(), "SELECT EXISTS(SELECT 1 FROM galaxy_vectors WHERE version < ?1)");
+    LibraryStatement query (database.connection(), "SELECT EXISTS(SELECT 1 FROM galaxy_vectors WHERE version < ?1)");
     if (! query)
     {
         QuilloLog::write ("hasStaleGalaxyRows: prepare failed errmsg=" + database.lastError());
@@ -169,11 +169,11 @@ bool GalaxyRows::hasStaleGalaxyRows (const QuilloDatabase& database, int current
     return query.columnInt (0) != 0;
 }
 
-std::vector<QuilloDatabase::GalaxyAnchor> GalaxyRows::getAnchorVectorsWithPositions (const QuilloDatabase& database, std::int64_t layoutVersion,
+std::vector<LibraryBrowse::GalaxyAnchor> GalaxyRows::getAnchorVectorsWithPositions (const LibraryConnection& database, std::int64_t layoutVersion,
                                                                                          int minQuality)
 {
     std::vector<GalaxyAnchor> anchors;
-    QuilloDatabase::Statement query (database.connection(), "SELECT gv.file_id, gv.vector, gl.x, gl.y FROM galaxy_vectors gv"
+    LibraryStatement query (database.connection(), "SELECT gv.file_id, gv.vector, gl.x, gl.y FROM galaxy_vectors gv"
                          " JOIN galaxy_layout gl ON gl.file_id = gv.file_id"
                          " WHERE gl.layout_version = ?1 AND gv.quality >= ?2 AND gv.version = ?3");
     if (! query)
@@ -197,7 +197,7 @@ std::vector<QuilloDatabase::GalaxyAnchor> GalaxyRows::getAnchorVectorsWithPositi
     return anchors;
 }
 
-std::vector<std::int64_t> GalaxyRows::deleteParentlessGalaxyVectors (QuilloDatabase& database, const std::vector<std::int64_t>& fileIds)
+std::vector<std::int64_t> GalaxyRows::deleteParentlessGalaxyVectors (LibraryConnection& database, const std::vector<std::int64_t>& fileIds)
 {
     if (database.connection() == nullptr || fileIds.empty() || ! database.execute ("BEGIN TRANSACTION"))
         return {};
@@ -205,7 +205,7 @@ std::vector<std::int64_t> GalaxyRows::deleteParentlessGalaxyVectors (QuilloDatab
     std::vector<std::int64_t> deleted;
     bool ok = true;
     {
-        QuilloDatabase::Statement remove (database.connection(), "DELETE FROM galaxy_vectors WHERE file_id = ?1 AND NOT EXISTS (SELECT 1 FROM midi_files WHERE id = ?1)");
+        LibraryStatement remove (database.connection(), "DELETE FROM galaxy_vectors WHERE file_id = ?1 AND NOT EXISTS (SELECT 1 FROM midi_files WHERE id = ?1)");
         ok = (bool) remove;
         for (size_t i = 0; ok && i < fileIds.size(); ++i)
         {

@@ -7,7 +7,7 @@
 #include "app/platform/FileErrors.h"
 #include "app/platform/FileSystem.h"
 #include "library/browse/FileRecordReads.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/RowWrites.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/rename/RenameJournal.h"
@@ -193,7 +193,7 @@ void rollBack (std::vector<BatchRenameRunner::MoveState>& states, const std::vec
 
 // Runs one block; the error text, empty on success.
 juce::String runBlock (const std::vector<BatchRenameRunner::Item>& items, const std::vector<size_t>& block, int number,
-                       QuilloDatabase& db, RenameJournal& journal, std::vector<BatchRenameRunner::MoveState>& states)
+                       LibraryConnection& db, RenameJournal& journal, std::vector<BatchRenameRunner::MoveState>& states)
 {
     for (const auto index : block)
         if (targetOf (items[index]) == juce::File())
@@ -239,7 +239,7 @@ juce::String runBlock (const std::vector<BatchRenameRunner::Item>& items, const 
     for (const auto& folder : folders)
         quillo::platform::syncFolder (juce::File (folder));
 
-    std::vector<QuilloDatabase::PathUpdate> updates;
+    std::vector<LibraryBrowse::PathUpdate> updates;
     updates.reserve (block.size());
     for (const auto& state : states)
         updates.push_back ({ items[state.index].id, state.target.getFullPathName(), items[state.index].newName });
@@ -317,7 +317,7 @@ void logRepairSummary (size_t checked, size_t repaired)
 }
 } // namespace
 
-bool BatchRenameRunner::repairFromJournal (QuilloDatabase& db, const juce::File& journalFolder, int lockTimeoutMs)
+bool BatchRenameRunner::repairFromJournal (LibraryConnection& db, const juce::File& journalFolder, int lockTimeoutMs)
 {
     // Nothing unfinished: no lock to wait for, nobody's files to move.
     if (! RenameJournal::anyUnfinished (journalFolder))
@@ -360,7 +360,7 @@ bool BatchRenameRunner::repairFromJournal (QuilloDatabase& db, const juce::File&
     size_t repaired = 0;
     if (! forward.empty())
     {
-        std::vector<QuilloDatabase::PathUpdate> updates;
+        std::vector<LibraryBrowse::PathUpdate> updates;
         for (const auto* entry : forward)
             updates.push_back ({ entry->id, entry->newPath, juce::File (entry->newPath).getFileName() });
         if (stepAllowed (Step::commit) && RowWrites::updateFilePathsBatch (db, updates))
@@ -390,7 +390,7 @@ void BatchRenameRunner::setStepHook (std::function<bool (Step)> hook)
     stepHook() = std::move (hook);
 }
 
-BatchRenameRunner::Result BatchRenameRunner::run (const std::vector<Item>& items, QuilloDatabase& db, const juce::File& journalFolder,
+BatchRenameRunner::Result BatchRenameRunner::run (const std::vector<Item>& items, LibraryConnection& db, const juce::File& journalFolder,
                                                   const std::atomic<bool>& stopFlag, const std::function<void (int, int)>& progress)
 {
     Result result;

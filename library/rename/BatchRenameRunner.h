@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-class QuilloDatabase;
+class LibraryConnection;
 
 // Renames library files inside their folders, on disk and in the library, in
 // journalled two-phase blocks that never overwrite a file, so that a crash at any
@@ -55,7 +55,7 @@ public:
     // Blocks of at most this many files, unless one chain is longer.
     static constexpr size_t blockLimit = 200;
 
-    static Result run (const std::vector<Item>& items, QuilloDatabase& db, const juce::File& journalFolder,
+    static Result run (const std::vector<Item>& items, LibraryConnection& db, const juce::File& journalFolder,
                        const std::atomic<bool>& stopFlag, const std::function<void (int, int)>& progress);
 
     // Brings files and library paths back into agreement after runs cut off or left
@@ -66,7 +66,7 @@ public:
     // journals stay unfinished for the next writer. Any thread, on the caller's
     // connection.
     static constexpr int repairLockTimeoutMs = 10000;
-    static bool repairFromJournal (QuilloDatabase& db, const juce::File& journalFolder, int lockTimeoutMs = repairLockTimeoutMs);
+    static bool repairFromJournal (LibraryConnection& db, const juce::File& journalFolder, int lockTimeoutMs = repairLockTimeoutMs);
 
     // The steps a crash or a failure can cut; the test seam below is asked before each.
     enum class Step

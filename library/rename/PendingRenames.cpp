@@ -1,7 +1,7 @@
 #include "library/rename/PendingRenames.h"
 
 #include "app/paths/PathProvider.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/rename/BatchRenameRunner.h"
 #include "library/rename/RenameJournal.h"
@@ -17,7 +17,7 @@ juce::File journalFolderFor (const juce::File& databaseFile)
     return dataFolder.getChildFile ("rename_journal");
 }
 
-bool finishBeforeWriting (QuilloDatabase& db, int lockTimeoutMs)
+bool finishBeforeWriting (LibraryConnection& db, int lockTimeoutMs)
 {
     const auto folder = journalFolderFor (db.getDatabaseFile());
     if (folder == juce::File() || ! RenameJournal::anyUnfinished (folder))

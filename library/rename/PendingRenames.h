@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-class QuilloDatabase;
+class LibraryConnection;
 
 // A batch rename cut off by a crash leaves its files under temporary names and the
 // library holding the old paths. A writer that changes which files the library holds
@@ -17,5 +17,5 @@ juce::File journalFolderFor (const juce::File& databaseFile);
 
 // Repairs the library's unfinished journals; true when none is left unfinished, false
 // when some are and the library lock was not had within lockTimeoutMs.
-bool finishBeforeWriting (QuilloDatabase& db, int lockTimeoutMs);
+bool finishBeforeWriting (LibraryConnection& db, int lockTimeoutMs);
 } // namespace PendingRenames

@@ -1,11 +1,11 @@
 #include "library/rename/RenameFolderItems.h"
 
 #include "library/browse/FileRecordReads.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <algorithm>
 
-std::vector<RenameInputItem> renameItemsUnderFolder (const QuilloDatabase& db, const juce::String& folderPath)
+std::vector<RenameInputItem> renameItemsUnderFolder (const LibraryConnection& db, const juce::String& folderPath)
 {
     std::vector<RenameInputItem> items;
     for (const auto& file : FileRecordReads::getFileItemsUnderPath (db, folderPath))

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-class QuilloDatabase;
+class LibraryConnection;
 
 // Every library file under the folder at any depth, by path in natural order
 // ignoring case: the files a folder rename offers. On the connection's thread.
-std::vector<RenameInputItem> renameItemsUnderFolder (const QuilloDatabase& db, const juce::String& folderPath);
+std::vector<RenameInputItem> renameItemsUnderFolder (const LibraryConnection& db, const juce::String& folderPath);

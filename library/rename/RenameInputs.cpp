@@ -4,7 +4,7 @@
 #include "core/analysis/MidiMetadata.h"
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/SongClassification.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <cmath>
 
@@ -20,7 +20,7 @@ juce::StringArray namesInFolder (const juce::File& folder)
     return names;
 }
 
-QuilloRename::PreviewInput inputFor (const QuilloDatabase& db, const RenameInputItem& item)
+QuilloRename::PreviewInput inputFor (const LibraryConnection& db, const RenameInputItem& item)
 {
     const auto record = FileRecordReads::getMidiFileById (db, item.id);
     const juce::File file = juce::File::isAbsolutePath (item.path) ? juce::File (item.path) : juce::File();
@@ -49,7 +49,7 @@ QuilloRename::PreviewInput inputFor (const QuilloDatabase& db, const RenameInput
 }
 } // namespace
 
-RenameInputs loadRenameInputs (const QuilloDatabase& db, const std::vector<RenameInputItem>& items)
+RenameInputs loadRenameInputs (const LibraryConnection& db, const std::vector<RenameInputItem>& items)
 {
     RenameInputs result;
     result.inputs.reserve (items.size());

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-class QuilloDatabase;
+class LibraryConnection;
 
 // One library file to offer for a batch rename. A plain value for any thread.
 struct RenameInputItem
@@ -29,4 +29,4 @@ struct RenameInputs
 
 // Builds the inputs of the items from their library rows and their folders on disk,
 // listing each folder once. Reads only; on the thread that owns the connection.
-RenameInputs loadRenameInputs (const QuilloDatabase& db, const std::vector<RenameInputItem>& items);
+RenameInputs loadRenameInputs (const LibraryConnection& db, const std::vector<RenameInputItem>& items);

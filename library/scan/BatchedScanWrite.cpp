@@ -2,6 +2,8 @@
 
 #include "app/platform/FileTimes.h"
 #include "library/db/LibraryChangeStamp.h"
+#include "library/db/LibraryStatement.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/SchemaSetAside.h"
 #include "library/scan/ScanResultWriter.h"
 
@@ -31,7 +33,7 @@ int nextWriteBatchSize (int size, double tookMs, std::int64_t libraryRows, std::
     return size;
 }
 
-BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& scanPlan, std::int64_t watchedFolderId,
+BatchedScanWrite::BatchedScanWrite (LibraryConnection& database, const ScanPlan& scanPlan, std::int64_t watchedFolderId,
                                     const StopTest& stop, const WriteGate& writeGate)
     : db (database),
       plan (scanPlan),
@@ -46,12 +48,12 @@ BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& sc
     if (gate && db.isOpen())
     {
         logHold.emplace (db);
-        QuilloDatabase::Statement rows (db.connection(), "SELECT COUNT(*) FROM midi_files");
+        LibraryStatement rows (db.connection(), "SELECT COUNT(*) FROM midi_files");
         if (rows && rows.stepRow())
             libraryRows = rows.columnInt64 (0);
         // Paths inside the folder sort between its name followed by "/" and by "0".
         const auto inside = plan.folder.getFullPathName() + "/";
-        QuilloDatabase::Statement others (db.connection(), "SELECT EXISTS (SELECT 1 FROM midi_files WHERE file_path >= ?1"
+        LibraryStatement others (db.connection(), "SELECT EXISTS (SELECT 1 FROM midi_files WHERE file_path >= ?1"
                                                            " AND file_path < ?2 AND watched_folder_id != ?3)");
         if (others && plan.libraryDataVersion >= 0 && plan.folder.getFullPathName().isNotEmpty())
         {

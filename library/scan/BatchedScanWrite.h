@@ -1,15 +1,19 @@
 #pragma once
 
 #include "library/db/LogCopy.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/scan/FailedWrite.h"
 #include "library/scan/MidiFileWrite.h"
 #include "library/scan/ScanPlan.h"
 #include "library/scan/ScanWriteSteps.h"
 
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
+
+class LibraryConnection;
 
 namespace LibraryScan
 {
@@ -50,7 +54,7 @@ public:
     // The most records one batch writes.
     static constexpr int largestBatch = 4096;
 
-    BatchedScanWrite (QuilloDatabase& db, const ScanPlan& plan, std::int64_t folderId, const StopTest& shouldCancel,
+    BatchedScanWrite (LibraryConnection& db, const ScanPlan& plan, std::int64_t folderId, const StopTest& shouldCancel,
                       const WriteGate& gate);
     ~BatchedScanWrite();
     BatchedScanWrite (const BatchedScanWrite&) = delete;
@@ -72,7 +76,7 @@ private:
     bool hasRow (const juce::String& path, bool inThisFolder);
     bool planStillCurrent();
 
-    QuilloDatabase& db;
+    LibraryConnection& db;
     const ScanPlan& plan;
     const std::int64_t folderId;
     const StopTest& shouldCancel;

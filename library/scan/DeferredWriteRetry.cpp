@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileTimes.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/scan/FolderWalk.h"
 #include "library/scan/ScanRecordUpsert.h"
@@ -20,7 +21,7 @@ bool recordIsCurrent (const MidiFileWrite& record)
 }
 } // namespace
 
-ApplyResult runDeferredWriteRetry (QuilloDatabase& db, const std::vector<FailedWrite>& failedWrites,
+ApplyResult runDeferredWriteRetry (LibraryConnection& db, const std::vector<FailedWrite>& failedWrites,
                                    const StopTest& shouldStop)
 {
     auto stop = [&shouldStop] { return shouldStop && shouldStop(); };

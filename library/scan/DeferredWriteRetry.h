@@ -13,6 +13,6 @@ namespace LibraryScan
 // skipped as stale. Deletions are never retried here. A record that waits out the busy
 // time-out on another connection's write lock ends it (libraryLocked): the rest waits for
 // the next scan. Scanner worker thread.
-ApplyResult runDeferredWriteRetry (QuilloDatabase& db, const std::vector<FailedWrite>& failedWrites,
+ApplyResult runDeferredWriteRetry (LibraryConnection& db, const std::vector<FailedWrite>& failedWrites,
                                    const StopTest& shouldStop);
 } // namespace LibraryScan

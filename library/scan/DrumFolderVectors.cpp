@@ -2,6 +2,8 @@
 
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/SimilarFileReads.h"
+#include "library/db/LibraryStatement.h"
+#include "library/db/LibraryConnection.h"
 #include "library/galaxy/GalaxyRows.h"
 #include "library/scan/GalaxyFileInfo.h"
 #include "library/db/GalaxyBlobCodec.h"
@@ -16,9 +18,9 @@ namespace
 {
 constexpr int drumFlagSlot = 30;
 
-std::optional<QuilloDatabase::GalaxyVectorRecord> readVector (QuilloDatabase& db, std::int64_t fileId)
+std::optional<LibraryBrowse::GalaxyVectorRecord> readVector (LibraryConnection& db, std::int64_t fileId)
 {
-    QuilloDatabase::Statement query (db.connection(), "SELECT file_id, version, vector, snippet_offset, quality\n"
+    LibraryStatement query (db.connection(), "SELECT file_id, version, vector, snippet_offset, quality\n"
                                                       "FROM galaxy_vectors\n"
                                                       "WHERE file_id = ?1");
     if (! query)
@@ -26,7 +28,7 @@ std::optional<QuilloDatabase::GalaxyVectorRecord> readVector (QuilloDatabase& db
     query.bind (1, fileId);
     if (! query.stepRow())
         return std::nullopt;
-    QuilloDatabase::GalaxyVectorRecord record;
+    LibraryBrowse::GalaxyVectorRecord record;
     record.fileId = query.columnInt64 (0);
     record.version = query.columnInt (1);
     record.vector = GalaxyBlobCodec::decodeF32LE (query.columnBlob (2), (size_t) query.columnBytes (2));
@@ -36,7 +38,7 @@ std::optional<QuilloDatabase::GalaxyVectorRecord> readVector (QuilloDatabase& db
 }
 
 // True when a row was stored.
-bool correctFile (QuilloDatabase& db, const QuilloDatabase::FileRecord& file, const juce::StringArray& prefixes)
+bool correctFile (LibraryConnection& db, const LibraryBrowse::FileRecord& file, const juce::StringArray& prefixes)
 {
     const bool inDrumPath = isInDrumFolder (file.filePath, prefixes);
     const bool expected = inDrumPath || file.midiClassification.contains ("drums");
@@ -63,7 +65,7 @@ bool correctFile (QuilloDatabase& db, const QuilloDatabase::FileRecord& file, co
 }
 } // namespace
 
-void reextractDrumFolderVectors (QuilloDatabase& db, const std::function<bool()>& cancel,
+void reextractDrumFolderVectors (LibraryConnection& db, const std::function<bool()>& cancel,
                                  const std::function<void (const juce::String&)>& log)
 {
     const auto prefixes = buildDrumPathPrefixes (db);

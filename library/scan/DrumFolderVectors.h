@@ -1,8 +1,10 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include <juce_core/juce_core.h>
 
 #include <functional>
+
+class LibraryConnection;
 
 namespace LibraryScan
 {
@@ -10,6 +12,6 @@ namespace LibraryScan
 // "in a drum folder or typed drums", computes a vector from stored data for files with a
 // fingerprint but no vector, and forces a new layout when anything changed. Reads no MIDI
 // file. The connection's thread (the caller's own connection).
-void reextractDrumFolderVectors (QuilloDatabase& db, const std::function<bool()>& cancel,
+void reextractDrumFolderVectors (LibraryConnection& db, const std::function<bool()>& cancel,
                                  const std::function<void (const juce::String&)>& log);
 } // namespace LibraryScan

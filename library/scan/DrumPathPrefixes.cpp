@@ -14,7 +14,7 @@ juce::String drumPathPrefix (const juce::String& folderPath)
     return stripped.isEmpty() ? juce::String() : stripped + "/";
 }
 
-juce::StringArray buildDrumPathPrefixes (const QuilloDatabase& db)
+juce::StringArray buildDrumPathPrefixes (const LibraryConnection& db)
 {
     juce::StringArray prefixes;
     auto append = [&prefixes] (const juce::String& path)

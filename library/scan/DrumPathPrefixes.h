@@ -1,6 +1,8 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include <juce_core/juce_core.h>
+
+class LibraryConnection;
 
 namespace LibraryScan
 {
@@ -8,7 +10,7 @@ namespace LibraryScan
 // a drum folder, then every drum subfolder, each as its absolute path ending in exactly
 // one "/" (duplicates kept). A file is in a drum folder when its path starts with one.
 // The connection's thread.
-juce::StringArray buildDrumPathPrefixes (const QuilloDatabase& db);
+juce::StringArray buildDrumPathPrefixes (const LibraryConnection& db);
 
 // The prefix of one folder path; empty when nothing is left.
 juce::String drumPathPrefix (const juce::String& folderPath);

@@ -1,6 +1,7 @@
 #include "library/scan/ExcludedFolderPurge.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/WatchedFolderRows.h"
 
 namespace LibraryScan
@@ -13,7 +14,7 @@ bool isMalformed (std::int64_t folderId, const juce::String& path)
 }
 
 // The rows of one entry removed, or -1.
-int purgeEntry (QuilloDatabase& db, std::int64_t folderId, const juce::String& path,
+int purgeEntry (LibraryConnection& db, std::int64_t folderId, const juce::String& path,
                 const std::function<bool()>& shouldStop)
 {
     int removed = 0;
@@ -35,7 +36,7 @@ int purgeEntry (QuilloDatabase& db, std::int64_t folderId, const juce::String& p
 }
 } // namespace
 
-int purgeExcludedFolders (QuilloDatabase& db, const std::function<bool()>& shouldStop)
+int purgeExcludedFolders (LibraryConnection& db, const std::function<bool()>& shouldStop)
 {
     const double startMs = juce::Time::getMillisecondCounterHiRes();
     int result = 0;

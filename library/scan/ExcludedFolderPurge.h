@@ -1,8 +1,8 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
-
 #include <functional>
+
+class LibraryConnection;
 
 namespace LibraryScan
 {
@@ -12,5 +12,5 @@ namespace LibraryScan
 // block failed or the stop test held (committed blocks stay). A malformed excluded row
 // (no folder id, or an empty or relative path) is skipped and logged. The connection's
 // thread (the scanner worker).
-int purgeExcludedFolders (QuilloDatabase& db, const std::function<bool()>& shouldStop);
+int purgeExcludedFolders (LibraryConnection& db, const std::function<bool()>& shouldStop);
 } // namespace LibraryScan

@@ -2,6 +2,8 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/LibrarySchema.h"
+#include "library/db/LibraryStatement.h"
+#include "library/db/LibraryConnection.h"
 
 namespace LibraryScan
 {
@@ -21,14 +23,14 @@ const juce::StringArray& indexesNewRowsAppendTo()
     return names;
 }
 
-std::int64_t queryInt64 (QuilloDatabase& db, const char* sql)
+std::int64_t queryInt64 (LibraryConnection& db, const char* sql)
 {
-    QuilloDatabase::Statement query (db.connection(), sql);
+    LibraryStatement query (db.connection(), sql);
     return query && query.stepRow() ? query.columnInt64 (0) : -1;
 }
 } // namespace
 
-FolderBulkLoad::Scope FolderBulkLoad::scopeFor (QuilloDatabase& db, int newFiles)
+FolderBulkLoad::Scope FolderBulkLoad::scopeFor (LibraryConnection& db, int newFiles)
 {
     if (newFiles < minimumNewFilesForFullText)
         return Scope::none;
@@ -40,7 +42,7 @@ FolderBulkLoad::Scope FolderBulkLoad::scopeFor (QuilloDatabase& db, int newFiles
     return SchemaSetAside::worthSettingIndexesAside (newFiles, rows) ? Scope::indexesAndFullText : Scope::fullText;
 }
 
-bool FolderBulkLoad::setAside (QuilloDatabase& db, Scope scope)
+bool FolderBulkLoad::setAside (LibraryConnection& db, Scope scope)
 {
     if (active)
         return true;
@@ -56,7 +58,7 @@ bool FolderBulkLoad::setAside (QuilloDatabase& db, Scope scope)
     return active;
 }
 
-bool FolderBulkLoad::feedFullText (QuilloDatabase& db)
+bool FolderBulkLoad::feedFullText (LibraryConnection& db)
 {
     if (! active || ! setAsideSchema.triggerIsSetAside())
         return true;
@@ -66,7 +68,7 @@ bool FolderBulkLoad::feedFullText (QuilloDatabase& db)
         return false;
     if (lastId <= lastFedId)
         return true;
-    QuilloDatabase::Statement feed (db.connection(),
+    LibraryStatement feed (db.connection(),
                                     "INSERT INTO midi_files_fts(rowid, file_name, description, instruments_data)"
                                     " SELECT id, file_name, description, instruments_data FROM midi_files"
                                     " WHERE id > ?1 AND id <= ?2 ORDER BY id");
@@ -83,7 +85,7 @@ bool FolderBulkLoad::feedFullText (QuilloDatabase& db)
     return true;
 }
 
-bool FolderBulkLoad::rebuild (QuilloDatabase& db)
+bool FolderBulkLoad::rebuild (LibraryConnection& db)
 {
     if (! active)
         return true;

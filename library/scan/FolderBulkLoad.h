@@ -1,10 +1,12 @@
 #pragma once
 
 #include "library/db/PageCacheBound.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/SchemaSetAside.h"
 
+#include <cstdint>
 #include <optional>
+
+class LibraryConnection;
 
 namespace LibraryScan
 {
@@ -31,18 +33,18 @@ public:
     };
 
     // What newFiles new rows are worth setting aside.
-    static Scope scopeFor (QuilloDatabase& db, int newFiles);
+    static Scope scopeFor (LibraryConnection& db, int newFiles);
 
     // Sets that aside; false, with nothing changed, when it cannot.
-    bool setAside (QuilloDatabase& db, Scope scope);
+    bool setAside (LibraryConnection& db, Scope scope);
     // Adds the full text of the new rows written since the last call: a writer that
     // calls it now and then while its rows arrive leaves less for the end. False on
     // failure (the caller rolls the transaction back).
-    bool feedFullText (QuilloDatabase& db);
+    bool feedFullText (LibraryConnection& db);
     // Adds the rest of the new rows' full text and creates what was set aside; false on
     // failure (the caller rolls the transaction back). Does nothing when nothing was set
     // aside.
-    bool rebuild (QuilloDatabase& db);
+    bool rebuild (LibraryConnection& db);
     // The caller rolled its transaction back: nothing is set aside any more.
     void abandon();
 

@@ -4,6 +4,7 @@
 #include "library/browse/FileRecordReads.h"
 #include "library/db/LibraryChangeStamp.h"
 #include "library/db/PageCacheBound.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/scan/FolderWalk.h"
 
@@ -191,7 +192,7 @@ bool leaveOutRowsBelowUnwalkedFolders (ScanPlan& plan, StoredRows& rows)
     return true;
 }
 
-ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool wholeWatchedFolder,
+ScanPlan planFolder (LibraryConnection& db, const juce::File& folder, std::int64_t folderId, bool wholeWatchedFolder,
                      bool force, const std::function<bool()>& shouldStop, OutsideLinks outsideLinks)
 {
     auto stopped = [&shouldStop] { return shouldStop && shouldStop(); };
@@ -210,7 +211,7 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     const double loadStart = juce::Time::getMillisecondCounterHiRes();
     StoredRows rows;
     bool loadStopped = false;
-    const auto keep = [&] (const QuilloDatabase::ExistingFileRow& row)
+    const auto keep = [&] (const LibraryBrowse::ExistingFileRow& row)
     {
         if (stopped())
         {
@@ -287,13 +288,13 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
 }
 } // namespace
 
-ScanPlan computeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+ScanPlan computeScanPlan (LibraryConnection& db, const juce::File& folder, std::int64_t folderId, bool force,
                           const std::function<bool()>& shouldStop, OutsideLinks outsideLinks)
 {
     return planFolder (db, folder, folderId, true, force, shouldStop, outsideLinks);
 }
 
-ScanPlan computeSubtreeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+ScanPlan computeSubtreeScanPlan (LibraryConnection& db, const juce::File& folder, std::int64_t folderId, bool force,
                                  const std::function<bool()>& shouldStop, OutsideLinks outsideLinks)
 {
     return planFolder (db, folder, folderId, false, force, shouldStop, outsideLinks);

@@ -1,9 +1,13 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
 #include "library/scan/ScanPlan.h"
 
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
 #include <functional>
+
+class LibraryConnection;
 
 namespace LibraryScan
 {
@@ -14,11 +18,11 @@ namespace LibraryScan
 // tool request thread).
 
 // Every row of the watched folder (full scans); leaves the timings 0.
-ScanPlan computeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+ScanPlan computeScanPlan (LibraryConnection& db, const juce::File& folder, std::int64_t folderId, bool force,
                           const std::function<bool()>& shouldStop, OutsideLinks outsideLinks = OutsideLinks::follow);
 
 // Only the rows in the sub-folder's path range that belong to folderId; fills the timings.
-ScanPlan computeSubtreeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+ScanPlan computeSubtreeScanPlan (LibraryConnection& db, const juce::File& folder, std::int64_t folderId, bool force,
                                  const std::function<bool()>& shouldStop,
                                  OutsideLinks outsideLinks = OutsideLinks::follow);
 } // namespace LibraryScan

@@ -41,7 +41,7 @@ bool buildRecords (const FileList& files, bool changed, const RecordInputs& inpu
     return ! counts.stopped;
 }
 
-SyncScanResult applyPlan (QuilloDatabase& db, const ScanPlan& plan, const juce::File& root, std::int64_t folderId,
+SyncScanResult applyPlan (LibraryConnection& db, const ScanPlan& plan, const juce::File& root, std::int64_t folderId,
                           const std::function<bool()>& shouldCancel, const juce::StringArray& drumPathPrefixes,
                           const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* callerRejects,
                           const WriteGate& gate)
@@ -122,7 +122,7 @@ private:
 
 // The watched folder is offline now: the Doruvu shows it missing, and a scan once it is
 // back (or its relocation) brings its rows up to date.
-SyncScanResult vanishedResult (QuilloDatabase& db, SyncScanResult result, const juce::File& folder, std::int64_t folderId)
+SyncScanResult vanishedResult (LibraryConnection& db, SyncScanResult result, const juce::File& folder, std::int64_t folderId)
 {
     WatchedFolderRows::setWatchedFolderOnline (db, folderId, false);
     QuilloLog::write ("scan: folder vanished during the scan, marked offline: " + folder.getFullPathName());
@@ -140,7 +140,7 @@ int recordWalkRejects (const ScanPlan& plan, ScanRejectContext& rejects)
     return (int) plan.unnamable.size();
 }
 
-SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+SyncScanResult scanFolderSync (LibraryConnection& db, const juce::File& folder, std::int64_t folderId, bool force,
                                const std::function<bool()>& shouldCancel, const juce::StringArray& drumPathPrefixes,
                                const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
                                const WriteGate& gate)
@@ -164,7 +164,7 @@ SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std
     return watch.folderVanished() ? vanishedResult (db, result, folder, folderId) : result;
 }
 
-SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& subFolder, const juce::File& watchedFolder,
+SyncScanResult scanSubtreeAddOnlySync (LibraryConnection& db, const juce::File& subFolder, const juce::File& watchedFolder,
                                        std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
                                        const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
                                        const WriteGate& gate)

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "core/genres/GenreManager.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/scan/BatchedScanWrite.h"
 #include "library/scan/FolderScanPlanner.h"
 #include "library/scan/ScanPlan.h"
 #include "library/scan/ScanRejectContext.h"
 
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
 #include <functional>
+#include <vector>
+
+class LibraryConnection;
 
 // The synchronous scans of the tool program: plan, analyse the files on the scanner's
 // analysis threads and write on the calling thread over the caller's connection, all
@@ -41,7 +46,7 @@ struct SyncScanResult
 // A missing folder is marked offline and logged; a cancelled plan writes nothing. A
 // folder that goes during the scan stops it where it is: marked offline and logged, with
 // what was written by then kept and counted.
-SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+SyncScanResult scanFolderSync (LibraryConnection& db, const juce::File& folder, std::int64_t folderId, bool force,
                                const std::function<bool()>& shouldCancel, const juce::StringArray& drumPathPrefixes,
                                const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
                                const WriteGate& gate = {});
@@ -49,7 +54,7 @@ SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std
 // Adds new and changed files of a sub-folder of the watched folder; never removes a row.
 // The genre snapshot is the configured genres', so a rescanned file keeps the genre a
 // full scan gives it.
-SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& subFolder, const juce::File& watchedFolder,
+SyncScanResult scanSubtreeAddOnlySync (LibraryConnection& db, const juce::File& subFolder, const juce::File& watchedFolder,
                                        std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
                                        const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
                                        const WriteGate& gate = {});

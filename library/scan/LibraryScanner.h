@@ -4,7 +4,6 @@
 #include "core/genres/GenreManager.h"
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/LogCopy.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/scan/ApplyResult.h"
 #include "library/scan/FailedWrite.h"
 #include "library/scan/FileList.h"
@@ -22,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QuilloDatabase;
 
 // The one background worker for the long jobs on the library: scans, galaxy builds, stale
 // recompute, optimisation, clearing the recent list and the excluded-folder purge. A

@@ -237,7 +237,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
 
     struct Planned
     {
-        QuilloDatabase::WatchedFolder folder;
+        LibraryBrowse::WatchedFolder folder;
         LibraryScan::ScanPlan plan;
     };
     std::vector<Planned> planned;

@@ -220,8 +220,8 @@ void LibraryScanner::runVacuum (Completion& completion)
     }
     else if (! maintenanceQuiesce || maintenanceQuiesce())
     {
-        QuilloDatabase::OptimizeStatus optimizeStatus;
-        ok = LibraryMaintenance::optimize (scannerDb, [this] (QuilloDatabase::OptimizeStep step)
+        LibraryBrowse::OptimizeStatus optimizeStatus;
+        ok = LibraryMaintenance::optimize (scannerDb, [this] (LibraryBrowse::OptimizeStep step)
                                  { postProgress ((int) step, 6, ScanPhase::Optimizing, true); },
                                  stopTest(), true, &optimizeStatus);
         after = databaseBytes (databaseFile);
@@ -254,7 +254,7 @@ bool LibraryScanner::clearRecentFiles()
         QuilloLog::write ("clearRecentFiles skipped: database not open");
         return false;
     }
-    QuilloDatabase::Statement update (scannerDb.connection(), "UPDATE midi_files SET last_played = 0");
+    LibraryStatement update (scannerDb.connection(), "UPDATE midi_files SET last_played = 0");
     if (update && update.stepDone())
     {
         QuilloLog::write ("clearRecentFiles: last_played reset for all files");

@@ -2,7 +2,9 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/browse/FileRecordReads.h"
+#include "library/db/LibraryStatement.h"
 #include "library/db/PageCacheBound.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/galaxy/GalaxyRows.h"
 
@@ -59,13 +61,13 @@ std::int64_t wallClockMs()
 }
 
 // The failed statement is left unreset: the caller reads the connection's error (a full disk).
-void logRowWriteFailure (QuilloDatabase& db)
+void logRowWriteFailure (LibraryConnection& db)
 {
     QuilloLog::write ("DB midi file upsert failed: " + db.lastError());
 }
 
 // The record outlives the row's step: its texts are bound without a copy each.
-void bindRow (QuilloDatabase::Statement& row, const MidiFileWrite& record)
+void bindRow (LibraryStatement& row, const MidiFileWrite& record)
 {
     row.bindUncopied (1, record.fileName);
     row.bindUncopied (2, record.filePath);
@@ -100,7 +102,7 @@ enum class Inserted
 };
 
 // The new row with its id; manual as the upsert's RETURNING would read it.
-Inserted insertNewRow (QuilloDatabase& db, const MidiFileWrite& record, std::int64_t& fileId, bool& manual)
+Inserted insertNewRow (LibraryConnection& db, const MidiFileWrite& record, std::int64_t& fileId, bool& manual)
 {
     auto* statement = db.reusableStatement (insertSql);
     if (statement == nullptr)
@@ -124,7 +126,7 @@ Inserted insertNewRow (QuilloDatabase& db, const MidiFileWrite& record, std::int
 }
 } // namespace
 
-bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record, bool likelyNew)
+bool upsertAndStoreFingerprint (LibraryConnection& db, const MidiFileWrite& record, bool likelyNew)
 {
     if (! db.isOpen() || record.filePath.isEmpty())
         return false;
@@ -172,7 +174,7 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record,
     return GalaxyRows::storeGalaxyVector (db, vector, inserted == Inserted::yes);
 }
 
-bool storeFolderFileCount (QuilloDatabase& db, std::int64_t folderId)
+bool storeFolderFileCount (LibraryConnection& db, std::int64_t folderId)
 {
     // The count reads the folder's index entries once.
     const PageCacheBound onePass (db.connection());

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
 #include "library/scan/MidiFileWrite.h"
+
+#include <cstdint>
+
+class LibraryConnection;
 
 namespace LibraryScan
 {
@@ -11,8 +14,8 @@ namespace LibraryScan
 // had no row when the scan looked, so a plain insert is tried first (cheaper) and the
 // upsert runs only when a row is there after all; the outcome is the same either way.
 // The thread of `db`.
-bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record, bool likelyNew = false);
+bool upsertAndStoreFingerprint (LibraryConnection& db, const MidiFileWrite& record, bool likelyNew = false);
 
 // Counts the folder's rows and stores the count (with the scan time) on its row.
-bool storeFolderFileCount (QuilloDatabase& db, std::int64_t folderId);
+bool storeFolderFileCount (LibraryConnection& db, std::int64_t folderId);
 } // namespace LibraryScan

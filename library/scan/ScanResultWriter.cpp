@@ -1,6 +1,7 @@
 #include "library/scan/ScanResultWriter.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/RowWrites.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/scan/FolderWalk.h"
@@ -30,7 +31,7 @@ int countIncluded (const Records& records, const juce::StringArray& excluded)
 // Everything the writer needs about one call, so the steps below take one argument.
 struct ApplyCall
 {
-    QuilloDatabase& db;
+    LibraryConnection& db;
     const Records& newWrites;
     const Records& changedWrites;
     const ScanPlan& deletes;
@@ -187,7 +188,7 @@ ApplyResult leaveForNextScan (const Records& newWrites, const Records& changedWr
     return result;
 }
 
-WriteAttempt finishBatch (QuilloDatabase& db, FolderBulkLoad& bulkLoad, const ScanPlan& deletes, std::int64_t watchedFolderId,
+WriteAttempt finishBatch (LibraryConnection& db, FolderBulkLoad& bulkLoad, const ScanPlan& deletes, std::int64_t watchedFolderId,
                           const DeleteGuardPolicy& policy, bool deletesAllowed, int& removed)
 {
     if (! bulkLoad.rebuild (db))
@@ -203,7 +204,7 @@ WriteAttempt finishBatch (QuilloDatabase& db, FolderBulkLoad& bulkLoad, const Sc
     return WriteAttempt::written;
 }
 
-void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing, bool copyLog)
+void closingCheckpoint (LibraryConnection& db, double startMs, ApplyTiming* timing, bool copyLog)
 {
     const double checkpointStart = juce::Time::getMillisecondCounterHiRes();
     if (copyLog && db.isOpen())
@@ -216,7 +217,7 @@ void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing,
     }
 }
 
-ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, const Records& changedWrites,
+ApplyResult applyScanResults (LibraryConnection& db, const Records& newWrites, const Records& changedWrites,
                               const ScanPlan& deletes, std::int64_t watchedFolderId,
                               std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
                               const DeleteGuardPolicy& policy, ApplyTiming* timing, bool checkpoint)

@@ -23,7 +23,7 @@ namespace LibraryScan
 // `checkpoint` is false (the caller copies the log later: after it let the other writers
 // in again, or once nothing waits for the write).
 // Scanner worker thread, over its own connection (or the tool program's request thread).
-ApplyResult applyScanResults (QuilloDatabase& db, const std::vector<MidiFileWrite>& newWrites,
+ApplyResult applyScanResults (LibraryConnection& db, const std::vector<MidiFileWrite>& newWrites,
                               const std::vector<MidiFileWrite>& changedWrites,
                               const ScanPlan& plan, std::int64_t watchedFolderId,
                               std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
@@ -39,11 +39,11 @@ ApplyResult leaveForNextScan (const std::vector<MidiFileWrite>& newWrites, const
 // The end of one batch attempt inside its open transaction: what the bulk load set aside,
 // the deletions the guard allows, the folder's file count and COMMIT; rolled back on any
 // failure. removed is set only when it committed.
-WriteAttempt finishBatch (QuilloDatabase& db, FolderBulkLoad& bulkLoad, const ScanPlan& deletes, std::int64_t watchedFolderId,
+WriteAttempt finishBatch (LibraryConnection& db, FolderBulkLoad& bulkLoad, const ScanPlan& deletes, std::int64_t watchedFolderId,
                           const DeleteGuardPolicy& policy, bool deletesAllowed, int& removed);
 
 // Closes every write of a folder: the passive checkpoint unless copyLog is false (its
 // owner copies the log once nothing waits for the write), and the timing (may be null)
 // from startMs, the high-resolution counter when the write began.
-void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing, bool copyLog);
+void closingCheckpoint (LibraryConnection& db, double startMs, ApplyTiming* timing, bool copyLog);
 } // namespace LibraryScan

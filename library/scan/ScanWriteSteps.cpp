@@ -1,5 +1,6 @@
 #include "library/scan/ScanWriteSteps.h"
 
+#include "library/db/LibraryConnection.h"
 #include "library/scan/ScanRecordUpsert.h"
 
 #include <sqlite3.h>
@@ -27,7 +28,7 @@ bool sleepUnlessStopped (int milliseconds, const StopTest& shouldStop)
     return ! stopped (shouldStop);
 }
 
-WriteAttempt attemptOf (QuilloDatabase& db, bool succeeded)
+WriteAttempt attemptOf (LibraryConnection& db, bool succeeded)
 {
     if (succeeded)
         return WriteAttempt::written;
@@ -38,7 +39,7 @@ WriteAttempt attemptOf (QuilloDatabase& db, bool succeeded)
     return db.lastStepWaitedOutLock() ? WriteAttempt::locked : WriteAttempt::failed;
 }
 
-WriteAttempt rollBackFailedWrite (QuilloDatabase& db)
+WriteAttempt rollBackFailedWrite (LibraryConnection& db)
 {
     const auto attempt = attemptOf (db, false);
     // SQLite may have rolled a full transaction back itself already.
@@ -72,7 +73,7 @@ WriteAttempt retryWriteStep (const std::function<WriteAttempt()>& attempt, const
     return WriteAttempt::failed;
 }
 
-WriteAttempt writeRecordInOwnTransaction (QuilloDatabase& db, const MidiFileWrite& record)
+WriteAttempt writeRecordInOwnTransaction (LibraryConnection& db, const MidiFileWrite& record)
 {
     if (! db.execute ("BEGIN IMMEDIATE TRANSACTION"))
         return attemptOf (db, false);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
 #include "library/scan/MidiFileWrite.h"
 
 #include <functional>
+
+class LibraryConnection;
 
 // Small write steps shared by the scan writer, its per-record fallback and the deferred
 // retry. The thread that owns the connection (the scanner worker).
@@ -26,10 +27,10 @@ enum class WriteAttempt
 // The attempt of a step that just returned; asked once, before anything else runs on the
 // connection, since a rollback or the next statement replaces its error (and telling a
 // lock wait runs a statement itself).
-WriteAttempt attemptOf (QuilloDatabase& db, bool succeeded);
+WriteAttempt attemptOf (LibraryConnection& db, bool succeeded);
 
 // Rolls back the open transaction after a failed step, telling a full library apart.
-WriteAttempt rollBackFailedWrite (QuilloDatabase& db);
+WriteAttempt rollBackFailedWrite (LibraryConnection& db);
 
 // Up to three attempts, asking the stop test before each (stop: failed); a write that
 // found no room or the library locked is not tried again. Waits 25 ms after the first failure and 50 ms after
@@ -38,7 +39,7 @@ WriteAttempt rollBackFailedWrite (QuilloDatabase& db);
 WriteAttempt retryWriteStep (const std::function<WriteAttempt()>& attempt, const StopTest& shouldStop, bool slicedWaits);
 
 // One record in a transaction of its own; rolled back on any failure.
-WriteAttempt writeRecordInOwnTransaction (QuilloDatabase& db, const MidiFileWrite& record);
+WriteAttempt writeRecordInOwnTransaction (LibraryConnection& db, const MidiFileWrite& record);
 
 // Sleeps in slices of at most 20 ms; false as soon as the stop test holds.
 bool sleepUnlessStopped (int milliseconds, const StopTest& shouldStop);

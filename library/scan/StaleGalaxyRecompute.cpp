@@ -4,6 +4,8 @@
 #include "app/platform/FileTimes.h"
 #include "library/browse/FileRecordReads.h"
 #include "library/db/LibraryMaintenance.h"
+#include "library/db/LibraryStatement.h"
+#include "library/db/LibraryConnection.h"
 #include "library/galaxy/GalaxyRows.h"
 #include "library/scan/GalaxyFileInfo.h"
 #include "core/galaxy/GalaxyFeatureExtractor.h"
@@ -26,8 +28,8 @@ constexpr int batchSize = 500;
 struct PendingRecord
 {
     std::int64_t fileId = 0;
-    QuilloDatabase::GalaxyFingerprint fingerprint;
-    QuilloDatabase::GalaxyVectorRecord vector;
+    LibraryBrowse::GalaxyFingerprint fingerprint;
+    LibraryBrowse::GalaxyVectorRecord vector;
 };
 
 int poolThreads()
@@ -37,7 +39,7 @@ int poolThreads()
 }
 
 // The file still is the one the row describes.
-bool fileMatchesRecord (const QuilloDatabase::FileRecord& record)
+bool fileMatchesRecord (const LibraryBrowse::FileRecord& record)
 {
     const juce::File file (record.filePath);
     if (record.fileSize >= 1 && file.getSize() != record.fileSize)
@@ -48,7 +50,7 @@ bool fileMatchesRecord (const QuilloDatabase::FileRecord& record)
     return record.lastModified == timeMs || record.lastModified == timeMs / 1000;
 }
 
-std::optional<PendingRecord> recompute (const QuilloDatabase::FileRecord& record, const juce::StringArray& drumPrefixes)
+std::optional<PendingRecord> recompute (const LibraryBrowse::FileRecord& record, const juce::StringArray& drumPrefixes)
 {
     if (! fileMatchesRecord (record))
         return std::nullopt;
@@ -77,7 +79,7 @@ std::optional<PendingRecord> recompute (const QuilloDatabase::FileRecord& record
     return pending;
 }
 
-bool storeBatch (QuilloDatabase& db, const std::vector<PendingRecord>& pending)
+bool storeBatch (LibraryConnection& db, const std::vector<PendingRecord>& pending)
 {
     if (! db.execute ("BEGIN IMMEDIATE TRANSACTION"))
     {
@@ -98,10 +100,10 @@ bool storeBatch (QuilloDatabase& db, const std::vector<PendingRecord>& pending)
     return false;
 }
 
-std::vector<std::int64_t> nextStaleIds (QuilloDatabase& db, std::int64_t lastId)
+std::vector<std::int64_t> nextStaleIds (LibraryConnection& db, std::int64_t lastId)
 {
     std::vector<std::int64_t> ids;
-    QuilloDatabase::Statement query (db.connection(),
+    LibraryStatement query (db.connection(),
                                      "SELECT mf.id FROM midi_files mf"
                                      " LEFT JOIN midi_fingerprints fp ON mf.id = fp.file_id"
                                      " LEFT JOIN galaxy_vectors gv ON mf.id = gv.file_id"
@@ -119,9 +121,9 @@ std::vector<std::int64_t> nextStaleIds (QuilloDatabase& db, std::int64_t lastId)
     return ids;
 }
 
-int expectedTotal (QuilloDatabase& db)
+int expectedTotal (LibraryConnection& db)
 {
-    QuilloDatabase::Statement count (db.connection(), "SELECT COUNT(*) FROM galaxy_vectors WHERE version < ?1");
+    LibraryStatement count (db.connection(), "SELECT COUNT(*) FROM galaxy_vectors WHERE version < ?1");
     if (! count)
         return 0;
     count.bind (1, currentGalaxyVersion);
@@ -129,7 +131,7 @@ int expectedTotal (QuilloDatabase& db)
 }
 } // namespace
 
-int recomputeStaleGalaxy (QuilloDatabase& db, const std::function<bool()>& cancel,
+int recomputeStaleGalaxy (LibraryConnection& db, const std::function<bool()>& cancel,
                           const std::function<void (int, int)>& progress,
                           const std::function<void (const juce::String&)>& log, bool force)
 {
@@ -155,7 +157,7 @@ int recomputeStaleGalaxy (QuilloDatabase& db, const std::function<bool()>& cance
         if (ids.empty())
             break;
         bool cancelNoted = false;
-        std::vector<QuilloDatabase::FileRecord> batch;
+        std::vector<LibraryBrowse::FileRecord> batch;
         for (const auto id : ids)
         {
             lastId = id;

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include <juce_core/juce_core.h>
 
 #include <functional>
+
+class LibraryConnection;
 
 namespace LibraryScan
 {
@@ -12,7 +14,7 @@ namespace LibraryScan
 // then forces a new layout when anything was rewritten or force is set. Returns the files
 // rewritten. Each callable may be empty; cancel and progress are also called from the
 // pool's threads. The connection's thread (the scanner worker).
-int recomputeStaleGalaxy (QuilloDatabase& db, const std::function<bool()>& cancel,
+int recomputeStaleGalaxy (LibraryConnection& db, const std::function<bool()>& cancel,
                           const std::function<void (int done, int total)>& progress,
                           const std::function<void (const juce::String&)>& log, bool force);
 } // namespace LibraryScan

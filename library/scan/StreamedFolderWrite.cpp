@@ -1,5 +1,6 @@
 #include "library/scan/StreamedFolderWrite.h"
 
+#include "library/db/LibraryConnection.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/scan/DeleteGuard.h"
 #include "library/scan/FolderWalk.h"
@@ -20,7 +21,7 @@ double nowMs()
 }
 } // namespace
 
-StreamedFolderWrite::StreamedFolderWrite (QuilloDatabase& database, const ScanPlan& folderPlan, std::int64_t watchedFolderId,
+StreamedFolderWrite::StreamedFolderWrite (LibraryConnection& database, const ScanPlan& folderPlan, std::int64_t watchedFolderId,
                                           const DeleteGuardPolicy& guardPolicy, bool streamedWrite)
     : db (database), logHold (database), plan (folderPlan), folderId (watchedFolderId), policy (guardPolicy),
       streamed (streamedWrite)

@@ -33,7 +33,7 @@ namespace LibraryScan
 class StreamedFolderWrite
 {
 public:
-    StreamedFolderWrite (QuilloDatabase& db, const ScanPlan& plan, std::int64_t watchedFolderId,
+    StreamedFolderWrite (LibraryConnection& db, const ScanPlan& plan, std::int64_t watchedFolderId,
                          const DeleteGuardPolicy& policy, bool streamed);
     ~StreamedFolderWrite();
     StreamedFolderWrite (const StreamedFolderWrite&) = delete;
@@ -61,7 +61,7 @@ private:
     bool feedFullTextNowAndThen (bool changed);
     void rollBack();
 
-    QuilloDatabase& db;
+    LibraryConnection& db;
     LogCopyHold logHold; // destroyed after the transaction is rolled back
     const ScanPlan& plan;
     std::int64_t folderId;

@@ -1,7 +1,7 @@
 #include "library/search/FullTextNameOrder.h"
 
 #include "library/db/IdJsonArray.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -13,7 +13,7 @@ namespace
 {
 using FullTextNameOrder::Hit;
 using FullTextNameOrder::idsOf;
-using Statement = QuilloDatabase::Statement;
+using Statement = LibraryStatement;
 
 // Where the hits among the ids stand in the hits, in the ids' order.
 void collectHits (const std::vector<std::int64_t>& order, const std::vector<Hit>& hits, std::vector<int>& ordered)

@@ -1,6 +1,6 @@
 #include "library/search/FullTextRankFunction.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/search/LibraryReadsAside.h"
 
 #include <sqlite3.h>
@@ -18,7 +18,7 @@ using FullTextTokenCounts::decodeTokenCount;
 using FullTextTokenCounts::findTokenCount;
 using FullTextTokenCounts::readAllTokenCounts;
 using FullTextTokenCounts::readSmallVarint;
-using Statement = QuilloDatabase::Statement;
+using Statement = LibraryStatement;
 
 constexpr const char* functionName = "quillo_rank";
 constexpr const char* readStateType = "quillo_rank_read";

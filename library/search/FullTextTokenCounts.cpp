@@ -1,6 +1,6 @@
 #include "library/search/FullTextTokenCounts.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -10,7 +10,7 @@
 namespace
 {
 using FullTextTokenCounts::decodeTokenCount;
-using Statement = QuilloDatabase::Statement;
+using Statement = LibraryStatement;
 
 constexpr const char* countsReadType = "quillo_token_counts_read";
 

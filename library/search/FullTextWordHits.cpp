@@ -1,6 +1,6 @@
 #include "library/search/FullTextWordHits.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <sqlite3.h>
 
@@ -14,7 +14,7 @@ namespace FullTextWordHits
 {
 namespace
 {
-using Statement = QuilloDatabase::Statement;
+using Statement = LibraryStatement;
 
 constexpr int indexVersion = 4;
 constexpr std::int64_t averagesRecord = 1, structureRecord = 10;
@@ -463,7 +463,7 @@ struct Reader::State
         }
     }
 
-    QuilloDatabase::SharedRead read;
+    LibrarySharedRead read;
     Statement data, pageOfTerm, nextPageOfTerm;
     std::vector<Segment> segments;
     Totals totals;

@@ -24,7 +24,7 @@ using FullTextTokenCounts::highestId;
 using FullTextTokenCounts::lowestId;
 using FullTextTokenCounts::readTokenCountsBetween;
 using FullTextTokenCounts::TokenCounts;
-using Statement = QuilloDatabase::Statement;
+using Statement = LibraryStatement;
 
 // Where a whole-library read is split into parts of about even size, read side by side:
 // the library's span of ids cut into even spans, and names sampled at even steps through

@@ -1,7 +1,7 @@
 #include "library/search/SearchWarmUp.h"
 
 #include "library/db/CachedReadThrough.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 #include "library/db/RankingSign.h"
 #include "library/search/FullTextRank.h"
 #include "library/search/RankedMatchCache.h"
@@ -26,7 +26,7 @@ bool readIndexThrough (sqlite3* connection)
         return false;
     // A connection's first match also loads the index's settings and prepares its reads
     // of the index, whatever it matches.
-    QuilloDatabase::Statement match (connection, "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'a' LIMIT 1");
+    LibraryStatement match (connection, "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'a' LIMIT 1");
     if (! match)
         return false;
     const int found = match.step();
@@ -45,7 +45,7 @@ namespace SearchWarmUp
 {
 bool warm (sqlite3* db, RankedMatchCache& cache, FullTextRank::RankRoom& room, const std::atomic<bool>* cancel)
 {
-    const QuilloDatabase::SharedRead shared (db);
+    const LibrarySharedRead shared (db);
     const auto sign = RankingSign::of (db);
     auto reads = cache.findLibraryReads (sign);
     if (! shared.ok() || ! sign.isKnown())

@@ -5,6 +5,7 @@
 #include "app/usage/UsageMetrics.h"
 #include "core/audition/AuditionEngine.h"
 #include "library/browse/FileRecordReads.h"
+#include "library/db/QuilloDatabase.h"
 #include "master/playback/AuditionStream.h"
 #include "master/playback/BlockClock.h"
 #include "master/synth/SystemSynthEngine.h"

@@ -49,7 +49,7 @@ void FolderRelocation::probeRelocateAsync (std::int64_t id, juce::String newRoot
     });
 }
 
-void FolderRelocation::relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
+void FolderRelocation::relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves,
                                              std::function<void (RelocateFoldersResult)> callback)
 {
     context.stampActivity();

@@ -116,17 +116,17 @@ public:
     BackgroundMaintenance& backgroundMaintenance() noexcept { return background; }
 
     //==== Reads on the processor's connection ==================================
-    QuilloDatabase::FileRecord getLibraryFileById (std::int64_t id) const { return readSide.getLibraryFileById (id); }
+    LibraryBrowse::FileRecord getLibraryFileById (std::int64_t id) const { return readSide.getLibraryFileById (id); }
     std::vector<std::pair<std::int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const
     {
         return readSide.getAllGalaxyVectors (minQuality);
     }
-    std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const { return readSide.getWatchedFolders(); }
-    std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const
+    std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const { return readSide.getWatchedFolders(); }
+    std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const
     {
         return readSide.getBrowseRowsByIds (ids);
     }
-    std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const
+    std::vector<LibraryBrowse::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const
     {
         return readSide.getFileItemsUnderPath (folderPath);
     }

@@ -34,10 +34,10 @@ const QuilloDatabase* LibraryReads::ready (const char* member) const
     return context.connection.get();
 }
 
-QuilloDatabase::FileRecord LibraryReads::getLibraryFileById (std::int64_t id) const
+LibraryBrowse::FileRecord LibraryReads::getLibraryFileById (std::int64_t id) const
 {
     const auto* db = ready ("getLibraryFileById");
-    return db != nullptr ? FileRecordReads::getMidiFileById (*db, id) : QuilloDatabase::FileRecord {};
+    return db != nullptr ? FileRecordReads::getMidiFileById (*db, id) : LibraryBrowse::FileRecord {};
 }
 
 std::vector<std::pair<std::int64_t, std::vector<float>>> LibraryReads::getAllGalaxyVectors (int minQuality) const
@@ -46,13 +46,13 @@ std::vector<std::pair<std::int64_t, std::vector<float>>> LibraryReads::getAllGal
     return db != nullptr ? GalaxyRows::getAllGalaxyVectors (*db, minQuality) : std::vector<std::pair<std::int64_t, std::vector<float>>> {};
 }
 
-std::vector<QuilloDatabase::WatchedFolder> LibraryReads::getWatchedFolders() const
+std::vector<LibraryBrowse::WatchedFolder> LibraryReads::getWatchedFolders() const
 {
     const auto* db = ready ("getWatchedFolders");
-    return db != nullptr ? WatchedFolderRows::getWatchedFolders (*db, true) : std::vector<QuilloDatabase::WatchedFolder> {};
+    return db != nullptr ? WatchedFolderRows::getWatchedFolders (*db, true) : std::vector<LibraryBrowse::WatchedFolder> {};
 }
 
-std::vector<QuilloDatabase::BrowseRow> LibraryReads::getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const
+std::vector<LibraryBrowse::BrowseRow> LibraryReads::getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const
 {
     const auto* db = ready ("getBrowseRowsByIds");
     if (db == nullptr)
@@ -64,7 +64,7 @@ std::vector<QuilloDatabase::BrowseRow> LibraryReads::getBrowseRowsByIds (const s
     return rows;
 }
 
-std::vector<QuilloDatabase::FolderFileItem> LibraryReads::getFileItemsUnderPath (const juce::String& folderPath) const
+std::vector<LibraryBrowse::FolderFileItem> LibraryReads::getFileItemsUnderPath (const juce::String& folderPath) const
 {
     const auto* db = ready ("getFileItemsUnderPath");
     if (db == nullptr)

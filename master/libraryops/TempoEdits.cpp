@@ -25,7 +25,7 @@ struct TempoReport
 constexpr int maxLinkHops = 40;
 
 // One file of the selection: its error, or empty.
-juce::String rewriteOne (QuilloDatabase& db, std::int64_t id, int bpm, const QuilloDatabase::FileRecord& row, TempoReport& report)
+juce::String rewriteOne (QuilloDatabase& db, std::int64_t id, int bpm, const LibraryBrowse::FileRecord& row, TempoReport& report)
 {
     if (! row.found)
         return "Database file record was not found";

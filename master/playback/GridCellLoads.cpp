@@ -281,7 +281,7 @@ void GridCellLoads::loadDroppedFileIntoCell (int row, int column, const juce::Fi
         QuilloLog::write ("Cell drop skipped: not on message thread");
         return;
     }
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     if (auto* db = owner.connection(); db != nullptr && db->isOpen())
     {
         if (dbId >= 1)

@@ -11,6 +11,7 @@
 #include "core/stack/MidiStackSetFiles.h"
 #include "core/stack/MidiStackTiming.h"
 #include "library/browse/FileRecordReads.h"
+#include "library/db/QuilloDatabase.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridPlayback.h"
 #include "master/playback/PendingLaunches.h"

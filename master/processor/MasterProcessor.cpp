@@ -1176,7 +1176,7 @@ void QuilloMasterProcessor::loadDroppedFileIntoCell (int row, int column, const 
 {
     gridContent->cells().loadDroppedFileIntoCell (row, column, file, dbId, loopStartBeats, loopLenBeats);
 }
-void QuilloMasterProcessor::setStackSuggestionCell (int row, int column, const QuilloDatabase::SuggestionRecord& record)
+void QuilloMasterProcessor::setStackSuggestionCell (int row, int column, const LibraryBrowse::SuggestionRecord& record)
 {
     gridContent->cells().setStackSuggestionCell (row, column, record);
 }
@@ -1214,19 +1214,19 @@ std::vector<QuilloMasterProcessor::ScoredId> QuilloMasterProcessor::findSimilarB
 {
     return gridContent->random().findSimilarByKeyAndClassification (seedId, key, classification, limit, excludeIds);
 }
-bool QuilloMasterProcessor::loadChannelParts (const QuilloDatabase::FileRecord& record, juce::MidiFile& fileOut,
+bool QuilloMasterProcessor::loadChannelParts (const LibraryBrowse::FileRecord& record, juce::MidiFile& fileOut,
                                               juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
                                               std::vector<ChannelInfo>& channelsOut)
 {
     return quillo::master::SplitParts::loadChannelParts (record, fileOut, mergedOut, ticksPerQuarterOut, channelsOut);
 }
 std::vector<QuilloMasterProcessor::SplitPartDto> QuilloMasterProcessor::extractSplitPartsFromRecord (
-    const QuilloDatabase::FileRecord& record, const SplitPartOptions& options, bool* writeFailed,
+    const LibraryBrowse::FileRecord& record, const SplitPartOptions& options, bool* writeFailed,
     NotePattern* patternOut)
 {
     return quillo::master::SplitParts::extractSplitPartsFromRecord (record, options, writeFailed, patternOut);
 }
-QuilloMasterProcessor::AutoSplitProposal QuilloMasterProcessor::prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record)
+QuilloMasterProcessor::AutoSplitProposal QuilloMasterProcessor::prepareAutoSplitFromRecord (const LibraryBrowse::FileRecord& record)
 {
     return quillo::master::SplitParts::prepareAutoSplitFromRecord (record);
 }

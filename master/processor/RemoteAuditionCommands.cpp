@@ -44,7 +44,7 @@ RemoteAuditionResult play (QuilloMasterProcessor& processor, const juce::File& f
         return RemoteAuditionResult::failure ("file size out of range");
 
     const auto route = routeOf (processor.getUnifiedOutputMode());
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     if (auto* db = processor.getLibraryOperations().getConnection())
         record = FileRecordReads::getMidiFileByPath (*db, path);
     const bool known = record.id > 0;

@@ -20,7 +20,7 @@ using result::put;
 juce::var previewEntry (const QuilloDatabase& db, const FlexibleCollection& collection)
 {
     const auto prepared = preparedForMatching (collection, db);
-    QuilloDatabase::BrowseQuery query;
+    LibraryBrowse::BrowseQuery query;
     query.smartCollection = &prepared;
     query.sort = 0;
     query.fwd = true;

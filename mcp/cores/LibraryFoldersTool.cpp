@@ -57,15 +57,15 @@ juce::String lastComponent (const juce::String& path)
     return withoutTrailingSeparators (path).fromLastOccurrenceOf ("/", false, false);
 }
 
-juce::String labelOf (const QuilloDatabase::WatchedFolder& folder)
+juce::String labelOf (const LibraryBrowse::WatchedFolder& folder)
 {
     return folder.displayName.isNotEmpty() ? folder.displayName : lastComponent (folder.folderPath);
 }
 
 // Stable: equal counts keep their listing order.
-std::vector<const QuilloDatabase::WatchedFolder*> smallestFirst (const std::vector<QuilloDatabase::WatchedFolder>& folders)
+std::vector<const LibraryBrowse::WatchedFolder*> smallestFirst (const std::vector<LibraryBrowse::WatchedFolder>& folders)
 {
-    std::vector<const QuilloDatabase::WatchedFolder*> order;
+    std::vector<const LibraryBrowse::WatchedFolder*> order;
     for (const auto& folder : folders)
         order.push_back (&folder);
     std::stable_sort (order.begin(), order.end(),
@@ -116,7 +116,7 @@ private:
 
 // Counts the query's hits among the folders of the paths under one watched folder.
 // False when the library read fails.
-bool scanUnderFolder (const QuilloDatabase& db, const QuilloDatabase::WatchedFolder& folder, const juce::String& query,
+bool scanUnderFolder (const QuilloDatabase& db, const LibraryBrowse::WatchedFolder& folder, const juce::String& query,
                       NameMatcher& matcher, HitMap& hits, bool& exactFound)
 {
     const auto prefix = rootPrefix (folder.folderPath);
@@ -154,8 +154,8 @@ bool scanUnderFolder (const QuilloDatabase& db, const QuilloDatabase::WatchedFol
 
 // Is the folder covered by another watched folder's scan: one strictly above it, or one
 // of the same path (written with or without a trailing separator) that comes earlier.
-bool coveredByAnother (const QuilloDatabase::WatchedFolder& folder,
-                       const std::vector<const QuilloDatabase::WatchedFolder*>& order, size_t position)
+bool coveredByAnother (const LibraryBrowse::WatchedFolder& folder,
+                       const std::vector<const LibraryBrowse::WatchedFolder*>& order, size_t position)
 {
     const auto prefix = rootPrefix (folder.folderPath);
     for (size_t i = 0; i < order.size(); ++i)
@@ -205,7 +205,7 @@ juce::int64 elapsedSince (double startMs)
     return (juce::int64) (juce::Time::getMillisecondCounterHiRes() - startMs);
 }
 
-juce::var listing (const QuilloDatabase& db, const std::vector<QuilloDatabase::WatchedFolder>& folders, double startMs)
+juce::var listing (const QuilloDatabase& db, const std::vector<LibraryBrowse::WatchedFolder>& folders, double startMs)
 {
     juce::Array<juce::var> list;
     for (const auto& folder : folders)

@@ -5,7 +5,7 @@
 
 namespace quillo::mcp
 {
-QuilloDatabase::FileRecord resolveLibraryPath (const QuilloDatabase& db, const juce::String& path)
+LibraryBrowse::FileRecord resolveLibraryPath (const LibraryConnection& db, const juce::String& path)
 {
     auto record = FileRecordReads::getMidiFileByPath (db, path);
     if (record.found)

@@ -3,7 +3,7 @@
 
 namespace quillo::mcp
 {
-juce::var withTotalMatches (const QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query, const juce::Array<juce::var>& files)
+juce::var withTotalMatches (const LibraryConnection& db, const LibraryBrowse::BrowseQuery& query, const juce::Array<juce::var>& files)
 {
     const auto n = (std::int64_t) files.size();
     const auto offset = (std::int64_t) query.offset;

@@ -19,7 +19,7 @@ namespace
 {
 constexpr int scanLockTimeoutMs = 1000;
 
-const QuilloDatabase::WatchedFolder* watchedFolderHolding (const std::vector<QuilloDatabase::WatchedFolder>& folders,
+const LibraryBrowse::WatchedFolder* watchedFolderHolding (const std::vector<LibraryBrowse::WatchedFolder>& folders,
                                                            const juce::String& path)
 {
     for (const auto& folder : folders)
@@ -44,7 +44,7 @@ juce::var scanInto (const juce::File& file, QuilloDatabase& db, const juce::Stri
 {
     bool unverified = false;
     juce::String scanFolder;
-    QuilloDatabase::WatchedFolder watched;
+    LibraryBrowse::WatchedFolder watched;
     {
         const ScopedLibraryDbLock lock (file, scanLockTimeoutMs, libraryScanHolder);
         if (! lock.isHeld())

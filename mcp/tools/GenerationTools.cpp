@@ -154,7 +154,7 @@ bool cellIsOccupied (const MasterRec& master, int row, int column)
     return false;
 }
 
-PlacementOutcome placeOnDoruvu (const MasterRec& master, const QuilloDatabase::FileRecord& seedRecord, bool overwrite,
+PlacementOutcome placeOnDoruvu (const MasterRec& master, const LibraryBrowse::FileRecord& seedRecord, bool overwrite,
                                 int64_t deadlineMs, const juce::File& file, bool rowGiven, int row, bool columnGiven,
                                 int column)
 {

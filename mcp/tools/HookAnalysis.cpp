@@ -111,7 +111,7 @@ LibraryLookup::LibraryLookup() : open (db.openReadOnly (libraryDbFile())) {}
 void LibraryLookup::addTempoAndKey (juce::DynamicObject& result, const juce::String& path) const
 {
     // A relative path names no library file.
-    const auto record = open && juce::File::isAbsolutePath (path) ? resolveLibraryPath (db, path) : QuilloDatabase::FileRecord {};
+    const auto record = open && juce::File::isAbsolutePath (path) ? resolveLibraryPath (db, path) : LibraryBrowse::FileRecord {};
     result.setProperty ("tempo", record.tempo);
     result.setProperty ("key", record.key);
 }

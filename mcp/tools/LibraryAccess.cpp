@@ -9,6 +9,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/browse/BrowseSqlSupport.h"
 #include "library/browse/LibraryCounts.h"
+#include "library/db/QuilloDatabase.h"
 #include "library/db/WalSharedMemoryProbe.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/records/FileRecord.h"

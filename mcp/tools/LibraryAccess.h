@@ -2,14 +2,16 @@
 
 #include "core/collections/FlexibleCollection.h"
 #include "core/genres/GenreManager.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
-#include "mcp/cores/LibraryPathLookup.h"
+#include "library/records/RecordDeclarations.h"
 #include "library/scan/LibraryScanCore.h"
+#include "mcp/cores/LibraryPathLookup.h"
 
 #include <juce_core/juce_core.h>
 
 #include <vector>
+
+class QuilloDatabase;
 
 // What every library tool of the tool program shares: where the library is, the check
 // that a write still goes to it, argument paths resolved to rows, the edit results and the
@@ -40,7 +42,7 @@ void notifyLibraryEdit (QuilloDatabase& db, juce::DynamicObject& result);
 
 struct ResolvedLibraryPaths
 {
-    std::vector<QuilloDatabase::FileRecord> records; // one per row, first reach first
+    std::vector<LibraryBrowse::FileRecord> records; // one per row, first reach first
     juce::StringArray missing;                       // argument texts that reached no row, once each
 };
 

@@ -6,6 +6,7 @@
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/LibraryCounts.h"
 #include "library/browse/SimilarFileReads.h"
+#include "library/db/QuilloDatabase.h"
 #include "mcp/cores/LibraryQueryTotal.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/ToolArguments.h"
@@ -101,7 +102,7 @@ juce::var queryRow (const LibraryBrowse::BrowseRow& row)
     return juce::var (object);
 }
 
-juce::var similarRow (const QuilloDatabase::SuggestionRecord& row)
+juce::var similarRow (const LibraryBrowse::SuggestionRecord& row)
 {
     auto* object = new juce::DynamicObject();
     object->setProperty ("file_name", row.fileName);
@@ -198,7 +199,7 @@ juce::var toolLibraryQuery (const juce::var& arguments)
     const bool withTotal = optBoolean (arguments, "with_total", "with_total must be a boolean");
 
     // One state of the library for the membership check, the page and the total.
-    const QuilloDatabase::SharedRead snapshot (db.connection());
+    const LibrarySharedRead snapshot (db.connection());
     // The members a window stored, as its own browse reads them, while their token is current.
     if (collection && isFlexibleCollectionMembershipEligible (*collection))
         if (const auto ref = CollectionMembership::currentMembershipRef (db, collection->id, computeMembershipToken (LibraryCounts::getLibraryContentSeq (db), *collection)))
@@ -237,7 +238,7 @@ juce::var toolLibrarySimilar (const juce::var& arguments)
     if (! record.found)
         throw ToolError ("source not in library (scan it first): " + path);
     juce::Array<juce::var> rows;
-    for (const auto& row : SimilarFileReads::findSimilarWithFingerprints (db, record.id, limit, (QuilloDatabase::SimilarityMode) mode))
+    for (const auto& row : SimilarFileReads::findSimilarWithFingerprints (db, record.id, limit, (LibraryBrowse::SimilarityMode) mode))
         rows.add (similarRow (row));
     return rows;
 }

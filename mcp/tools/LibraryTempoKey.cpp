@@ -1,10 +1,11 @@
 #include "mcp/tools/LibraryTempoKey.h"
 
+#include "library/db/QuilloDatabase.h"
 #include "mcp/tools/LibraryAccess.h"
 
 namespace quillo::mcp
 {
-QuilloDatabase::FileRecord lookupLibraryTempoKey (const juce::String& path)
+LibraryBrowse::FileRecord lookupLibraryTempoKey (const juce::String& path)
 {
     QuilloDatabase db;
     if (! db.openReadOnly (libraryDbFile()))

@@ -1,6 +1,7 @@
 #include "mcp/tools/ScanBatchLock.h"
 
 #include "app/platform/FileErrors.h"
+#include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/tools/LibraryAccess.h"

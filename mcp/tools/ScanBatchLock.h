@@ -1,9 +1,12 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
 #include "library/scan/LibraryScanCore.h"
 
 #include <juce_core/juce_core.h>
+
+#include <functional>
+
+class QuilloDatabase;
 
 namespace quillo::mcp
 {

@@ -29,13 +29,13 @@ void createUserLibrary()
 
 std::int64_t connectionInt (sqlite3* connection, const char* sql)
 {
-    QuilloDatabase::Statement query (connection, sql);
+    LibraryStatement query (connection, sql);
     return query && query.stepRow() ? query.columnInt64 (0) : -1;
 }
 
 bool addBareRows (QuilloDatabase& db, int count)
 {
-    QuilloDatabase::Statement insert (db.connection(),
+    LibraryStatement insert (db.connection(),
                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1)"
                                       " INSERT INTO midi_files (file_name, file_path, relative_path, date_added)"
                                       " SELECT 'f' || (i * 7 % ?1) || '.mid', '/lib/' || hex(randomblob(120)) || i || '.mid',"
@@ -116,20 +116,20 @@ bool RawSqlite::exec (const juce::String& sql)
 
 std::int64_t RawSqlite::queryInt (const juce::String& sql)
 {
-    QuilloDatabase::Statement query (db, sql.toRawUTF8());
+    LibraryStatement query (db, sql.toRawUTF8());
     return query && query.stepRow() ? query.columnInt64 (0) : -999;
 }
 
 juce::String RawSqlite::queryText (const juce::String& sql)
 {
-    QuilloDatabase::Statement query (db, sql.toRawUTF8());
+    LibraryStatement query (db, sql.toRawUTF8());
     return query && query.stepRow() ? (query.isNull (0) ? juce::String ("<null>") : query.columnText (0)) : "<no row>";
 }
 
 juce::StringArray RawSqlite::queryColumn (const juce::String& sql)
 {
     juce::StringArray values;
-    QuilloDatabase::Statement query (db, sql.toRawUTF8());
+    LibraryStatement query (db, sql.toRawUTF8());
     while (query && query.stepRow())
         values.add (query.isNull (0) ? juce::String ("<null>") : query.columnText (0));
     return values;
@@ -138,7 +138,7 @@ juce::StringArray RawSqlite::queryColumn (const juce::String& sql)
 juce::StringArray queryColumn (QuilloDatabase& db, const juce::String& sql)
 {
     juce::StringArray values;
-    QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
+    LibraryStatement query (db.connection(), sql.toRawUTF8());
     while (query.stepRow())
         values.add (query.columnText (0));
     return values;
@@ -152,7 +152,7 @@ std::int64_t addFolder (QuilloDatabase& db, const juce::String& path, const juce
 std::int64_t addFile (QuilloDatabase& db, std::int64_t folderId, const juce::String& path, const juce::String& genre,
                       const juce::String& instruments)
 {
-    QuilloDatabase::Statement insert (db.connection(),
+    LibraryStatement insert (db.connection(),
                                       "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added,"
                                       " genre, instruments_data) VALUES (?1, ?2, ?3, ?1, 1, ?4, ?5)");
     if (! insert)
@@ -171,9 +171,9 @@ std::int64_t addFile (QuilloDatabase& db, std::int64_t folderId, const juce::Str
     return (std::int64_t) sqlite3_last_insert_rowid (db.connection());
 }
 
-QuilloDatabase::GalaxyLayoutPoint layoutPoint (std::int64_t fileId, float x, float y, std::int64_t layoutVersion)
+LibraryBrowse::GalaxyLayoutPoint layoutPoint (std::int64_t fileId, float x, float y, std::int64_t layoutVersion)
 {
-    QuilloDatabase::GalaxyLayoutPoint point;
+    LibraryBrowse::GalaxyLayoutPoint point;
     point.fileId = fileId;
     point.x = x;
     point.y = y;

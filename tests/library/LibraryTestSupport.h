@@ -2,6 +2,7 @@
 
 #include "app/log/LogTap.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/records/RecordDeclarations.h"
 #include "tests/support/ChildProcessPipe.h"
 #include "tests/support/JucePrinters.h"
 
@@ -116,7 +117,7 @@ std::int64_t addFolder (QuilloDatabase& db, const juce::String& path, const juce
 std::int64_t addFile (QuilloDatabase& db, std::int64_t folderId, const juce::String& path, const juce::String& genre = {},
                       const juce::String& instruments = {});
 
-QuilloDatabase::GalaxyLayoutPoint layoutPoint (std::int64_t fileId, float x, float y, std::int64_t layoutVersion = 1);
+LibraryBrowse::GalaxyLayoutPoint layoutPoint (std::int64_t fileId, float x, float y, std::int64_t layoutVersion = 1);
 
 // This test program run again as a child process with a role (see childRole in
 // tests/app/AppTestSupport.h); it shares the parent's data folder. Lines the child

@@ -1,7 +1,6 @@
 // The tool program's library scans as an AI client meets them: on a library whose disk is
 // full, beside a second tool program that rates files while the scan runs, and while
 // another program holds the library's write lock.
-#include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/WriteLockHolder.h"
 #include "tests/library/scan/ScanWriterTestSupport.h"

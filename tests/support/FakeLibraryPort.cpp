@@ -22,7 +22,7 @@ Value valueOr (const std::map<juce::String, Value>& values, const juce::String& 
 }
 } // namespace
 
-void FakeLibraryPort::findSimilarFiles (ui::WindowWorkers::Lane&, int64_t fileId, int limit, QuilloDatabase::SimilarityMode mode,
+void FakeLibraryPort::findSimilarFiles (ui::WindowWorkers::Lane&, int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode,
                                         Flags flags, std::function<void (ui::SimilarFilesFound)> answer)
 {
     calls.add ("findSimilarFiles " + juce::String (fileId) + " " + juce::String ((int) mode));
@@ -43,10 +43,10 @@ void FakeLibraryPort::findSimilarFiles (ui::WindowWorkers::Lane&, int64_t fileId
     ui::WindowWorkers::postIfAlive (std::move (flags), [answer, found] { answer (found); });
 }
 
-QuilloDatabase::FileRecord FakeLibraryPort::getLibraryFileById (int64_t id) const
+LibraryBrowse::FileRecord FakeLibraryPort::getLibraryFileById (int64_t id) const
 {
     const auto it = files.find (id);
-    return it != files.end() ? it->second : QuilloDatabase::FileRecord {};
+    return it != files.end() ? it->second : LibraryBrowse::FileRecord {};
 }
 
 std::shared_ptr<const MidiAlgorithms::ChordFitData> FakeLibraryPort::buildChordDataForFile (const juce::File& file) const
@@ -116,7 +116,6 @@ void FakeLibraryPort::removeDrumSubfolderPath (int64_t watchedFolderId, const ju
     drumSubfolderPaths[watchedFolderId].removeString (subfolderPath);
 }
 
-
 void FakeLibraryPort::probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                                           std::function<void (quillo::master::RelocateProbeOutcome)> callback)
 {
@@ -124,7 +123,7 @@ void FakeLibraryPort::probeRelocateAsync (int64_t watchedFolderId, juce::String 
     probeDone = std::move (callback);
 }
 
-void FakeLibraryPort::relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
+void FakeLibraryPort::relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves,
                                             std::function<void (quillo::master::RelocateFoldersResult)> callback)
 {
     calls.add ("relocateFoldersAsync " + juce::String ((int) moves.size()));
@@ -149,7 +148,7 @@ bool FakeLibraryPort::cancelRunningScan()
     return std::exchange (scanning, false);
 }
 
-std::vector<QuilloDatabase::FolderFileItem> FakeLibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
+std::vector<LibraryBrowse::FolderFileItem> FakeLibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
 {
     return valueOr (fileItemsUnderPath, folderPath);
 }
@@ -199,11 +198,11 @@ bool FakeLibraryPort::isGenre (const juce::String& name) const
 
 void FakeLibraryPort::trackPlayback (int64_t fileId) { calls.add ("trackPlayback " + juce::String (fileId)); }
 
-std::vector<QuilloDatabase::BrowseRow> FakeLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
+std::vector<LibraryBrowse::BrowseRow> FakeLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
 {
     // In the order of the ids, as the library answers.
     ++browseRowReads;
-    std::vector<QuilloDatabase::BrowseRow> rows;
+    std::vector<LibraryBrowse::BrowseRow> rows;
     for (const auto id : ids)
         for (const auto& row : browseRows)
             if (row.id == id)
@@ -421,7 +420,7 @@ void FakeLibraryPort::countGenreTest (master::GenreTestRun::Input input, Flags, 
 }
 
 void FakeLibraryPort::findCellSuggestions (std::vector<master::CellSuggestionQuery> queries, ui::WindowWorkers::Flag stopped,
-                                           std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer)
+                                           std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer)
 {
     calls.add ("findCellSuggestions " + juce::String ((int) queries.size()));
     cellSuggestionQueries = std::move (queries);
@@ -441,7 +440,7 @@ void FakeLibraryPort::readGalaxyScope (ui::WindowWorkers::Lane&, master::GalaxyS
     galaxyScopeJob = std::move (job);
 }
 
-void FakeLibraryPort::storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+void FakeLibraryPort::storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<LibraryBrowse::EarthCoord> coords,
                                         int gridSize, ui::WindowWorkers::Flag)
 {
     calls.add ("storeEarthCoords " + juce::String (layoutVersion) + " " + juce::String (gridSize));

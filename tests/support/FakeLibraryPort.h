@@ -1,7 +1,6 @@
 #pragma once
 
 #include "library/db/LegacyLibraryImport.h"
-#include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryPort.h"
 
 #include <map>
@@ -20,14 +19,14 @@ public:
     juce::File databaseFile;
     bool libraryOpen = true;
     std::vector<juce::String> timeSignatures;
-    std::vector<QuilloDatabase::SuggestionRecord> similarFiles;
+    std::vector<LibraryBrowse::SuggestionRecord> similarFiles;
     int filesAtTransposeLimit = 0;
-    std::map<int64_t, QuilloDatabase::FileRecord> files;
+    std::map<int64_t, LibraryBrowse::FileRecord> files;
     std::map<int64_t, int> ratings; // an unknown file's rating reads -1, as the library's does
     std::vector<std::pair<juce::String, int>> genreCounts;
-    std::vector<QuilloDatabase::WatchedFolder> watchedFolders;
+    std::vector<LibraryBrowse::WatchedFolder> watchedFolders;
     std::map<juce::String, int> filesUnderPath;
-    std::map<juce::String, std::vector<QuilloDatabase::FolderFileItem>> fileItemsUnderPath;
+    std::map<juce::String, std::vector<LibraryBrowse::FolderFileItem>> fileItemsUnderPath;
     std::map<juce::String, std::vector<int64_t>> fileIdsUnderPath;
     std::vector<std::pair<juce::String, int>> genreFolderBreakdown;
     std::map<int64_t, juce::StringArray> drumSubfolderPaths;
@@ -35,7 +34,7 @@ public:
     FlexibleCollectionManager collections;
     std::vector<GenreDefinition> genres;
     std::vector<std::pair<int64_t, std::vector<float>>> galaxyVectors;
-    std::vector<QuilloDatabase::BrowseRow> browseRows;
+    std::vector<LibraryBrowse::BrowseRow> browseRows;
     mutable int browseRowReads = 0; // getBrowseRowsByIds calls
     std::shared_ptr<const MidiAlgorithms::ChordFitData> chordData;
     // A file's own chords, by full path; a path not here answers `chordData`.
@@ -86,13 +85,13 @@ public:
     std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> genreSuggestionsAnswer;
     std::function<void (master::GenreTestRun::Totals)> genreTestDone;
     std::function<void()> genreTestFailed;
-    std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> cellSuggestionsAnswer;
+    std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> cellSuggestionsAnswer;
     // The latest cell job's queries and the flag that stops it.
     std::vector<master::CellSuggestionQuery> cellSuggestionQueries;
     ui::WindowWorkers::Flag cellSuggestionsStopped;
     std::optional<master::GalaxyScopePass::Job> galaxyScopeJob;
     std::function<void (const master::GalaxyLayoutRows&)> galaxyLayoutBuild;
-    std::vector<QuilloDatabase::EarthCoord> storedEarthCoords;
+    std::vector<LibraryBrowse::EarthCoord> storedEarthCoords;
     std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> statisticsThen;
 
     // The window's handlers as it set them.
@@ -104,10 +103,10 @@ public:
     juce::File getDatabaseFile() const override { return databaseFile; }
     bool isLibraryOpen() const override { return libraryOpen; }
     std::vector<juce::String> getDistinctTimeSignatures() const override { return timeSignatures; }
-    QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const override;
+    LibraryBrowse::FileRecord getLibraryFileById (int64_t id) const override;
     int getLibraryFileRating (int64_t id) const override;
     std::vector<std::pair<juce::String, int>> getGenreCounts() const override { return genreCounts; }
-    std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const override { return watchedFolders; }
+    std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const override { return watchedFolders; }
     int countFilesUnderPath (const juce::String& folderPath) const override;
     std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String&, int maxCount) const override;
     quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder) override;
@@ -124,7 +123,7 @@ public:
     void removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
     void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                              std::function<void (quillo::master::RelocateProbeOutcome)> callback) override;
-    void relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
+    void relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves,
                                std::function<void (quillo::master::RelocateFoldersResult)> callback) override;
     bool removeWatchedFolder (int64_t watchedFolderId) override;
     int excludeSubfolders (const std::vector<juce::String>& paths) override;
@@ -137,7 +136,7 @@ public:
     WorkProgress getWorkProgress() const override { return workProgress; }
     void stampActivity() override { calls.add ("stampActivity"); }
     bool hasFilesUnderPath (const juce::String& folderPath) const override { return countFilesUnderPath (folderPath) > 0; }
-    std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const override;
+    std::vector<LibraryBrowse::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const override;
     juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const override;
     std::set<juce::String> getExcludedSubfolders (int64_t watchedFolderId) const override;
     void pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow) override;
@@ -151,7 +150,7 @@ public:
     bool isGenre (const juce::String& name) const override;
     std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int) const override { return galaxyVectors; }
     void trackPlayback (int64_t fileId) override;
-    std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
+    std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
     void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta, std::function<void (int)> done) override;
     void resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done) override;
     bool updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits, std::function<void (bool, juce::String)> done) override;
@@ -219,10 +218,10 @@ public:
     void countGenreTest (master::GenreTestRun::Input input, Flags, std::function<void (master::GenreTestRun::Totals)> done,
                          std::function<void()> failed) override;
     void findCellSuggestions (std::vector<master::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
-                              std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) override;
+                              std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer) override;
     void readGalaxyLayout (ui::WindowWorkers::Lane&, std::function<void (const master::GalaxyLayoutRows&)> build) override;
     void readGalaxyScope (ui::WindowWorkers::Lane&, master::GalaxyScopePass::Job job) override;
-    void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+    void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<LibraryBrowse::EarthCoord> coords, int gridSize,
                            ui::WindowWorkers::Flag) override;
     void readLibraryStatistics (Flags, std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) override;
 
@@ -280,7 +279,7 @@ public:
     }
     // The list's Find Similar: the source is found when `files` holds it, and the
     // nearest are `similarFiles` up to the limit; posted.
-    void findSimilarFiles (ui::WindowWorkers::Lane&, int64_t fileId, int limit, QuilloDatabase::SimilarityMode mode, Flags flags,
+    void findSimilarFiles (ui::WindowWorkers::Lane&, int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode, Flags flags,
                            std::function<void (ui::SimilarFilesFound)> answer) override;
     // Answers `randomSetDraw` as it stands when asked, posted.
     void drawRandomSet (ui::WindowWorkers::Lane&, int64_t referenceId, Flags flags, std::function<void (ui::RandomSetDraw)> answer) override

@@ -1,6 +1,5 @@
 #include "library/browse/BrowseReads.h"
 #include "library/browse/CollectionMembership.h"
-#include "library/db/QuilloDatabase.h"
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/ColumnFilterEngine.h"
@@ -21,7 +20,7 @@
 
 using quillo::test::BrowseLibrary;
 using quillo::test::ScopedLogCapture;
-using BrowseQuery = QuilloDatabase::BrowseQuery;
+using BrowseQuery = LibraryBrowse::BrowseQuery;
 
 namespace
 {

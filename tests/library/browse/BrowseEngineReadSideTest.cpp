@@ -76,7 +76,7 @@ TEST_F (BrowseEngineReadSideTest, CollectionDensityHintStartsAtTwentyThousand)
     LibraryBrowse::BrowseQuery query;
     query.smartCollection = &bass;
     const auto folder = addFolder (*db, "/midi");
-    QuilloDatabase::Statement fill (db->connection(),
+    LibraryStatement fill (db->connection(),
                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?2)"
                                     " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
                                     " SELECT 'bass' || i || '.mid', '/midi/bass' || i || '.mid', ?1, 'bass' || i || '.mid', 1 FROM n");
@@ -104,9 +104,9 @@ TEST_F (BrowseEngineReadSideTest, CollectionDensityHintStartsAtTwentyThousand)
 class FailingRowsReader : public QuilloDatabaseBrowseReader
 {
 public:
-    Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery&, const LeadingIds*) const override
+    Rows browseMidiFiles (LibraryConnection& db, const LibraryBrowse::BrowseQuery&, const LeadingIds*) const override
     {
-        QuilloDatabase::Statement failing (db.connection(), "SELECT no_such_column FROM midi_files");
+        LibraryStatement failing (db.connection(), "SELECT no_such_column FROM midi_files");
         return {};
     }
 };
@@ -116,14 +116,14 @@ public:
 class WindowWatchingReader : public QuilloDatabaseBrowseReader
 {
 public:
-    Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query, const LeadingIds* leading) const override
+    Rows browseMidiFiles (LibraryConnection& db, const LibraryBrowse::BrowseQuery& query, const LeadingIds* leading) const override
     {
         inWindow = true;
         auto rows = QuilloDatabaseBrowseReader::browseMidiFiles (db, query, leading);
         inWindow = false;
         return rows;
     }
-    std::optional<Rows> getBrowseRowsByIds (QuilloDatabase& db, const std::vector<std::int64_t>& ids) const override
+    std::optional<Rows> getBrowseRowsByIds (LibraryConnection& db, const std::vector<std::int64_t>& ids) const override
     {
         if (inWindow)
             readInWindow.push_back (ids);
@@ -154,7 +154,7 @@ TEST_F (BrowseEngineReadSideTest, SearchShowsItsFirstPageBeforeTheWholeListIsRan
     {
         SCOPED_TRACE (text);
         std::vector<std::int64_t> expected;
-        QuilloDatabase::Statement ranked (db->connection(),
+        LibraryStatement ranked (db->connection(),
                                           "SELECT m.id FROM midi_files m JOIN midi_files_fts f ON f.rowid = m.id WHERE midi_files_fts MATCH ?1"
                                           " ORDER BY f.rank, m.file_name COLLATE NOCASE, m.id");
         ranked.bind (1, "\"" + juce::String (text) + "\"*");

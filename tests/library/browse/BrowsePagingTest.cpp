@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE (writer.open (libraryFile));
         for (const auto id : ids)
         {
-            QuilloDatabase::Statement remove (writer.connection(), "DELETE FROM midi_files WHERE id = ?1");
+            LibraryStatement remove (writer.connection(), "DELETE FROM midi_files WHERE id = ?1");
             remove.bind (1, id);
             ASSERT_TRUE (remove.stepDone());
         }

@@ -1,6 +1,5 @@
 #include "library/browse/BrowseReads.h"
 #include "library/browse/LibraryCounts.h"
-#include "library/db/QuilloDatabase.h"
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseRunContext.h"
@@ -18,7 +17,7 @@
 
 using quillo::test::BrowseLibrary;
 using quillo::test::ScopedLogCapture;
-using BrowseQuery = QuilloDatabase::BrowseQuery;
+using BrowseQuery = LibraryBrowse::BrowseQuery;
 
 namespace
 {
@@ -49,7 +48,7 @@ struct BrowseQueries : ::testing::Test
         return ids;
     }
 
-    juce::StringArray names (const std::vector<QuilloDatabase::BrowseRow>& rows)
+    juce::StringArray names (const std::vector<LibraryBrowse::BrowseRow>& rows)
     {
         juce::StringArray result;
         for (const auto& row : rows)
@@ -541,7 +540,7 @@ TEST_F (BrowseQueries, GenreFilterAgreesWithTheGenreCounts)
         // Without the stored lists the builder walks the items in SQL, trimmed as well.
         const auto parts = buildBrowseSql (query, "COUNT(*)", false, SearchMode::fullText, {}, std::nullopt, std::nullopt,
                                            std::nullopt, false, false, {});
-        QuilloDatabase::Statement walk (db.connection(), parts.sql.toRawUTF8());
+        LibraryStatement walk (db.connection(), parts.sql.toRawUTF8());
         ASSERT_TRUE ((bool) walk) << db.lastError();
         bindBrowseSql (walk.get(), query, parts);
         ASSERT_TRUE (walk.stepRow());
@@ -556,7 +555,7 @@ TEST_F (BrowseQueries, SortedPagesWalkAnIndexOfTheirOrder)
     auto planOf = [this] (const BrowseQuery& query) {
         const auto parts = buildBrowseSql (query, "m.id", true, SearchMode::fullText, {}, std::nullopt, std::nullopt, std::nullopt,
                                            false, false, {});
-        QuilloDatabase::Statement plan (db.connection(), ("EXPLAIN QUERY PLAN " + parts.sql).toRawUTF8());
+        LibraryStatement plan (db.connection(), ("EXPLAIN QUERY PLAN " + parts.sql).toRawUTF8());
         juce::StringArray lines;
         while (plan.stepRow())
             lines.add (plan.columnText (3));
@@ -581,7 +580,7 @@ TEST_F (BrowseQueries, SortedPagesWalkAnIndexOfTheirOrder)
     const auto file = juce::File (db.connection() != nullptr ? sqlite3_db_filename (db.connection(), "main") : "");
     db.close();
     ASSERT_TRUE (db.open (file));
-    QuilloDatabase::Statement indexes (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
+    LibraryStatement indexes (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
                                                         " AND name IN ('idx_midi_files_sort_tempo_desc', 'idx_midi_files_key_tempo')");
     ASSERT_TRUE (indexes.stepRow());
     EXPECT_EQ (indexes.columnInt (0), 2);
@@ -797,7 +796,7 @@ TEST_F (BrowseQueries, RankedPagesOfCommonConditionsAreTheStatementsPages)
 {
     // 2,400 more files of the match, ranked apart by the length of their descriptions
     // (longer ranks lower) and equal within each length; tempo and rating follow the length.
-    QuilloDatabase::Statement fill (db.connection(),
+    LibraryStatement fill (db.connection(),
                                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2399)"
                                     " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added,"
                                     "   tempo, rating, description)"
@@ -842,7 +841,7 @@ TEST_F (BrowseQueries, RankedPagesOfCommonConditionsAreTheStatementsPages)
 TEST_F (BrowseQueries, AKeptMatchInSelectedFoldersIsTheStatementsAnswer)
 {
     // 2,400 more files of the match in the main folder, one in 25 elsewhere or in none.
-    QuilloDatabase::Statement fill (db.connection(),
+    LibraryStatement fill (db.connection(),
                                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2399)"
                                     " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
                                     " SELECT 'groove ' || i || '.mid', '/lib/x/' || i || '.mid',"
@@ -882,7 +881,7 @@ TEST_F (BrowseQueries, AKeptMatchInSelectedFoldersIsTheStatementsAnswer)
 TEST_F (BrowseQueries, RankingReadsReadAheadOrKeptByAnotherConnectionRankAsTheStatement)
 {
     // 300 more files of the match, ranked apart by the length of their descriptions.
-    QuilloDatabase::Statement fill (db.connection(),
+    LibraryStatement fill (db.connection(),
                                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299)"
                                     " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added, description)"
                                     " SELECT 'groove ' || (i * 7 % 300), '/lib/Main/w/' || i || '.mid', ?1, 'w/' || i || '.mid', 1,"
@@ -940,7 +939,7 @@ namespace
 void addFilesOfWordsOfTheirOwn (QuilloDatabase& library)
 {
     const auto folder = quillo::test::addFolder (library, "/lib");
-    QuilloDatabase::Statement fill (library.connection(),
+    LibraryStatement fill (library.connection(),
                                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999)"
                                     " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added,"
                                     "   description)"
@@ -1083,7 +1082,7 @@ TEST_F (BrowseQueries, FullTextReadsWithoutAKeptListAreTheStatementsAnswers)
     keyC.key.roots = { 0 };
     auto statementCount = [this] (const BrowseQuery& query) {
         const auto parts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query));
-        QuilloDatabase::Statement statement (db.connection(), parts.sql.toRawUTF8());
+        LibraryStatement statement (db.connection(), parts.sql.toRawUTF8());
         EXPECT_TRUE ((bool) statement);
         bindBrowseSql (statement.get(), query, parts);
         EXPECT_TRUE (statement.stepRow());
@@ -1256,7 +1255,7 @@ TEST_F (BrowseQueries, AGenreOfSeveralListsReadsItsIdsFromACoveringIndex)
     const auto parts = buildBrowseSql (query, "m.id", false, SearchMode::fullText, {}, std::nullopt, std::nullopt, std::nullopt, false,
                                        false, {}, lists);
     auto planOf = [&] {
-        QuilloDatabase::Statement plan (db.connection(), ("EXPLAIN QUERY PLAN " + parts.sql).toRawUTF8());
+        LibraryStatement plan (db.connection(), ("EXPLAIN QUERY PLAN " + parts.sql).toRawUTF8());
         juce::StringArray lines;
         while (plan.stepRow())
             lines.add (plan.columnText (3));
@@ -1271,7 +1270,7 @@ TEST_F (BrowseQueries, AGenreOfSeveralListsReadsItsIdsFromACoveringIndex)
     const auto file = db.getDatabaseFile();
     db.close();
     ASSERT_TRUE (db.open (file));
-    QuilloDatabase::Statement index (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_midi_files_name_genre'");
+    LibraryStatement index (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_midi_files_name_genre'");
     ASSERT_TRUE (index.stepRow());
     EXPECT_EQ (index.columnInt (0), 1);
     EXPECT_EQ (BrowseReads::browseMidiFileIds (db, query), ids);

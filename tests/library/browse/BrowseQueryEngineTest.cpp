@@ -379,7 +379,7 @@ struct EndlessWarmUp
         return [state] (QuilloDatabase& db)
         {
             ++state->started;
-            QuilloDatabase::Statement endless (db.connection(),
+            LibraryStatement endless (db.connection(),
                                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n");
             const bool interrupted = endless && endless.step() == SQLITE_INTERRUPT;
             ++state->ended;

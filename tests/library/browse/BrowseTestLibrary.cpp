@@ -9,7 +9,7 @@ namespace quillo::test
 {
 std::int64_t addFileRow (QuilloDatabase& db, const FileRow& row)
 {
-    QuilloDatabase::Statement insert (db.connection(),
+    LibraryStatement insert (db.connection(),
                                       "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added, key,"
                                       " duration, tempo, track_count, rating, genre, midi_classification, time_signature, description,"
                                       " instruments_data, last_played, note_count, file_size)"

@@ -1,6 +1,6 @@
 #include "tests/library/browse/BrowseTestReader.h"
 
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ juce::String filteredSql (const char* columns, const char* tail)
     return juce::String ("SELECT ") + columns + " FROM midi_files WHERE file_name LIKE ?1 ESCAPE '\\' " + tail;
 }
 
-void bindText (QuilloDatabase::Statement& statement, const BrowseQuery& query)
+void bindText (LibraryStatement& statement, const BrowseQuery& query)
 {
     statement.bind (1, "%" + query.text.replace ("\\", "\\\\").replace ("%", "\\%").replace ("_", "\\_") + "%");
 }
@@ -28,7 +28,7 @@ bool isSlow (const BrowseQuery& query)
     return query.text == BrowseTestReader::slowText;
 }
 
-LibraryBrowse::BrowseRow rowOf (const QuilloDatabase::Statement& statement)
+LibraryBrowse::BrowseRow rowOf (const LibraryStatement& statement)
 {
     LibraryBrowse::BrowseRow row;
     row.id = statement.columnInt64 (0);
@@ -37,14 +37,14 @@ LibraryBrowse::BrowseRow rowOf (const QuilloDatabase::Statement& statement)
     return row;
 }
 
-void runEndless (QuilloDatabase& db)
+void runEndless (LibraryConnection& db)
 {
-    QuilloDatabase::Statement statement (db.connection(), endlessSql);
+    LibraryStatement statement (db.connection(), endlessSql);
     statement.step();
 }
 } // namespace
 
-BrowseReader::Rows BrowseTestReader::browseMidiFiles (QuilloDatabase& db, const BrowseQuery& query, const LeadingIds*) const
+BrowseReader::Rows BrowseTestReader::browseMidiFiles (LibraryConnection& db, const BrowseQuery& query, const LeadingIds*) const
 {
     ++rowWindowReads;
     if (isSlow (query))
@@ -52,7 +52,7 @@ BrowseReader::Rows BrowseTestReader::browseMidiFiles (QuilloDatabase& db, const 
         runEndless (db);
         return {};
     }
-    QuilloDatabase::Statement statement (db.connection(),
+    LibraryStatement statement (db.connection(),
                                          filteredSql ("id, file_name, file_path", "ORDER BY file_name, id LIMIT ?2 OFFSET ?3").toRawUTF8());
     bindText (statement, query);
     statement.bind (2, query.limit);
@@ -63,7 +63,7 @@ BrowseReader::Rows BrowseTestReader::browseMidiFiles (QuilloDatabase& db, const 
     return rows;
 }
 
-std::vector<std::int64_t> BrowseTestReader::browseMidiFileIds (QuilloDatabase& db, const BrowseQuery& query, const LeadingIds* leading) const
+std::vector<std::int64_t> BrowseTestReader::browseMidiFileIds (LibraryConnection& db, const BrowseQuery& query, const LeadingIds* leading) const
 {
     ++idListReads;
     if (isSlow (query))
@@ -71,7 +71,7 @@ std::vector<std::int64_t> BrowseTestReader::browseMidiFileIds (QuilloDatabase& d
         runEndless (db);
         return {};
     }
-    QuilloDatabase::Statement statement (db.connection(), filteredSql ("id", "ORDER BY file_name, id").toRawUTF8());
+    LibraryStatement statement (db.connection(), filteredSql ("id", "ORDER BY file_name, id").toRawUTF8());
     bindText (statement, query);
     std::vector<std::int64_t> ids;
     while (statement.stepRow())
@@ -83,14 +83,14 @@ std::vector<std::int64_t> BrowseTestReader::browseMidiFileIds (QuilloDatabase& d
     return ids;
 }
 
-std::int64_t BrowseTestReader::getBrowseCount (QuilloDatabase& db, const BrowseQuery& query) const
+std::int64_t BrowseTestReader::getBrowseCount (LibraryConnection& db, const BrowseQuery& query) const
 {
-    QuilloDatabase::Statement statement (db.connection(), filteredSql ("COUNT(*)", "").toRawUTF8());
+    LibraryStatement statement (db.connection(), filteredSql ("COUNT(*)", "").toRawUTF8());
     bindText (statement, query);
     return statement.stepRow() ? statement.columnInt64 (0) : 0;
 }
 
-std::int64_t BrowseTestReader::getBrowseRank (QuilloDatabase& db, const BrowseQuery& query, std::int64_t fileId) const
+std::int64_t BrowseTestReader::getBrowseRank (LibraryConnection& db, const BrowseQuery& query, std::int64_t fileId) const
 {
     const auto ids = browseMidiFileIds (db, query);
     --idListReads;
@@ -98,11 +98,11 @@ std::int64_t BrowseTestReader::getBrowseRank (QuilloDatabase& db, const BrowseQu
     return found == ids.end() ? -1 : (std::int64_t) (found - ids.begin());
 }
 
-std::optional<BrowseReader::Rows> BrowseTestReader::getBrowseRowsByIds (QuilloDatabase& db, const std::vector<std::int64_t>& ids) const
+std::optional<BrowseReader::Rows> BrowseTestReader::getBrowseRowsByIds (LibraryConnection& db, const std::vector<std::int64_t>& ids) const
 {
     if (failRowsByIds.load())
         return std::nullopt;
-    QuilloDatabase::Statement statement (db.connection(), "SELECT id, file_name, file_path FROM midi_files WHERE id = ?1");
+    LibraryStatement statement (db.connection(), "SELECT id, file_name, file_path FROM midi_files WHERE id = ?1");
     Rows rows;
     for (const auto id : ids)
     {
@@ -114,17 +114,17 @@ std::optional<BrowseReader::Rows> BrowseTestReader::getBrowseRowsByIds (QuilloDa
     return rows;
 }
 
-std::int64_t BrowseTestReader::probeKeyFilterDensity (QuilloDatabase&, const BrowseQuery&) const
+std::int64_t BrowseTestReader::probeKeyFilterDensity (LibraryConnection&, const BrowseQuery&) const
 {
     return -1;
 }
 
-std::int64_t BrowseTestReader::internCollectionKey (QuilloDatabase&, const juce::String&) const
+std::int64_t BrowseTestReader::internCollectionKey (LibraryConnection&, const juce::String&) const
 {
     return collectionRef;
 }
 
-juce::String BrowseTestReader::getCollectionMembershipToken (QuilloDatabase&, std::int64_t) const
+juce::String BrowseTestReader::getCollectionMembershipToken (LibraryConnection&, std::int64_t) const
 {
     return storedToken;
 }

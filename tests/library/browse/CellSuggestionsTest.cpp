@@ -1,5 +1,4 @@
 #include "library/browse/SimilarFileReads.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/galaxy/GalaxyRows.h"
 
@@ -134,7 +133,7 @@ TEST_F (CellSuggestions, RandomDrumsAndKeys)
     EXPECT_TRUE (SimilarFileReads::getRandomDrumIds (closed, 3, {}).empty());
     EXPECT_EQ (SimilarFileReads::getRandomKeyWeighted (closed), "");
     EXPECT_TRUE (SimilarFileReads::findSuggestionsForCell (closed, "bass", 120, "", 0, 5, {}, true).empty());
-    EXPECT_TRUE (SimilarFileReads::findSimilarWithFingerprints (closed, 1, 5, QuilloDatabase::SimilarityMode::Combined).empty());
+    EXPECT_TRUE (SimilarFileReads::findSimilarWithFingerprints (closed, 1, 5, LibraryBrowse::SimilarityMode::Combined).empty());
     EXPECT_EQ (SimilarFileReads::getFingerprint (closed, 1), nullptr);
 }
 

@@ -1,7 +1,6 @@
 #include "library/browse/BrowseReads.h"
 #include "library/browse/CollectionMembership.h"
 #include "library/browse/LibraryCounts.h"
-#include "library/db/QuilloDatabase.h"
 
 #include "core/collections/FlexibleCollection.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -23,7 +22,7 @@ struct Membership : ::testing::Test
     std::vector<std::int64_t> storedMembers (std::int64_t ref)
     {
         std::vector<std::int64_t> ids;
-        QuilloDatabase::Statement query (db.connection(), "SELECT file_id FROM collection_membership WHERE collection_ref = ?1 ORDER BY file_id");
+        LibraryStatement query (db.connection(), "SELECT file_id FROM collection_membership WHERE collection_ref = ?1 ORDER BY file_id");
         query.bind (1, ref);
         while (query.stepRow())
             ids.push_back (query.columnInt64 (0));
@@ -63,7 +62,7 @@ TEST_F (Membership, RebuildStoresTheMembersAndTheToken)
 
     // Browsing with the reference reads the rows; a count narrowed by nothing else counts
     // them directly, so a row written behind the rule's back shows.
-    QuilloDatabase::BrowseQuery query;
+    LibraryBrowse::BrowseQuery query;
     query.smartCollection = &kicks;
     query.collectionRef = ref;
     EXPECT_EQ (BrowseReads::browseMidiFiles (db, query).size(), 3u);
@@ -74,7 +73,7 @@ TEST_F (Membership, RebuildStoresTheMembersAndTheToken)
     query.collectionRef = -1;
     EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 3);
     // With no collection set the reference adds no condition.
-    QuilloDatabase::BrowseQuery bare;
+    LibraryBrowse::BrowseQuery bare;
     bare.collectionRef = ref;
     bare.minR = 5;
     EXPECT_EQ (BrowseReads::getBrowseCount (db, bare), 3);

@@ -1,5 +1,4 @@
 #include "library/browse/BrowseReads.h"
-#include "library/db/QuilloDatabase.h"
 
 #include "library/records/KeyFilterState.h"
 #include "library/records/TypeFilterState.h"

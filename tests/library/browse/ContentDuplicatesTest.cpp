@@ -1,5 +1,4 @@
 #include "library/browse/SimilarFileReads.h"
-#include "library/db/QuilloDatabase.h"
 
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
@@ -7,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-
 using quillo::test::addFileRow;
 using quillo::test::idsOf;
-using Strictness = QuilloDatabase::DuplicateStrictness;
+using Strictness = LibraryBrowse::DuplicateStrictness;
 
 namespace
 {

@@ -1,6 +1,5 @@
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/SimilarFileReads.h"
-#include "library/db/QuilloDatabase.h"
 
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/library/browse/SuggestionIds.h"
@@ -19,7 +18,7 @@ namespace
 std::vector<std::int64_t> byDistanceStatement (QuilloDatabase& db, std::int64_t origin, int limit)
 {
     const auto source = FileRecordReads::getSuggestionRecordById (db, origin);
-    QuilloDatabase::Statement whole (db.connection(), "SELECT id,"
+    LibraryStatement whole (db.connection(), "SELECT id,"
                                                       " ABS(tempo - ?1) / 140.0 + ABS(note_count - ?2) / 5000.0 + ABS(duration - ?3) / 32.0 +"
                                                       " CASE WHEN key = ?4 THEN 0.0 ELSE 0.5 END AS distance"
                                                       " FROM midi_files WHERE id != ?5 ORDER BY distance IS NULL, distance, id LIMIT ?6");
@@ -37,7 +36,7 @@ std::vector<std::int64_t> byDistanceStatement (QuilloDatabase& db, std::int64_t 
 
 bool run (QuilloDatabase& db, const char* sql)
 {
-    QuilloDatabase::Statement statement (db.connection(), sql);
+    LibraryStatement statement (db.connection(), sql);
     return statement.stepDone();
 }
 
@@ -69,7 +68,7 @@ struct NearestByMetadata : ::testing::Test
 
     std::vector<std::int64_t> everyId()
     {
-        QuilloDatabase::Statement query (db().connection(), "SELECT id FROM midi_files ORDER BY id");
+        LibraryStatement query (db().connection(), "SELECT id FROM midi_files ORDER BY id");
         std::vector<std::int64_t> ids;
         while (query.stepRow())
             ids.push_back (query.columnInt64 (0));

@@ -1,6 +1,5 @@
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/LibraryCounts.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 
 #include "library/browse/SuggestionRecordFromRow.h"
@@ -119,7 +118,7 @@ TEST_F (FileRecords, SuggestionRecords)
     EXPECT_EQ (missing.rhythmSimilarity, -1.0f);
     EXPECT_EQ (missing.chordSimilarity, -1.0f);
 
-    QuilloDatabase::Statement tenColumns (db.connection(), "SELECT id, file_name, file_path, key, duration, tempo, note_count, track_count,"
+    LibraryStatement tenColumns (db.connection(), "SELECT id, file_name, file_path, key, duration, tempo, note_count, track_count,"
                                                            " file_size, midi_classification FROM midi_files WHERE id = ?1");
     tenColumns.bind (1, ids[1]);
     ASSERT_TRUE (tenColumns.stepRow());

@@ -1,7 +1,6 @@
 #include "library/browse/CollectionMembership.h"
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/LibraryCounts.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 
 #include "core/collections/FlexibleCollection.h"
@@ -22,7 +21,7 @@ namespace
 {
 void setColumn (QuilloDatabase& db, std::int64_t id, const char* column, const juce::String& value)
 {
-    QuilloDatabase::Statement update (db.connection(), (juce::String ("UPDATE midi_files SET ") + column + " = ?1 WHERE id = ?2").toRawUTF8());
+    LibraryStatement update (db.connection(), (juce::String ("UPDATE midi_files SET ") + column + " = ?1 WHERE id = ?2").toRawUTF8());
     ASSERT_TRUE (update);
     update.bind (1, value);
     update.bind (2, id);
@@ -39,13 +38,13 @@ std::int64_t keyedFile (QuilloDatabase& db, std::int64_t folder, const juce::Str
 }
 
 // One root's (both, major, minor).
-std::vector<int> countsOf (const std::map<juce::String, QuilloDatabase::KeyRootModeCounts>& counts, const char* root)
+std::vector<int> countsOf (const std::map<juce::String, LibraryBrowse::KeyRootModeCounts>& counts, const char* root)
 {
     const auto& c = counts.at (root);
     return { c.both, c.major, c.minor };
 }
 
-juce::StringArray pathsOf (const std::vector<QuilloDatabase::ExistingFile>& files)
+juce::StringArray pathsOf (const std::vector<LibraryBrowse::ExistingFile>& files)
 {
     juce::StringArray paths;
     for (const auto& f : files)

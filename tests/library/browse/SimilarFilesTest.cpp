@@ -1,6 +1,5 @@
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/SimilarFileReads.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/galaxy/GalaxyRows.h"
 
 #include "library/db/GalaxyBlobCodec.h"
@@ -14,7 +13,7 @@ using quillo::test::addFileRow;
 using quillo::test::idsOf;
 using quillo::test::FileRow;
 using quillo::test::ScopedLogCapture;
-using Mode = QuilloDatabase::SimilarityMode;
+using Mode = LibraryBrowse::SimilarityMode;
 
 namespace
 {
@@ -94,14 +93,14 @@ TEST_F (SimilarFiles, MetadataNearnessKeepsTheOrderOfSortingWholeRows)
         if (i % 30 == 1)
             origins.push_back (id);
     }
-    QuilloDatabase::Statement remove (db.connection(), "DELETE FROM midi_files WHERE id % 13 = 5");
+    LibraryStatement remove (db.connection(), "DELETE FROM midi_files WHERE id % 13 = 5");
     ASSERT_TRUE (remove.stepDone());
 
     for (const auto origin : origins)
         for (const int limit : { -1, 0, 1, 7, 40, 200 })
         {
             const auto source = FileRecordReads::getSuggestionRecordById (db, origin);
-            QuilloDatabase::Statement whole (db.connection(),
+            LibraryStatement whole (db.connection(),
                                              "SELECT id, file_name, file_path, key, duration, tempo, note_count, track_count,"
                                              " file_size, midi_classification, last_modified,"
                                              " ABS(tempo - ?1) / 140.0 + ABS(note_count - ?2) / 5000.0 + ABS(duration - ?3) / 32.0 +"
@@ -191,7 +190,7 @@ TEST_F (SimilarFiles, FingerprintRowsAndBrokenRhythmBlobs)
 
     // Plain floats under codec 0 are read as they are.
     const auto plain = GalaxyBlobCodec::encodeF32LE ({ 1.5f });
-    QuilloDatabase::Statement update (db.connection(), "UPDATE midi_fingerprints SET rhythm_onsets = ?1, rhythm_codec = ?2");
+    LibraryStatement update (db.connection(), "UPDATE midi_fingerprints SET rhythm_onsets = ?1, rhythm_codec = ?2");
     update.bindBlob (1, plain.getData(), plain.getSize());
     update.bind (2, 0);
     ASSERT_TRUE (update.stepDone());

@@ -35,7 +35,7 @@ struct GalaxyEarthCoordsStore : quillo::test::GalaxyTestLibrary
     std::int64_t storedRows() { return scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE earth_x IS NOT NULL"); }
     std::int64_t storedSize() { return scalar ("SELECT COALESCE(earth_grid_size, -1) FROM galaxy_layout_meta WHERE layout_version = 2"); }
 
-    const std::vector<QuilloDatabase::EarthCoord> coords { { 1, 0.25f, 0.25f }, { 2, 0.75f, 0.25f }, { 3, 0.25f, 0.75f } };
+    const std::vector<LibraryBrowse::EarthCoord> coords { { 1, 0.25f, 0.25f }, { 2, 0.75f, 0.25f }, { 3, 0.25f, 0.75f } };
 };
 } // namespace
 

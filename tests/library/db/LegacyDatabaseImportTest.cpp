@@ -21,7 +21,7 @@ using quillo::test::RawSqlite;
 using quillo::test::readBytes;
 using quillo::test::ScopedLogCapture;
 using quillo::test::writeBytes;
-using Result = QuilloDatabase::DbImportResult;
+using Result = LibraryBrowse::DbImportResult;
 
 namespace
 {
@@ -126,7 +126,7 @@ TEST (LegacyDatabaseImport, ImportsIntoAnEmptyPlaceAndUpgrades)
     std::vector<int> phases;
     std::atomic<bool> cancel { false };
     const auto result = runImport (source, target, cancel, LegacyImportFiles::systemFileLayer(),
-                                   [&] (QuilloDatabase::DbImportProgress p) { if (phases.empty() || phases.back() != p.phase) phases.push_back (p.phase); });
+                                   [&] (LibraryBrowse::DbImportProgress p) { if (phases.empty() || phases.back() != p.phase) phases.push_back (p.phase); });
     EXPECT_EQ (result.status, 0) << result.message;
     EXPECT_EQ (result.message, "imported");
     EXPECT_EQ (phases, (std::vector<int> { 0, 1, 2, 3 }));
@@ -138,7 +138,7 @@ TEST (LegacyDatabaseImport, ImportsIntoAnEmptyPlaceAndUpgrades)
     QuilloDatabase imported;
     ASSERT_TRUE (imported.open (target));
     EXPECT_TRUE (imported.hasColumn ("midi_files_fts", "instruments_data"));
-    QuilloDatabase::Statement search (imported.connection(), "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH 'groove'");
+    LibraryStatement search (imported.connection(), "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH 'groove'");
     ASSERT_TRUE (search.stepRow());
     EXPECT_EQ (search.columnInt (0), 3);
     EXPECT_EQ (folderPaths (source), "/Legacy/Loops") << "the source is only read";
@@ -179,7 +179,7 @@ TEST (LegacyDatabaseImport, CancelDuringTheCopyLeavesNoCopy)
     const auto before = readBytes (target);
     std::atomic<bool> cancel { false };
     const auto result = runImport (source, target, cancel, LegacyImportFiles::systemFileLayer(),
-                                   [&] (QuilloDatabase::DbImportProgress p) { if (p.phase == 0) cancel = true; });
+                                   [&] (LibraryBrowse::DbImportProgress p) { if (p.phase == 0) cancel = true; });
     EXPECT_EQ (result.status, 1);
     EXPECT_EQ (result.message, "cancelled");
     EXPECT_EQ (readBytes (target), before);

@@ -94,7 +94,7 @@ TEST (LibraryConcurrency, WriterInAnotherProcessWhileTheSchemaIsReopened)
 
         QuilloDatabase db;
         ASSERT_TRUE (db.open (file)) << db.getOpenError();
-        QuilloDatabase::Statement search (db.connection(), "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH 'violin'");
+        LibraryStatement search (db.connection(), "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH 'violin'");
         ASSERT_TRUE (search.stepRow()) << db.lastError();
         done = child.poll ("done");
         // Leaves the writer room: SQLite's busy wait backs off to sleeps of 25 to
@@ -108,7 +108,7 @@ TEST (LibraryConcurrency, WriterInAnotherProcessWhileTheSchemaIsReopened)
     QuilloDatabase db;
     ASSERT_TRUE (db.open (file));
     EXPECT_TRUE (db.execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('integrity-check')"));
-    QuilloDatabase::Statement counts (db.connection(),
+    LibraryStatement counts (db.connection(),
                                       "SELECT (SELECT COUNT(*) FROM midi_files WHERE instruments_data LIKE '%Violin%'),"
                                       " (SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH 'violin')");
     ASSERT_TRUE (counts.stepRow());
@@ -253,7 +253,7 @@ TEST (LibraryConcurrency, AnUpgradeInProgressHidesNoTableFromAnotherProcess)
         // Through the library's own statements, on this other connection.
         std::thread writer ([&]
                             {
-                                QuilloDatabase::Statement write (other.handle(), c.write);
+                                LibraryStatement write (other.handle(), c.write);
                                 reload.armed = true;
                                 writeOk = write.stepDone();
                                 signals.raise (written);

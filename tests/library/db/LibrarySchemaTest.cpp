@@ -19,7 +19,7 @@ namespace
 {
 juce::String ftsMatches (QuilloDatabase& db, const juce::String& term)
 {
-    QuilloDatabase::Statement query (db.connection(),
+    LibraryStatement query (db.connection(),
                                      "SELECT group_concat(rowid, ',') FROM midi_files_fts WHERE midi_files_fts MATCH ?1");
     query.bind (1, term);
     return query.stepRow() && ! query.isNull (0) ? query.columnText (0) : "<none>";
@@ -46,7 +46,7 @@ TEST (LibrarySchema, RangeChecksRejectOutOfRangeValues)
     for (const auto& c : cases)
     {
         const auto sql = "UPDATE midi_files SET " + juce::String (c.column) + " = ?1 WHERE id = ?2";
-        QuilloDatabase::Statement update (db.connection(), sql.toRawUTF8());
+        LibraryStatement update (db.connection(), sql.toRawUTF8());
         update.bind (1, c.value);
         update.bind (2, id);
         EXPECT_EQ (update.stepDone(), c.accepted) << c.column << " = " << c.value;
@@ -71,7 +71,7 @@ TEST (LibrarySchema, FullTextIndexFollowsInsertsUpdatesAndDeletes)
     // the index (rows changed, trigger programs included).
     const auto totalChanges = [&]
     {
-        QuilloDatabase::Statement query (db.connection(), "SELECT total_changes()");
+        LibraryStatement query (db.connection(), "SELECT total_changes()");
         return query.stepRow() ? query.columnInt64 (0) : -1;
     };
     const auto before = totalChanges();
@@ -129,7 +129,7 @@ TEST (LibrarySchema, DeletingAFolderRowCascadesToEveryDependentRow)
                          "drum_subfolder_paths", "excluded_subfolder_paths" })
     {
         const auto sql = juce::String ("SELECT COUNT(*) FROM ") + table;
-        QuilloDatabase::Statement count (db.connection(), sql.toRawUTF8());
+        LibraryStatement count (db.connection(), sql.toRawUTF8());
         ASSERT_TRUE (count.stepRow());
         EXPECT_EQ (count.columnInt (0), 0) << table;
     }
@@ -144,7 +144,7 @@ TEST (LibrarySchema, TriggersAreStoredWithTheTextsTheSchemaKnows)
     triggers.push_back (LibrarySchema::fileTimestampTrigger);
     for (const auto& trigger : triggers)
     {
-        QuilloDatabase::Statement stored (db.connection(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+        LibraryStatement stored (db.connection(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
         stored.bind (1, juce::String (trigger.name));
         ASSERT_TRUE (stored.stepRow()) << trigger.name;
         EXPECT_EQ (stored.columnText (0), juce::String (trigger.createSql)) << trigger.name;
@@ -173,7 +173,7 @@ TEST (LibrarySchema, ClosingAfterAnAnalyzedOpenLeavesTheStatisticsAlone)
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (file));
-        QuilloDatabase::Statement query (db.connection(), "SELECT COUNT(*) FROM midi_files WHERE key = 'C'");
+        LibraryStatement query (db.connection(), "SELECT COUNT(*) FROM midi_files WHERE key = 'C'");
         ASSERT_TRUE (query.stepRow());
     }
     RawSqlite raw (file);

@@ -32,7 +32,7 @@ TEST (LogCopy, CommitsUnderAHoldLeaveTheLogAndACopyPutsEveryRowInTheFile)
         EXPECT_GT (hold.pagesInLog(), 100) << "the log grew past the connection's own copy length";
         EXPECT_EQ (rowsInFileAlone (library, "notes"), 0) << "nothing was copied at the commit";
     }
-    QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
+    LibraryStatement pages (db.connection(), "PRAGMA wal_autocheckpoint");
     ASSERT_TRUE (pages.stepRow());
     EXPECT_EQ (pages.columnInt (0), 100) << "the connection copies by itself again";
 

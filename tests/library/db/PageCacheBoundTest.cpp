@@ -34,7 +34,7 @@ TEST (PageCacheBoundTest, HoldsTheCacheToTheBoundWhileItLivesAndSetsBackTheSizeI
     const auto readAll = [&]
     {
         ASSERT_TRUE (db.execute ("PRAGMA shrink_memory"));
-        QuilloDatabase::Statement rows (connection, "SELECT file_path FROM midi_files NOT INDEXED");
+        LibraryStatement rows (connection, "SELECT file_path FROM midi_files NOT INDEXED");
         while (rows.stepRow())
         {
         }

@@ -24,7 +24,7 @@ struct BackfillLibrary : ::testing::Test
 
     juce::String column (const char* sql)
     {
-        QuilloDatabase::Statement query (db.connection(), sql);
+        LibraryStatement query (db.connection(), sql);
         juce::StringArray values;
         while (query.stepRow())
             values.add (query.isNull (0) ? juce::String ("<null>") : query.columnText (0));
@@ -39,7 +39,7 @@ struct BackfillLibrary : ::testing::Test
         {
             const auto id = addFile (db, 0, "/fp/" + juce::String (i) + ".mid");
             const auto plain = GalaxyBlobCodec::encodeF32LE ({ (float) i, 0.5f });
-            QuilloDatabase::Statement insert (db.connection(),
+            LibraryStatement insert (db.connection(),
                                               "INSERT INTO midi_fingerprints (file_id, rhythm_onsets, rhythm_codec) VALUES (?1, ?2, 0)");
             insert.bind (1, id);
             insert.bindBlob (2, plain.getData(), plain.getSize());
@@ -86,7 +86,7 @@ TEST_F (BackfillLibrary, CancelledTimeSignatureRunStillWritesItsBatch)
     ASSERT_TRUE (db.execute ("BEGIN"));
     for (int i = 0; i < 300; ++i)
     {
-        QuilloDatabase::Statement insert (db.connection(),
+        LibraryStatement insert (db.connection(),
                                           "INSERT INTO midi_files (file_name, file_path, date_added) VALUES ('p.mid', ?1, 1)");
         insert.bind (1, i == 0 ? plain.getFullPathName() : plain.getFullPathName() + "." + juce::String (i));
         ASSERT_TRUE (insert.stepDone());
@@ -116,7 +116,7 @@ TEST_F (BackfillLibrary, RhythmCodecReportsEveryBatch)
     EXPECT_EQ (column ("SELECT COUNT(*) FROM midi_fingerprints WHERE rhythm_codec = 1 AND hex(substr(rhythm_onsets, 1, 2)) = '789C'"),
                "1200");
 
-    QuilloDatabase::Statement row (db.connection(), "SELECT rhythm_onsets FROM midi_fingerprints WHERE file_id = 8");
+    LibraryStatement row (db.connection(), "SELECT rhythm_onsets FROM midi_fingerprints WHERE file_id = 8");
     ASSERT_TRUE (row.stepRow());
     EXPECT_EQ (GalaxyBlobCodec::decodeF32LEZlib (row.columnBlob (0), (size_t) row.columnBytes (0)), (std::vector<float> { 7.0f, 0.5f }));
 

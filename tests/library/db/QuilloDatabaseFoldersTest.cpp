@@ -18,7 +18,7 @@ struct FolderLibrary : ::testing::Test
 
     int count (const char* sql)
     {
-        QuilloDatabase::Statement query (db.connection(), sql);
+        LibraryStatement query (db.connection(), sql);
         return query.stepRow() ? query.columnInt (0) : -1;
     }
 
@@ -315,7 +315,7 @@ TEST_F (FolderLibrary, PurgeRemovesOnlyTheFolderRowsUnderTheSubfolder)
             EXPECT_EQ (cursor, "/A/Sub/foreign.mid");
         }
     }
-    QuilloDatabase::Statement paths (db.connection(), "SELECT group_concat(file_path, ',') FROM (SELECT file_path FROM midi_files ORDER BY file_path)");
+    LibraryStatement paths (db.connection(), "SELECT group_concat(file_path, ',') FROM (SELECT file_path FROM midi_files ORDER BY file_path)");
     ASSERT_TRUE (paths.stepRow());
     EXPECT_EQ (paths.columnText (0), "/A/Sub.mid,/A/Sub/foreign.mid,/A/Sub0.mid,/A/Sub2/z.mid");
 

@@ -13,7 +13,7 @@ namespace
 {
 int scalar (QuilloDatabase& db, const char* sql)
 {
-    QuilloDatabase::Statement query (db.connection(), sql);
+    LibraryStatement query (db.connection(), sql);
     EXPECT_TRUE (query) << sql << ": " << db.lastError();
     return query && query.stepRow() ? query.columnInt (0) : -1;
 }
@@ -22,7 +22,7 @@ juce::String matchingNames (QuilloDatabase& db, const char* where)
 {
     const auto sql = juce::String ("SELECT group_concat(file_name, ',') FROM (SELECT file_name FROM midi_files m WHERE ") + where
                      + " ORDER BY id)";
-    QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
+    LibraryStatement query (db.connection(), sql.toRawUTF8());
     return query && query.stepRow() ? query.columnText (0) : "<error>";
 }
 
@@ -34,7 +34,7 @@ struct FunctionLibrary : ::testing::Test
         for (auto* key : { "C minor", "C# minor", "Db major", "A minor (C major)", "" })
         {
             const auto id = quillo::test::addFile (db, 0, "/k/" + juce::String (key).replaceCharacter (' ', '_') + "x.mid");
-            QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1 WHERE id = ?2");
+            LibraryStatement update (db.connection(), "UPDATE midi_files SET key = ?1 WHERE id = ?2");
             update.bind (1, juce::String (key));
             update.bind (2, id);
             ASSERT_TRUE (update.stepDone());
@@ -127,14 +127,14 @@ TEST_F (FunctionLibrary, TextThatIsNotUtf8IsReadWithReplacementCharacters)
     };
     for (const auto& c : cases)
     {
-        QuilloDatabase::Statement query (db.connection(), c.sql);
+        LibraryStatement query (db.connection(), c.sql);
         ASSERT_TRUE (query && query.stepRow()) << c.sql;
         EXPECT_EQ (query.columnText (0), c.expected) << c.sql;
     }
 
     // The same holds for the arguments of our SQL functions.
     const auto id = quillo::test::addFile (db, 0, "/k/latin.mid");
-    QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = CAST(x'43e9' AS TEXT) WHERE id = ?1");
+    LibraryStatement update (db.connection(), "UPDATE midi_files SET key = CAST(x'43e9' AS TEXT) WHERE id = ?1");
     update.bind (1, id);
     ASSERT_TRUE (update.stepDone());
     EXPECT_EQ (scalar (db, "SELECT COUNT(*) FROM midi_files m WHERE quillo_key_root_match(m.key, 'C', 0) >= 0"), 6);

@@ -25,7 +25,7 @@ struct GalaxyLibrary : ::testing::Test
 
     std::int64_t scalar (const char* sql)
     {
-        QuilloDatabase::Statement query (db.connection(), sql);
+        LibraryStatement query (db.connection(), sql);
         return query.stepRow() ? query.columnInt64 (0) : -999;
     }
 
@@ -45,7 +45,7 @@ TEST_F (GalaxyLibrary, FingerprintRowIsExactlyTheRecord)
     EXPECT_EQ (scalar ("SELECT melody_intervals IS NULL AND chord_degrees IS NULL AND rhythm_codec = 1 FROM midi_fingerprints"), 1)
         << "empty lists are NULL and nothing of the earlier row is merged";
 
-    QuilloDatabase::Statement row (db.connection(), "SELECT rhythm_onsets, rhythm_codec FROM midi_fingerprints WHERE file_id = 1");
+    LibraryStatement row (db.connection(), "SELECT rhythm_onsets, rhythm_codec FROM midi_fingerprints WHERE file_id = 1");
     ASSERT_TRUE (row.stepRow());
     EXPECT_EQ (GalaxyBlobCodec::decodeRhythmOnsets (row.columnBlob (0), (size_t) row.columnBytes (0), row.columnInt (1)),
                std::vector<float> { 0.25f });
@@ -200,7 +200,7 @@ TEST_F (GalaxyLibrary, LayoutVersionsAndPoints)
 
 TEST_F (GalaxyLibrary, MetaKeepsTheGridSizeOfItsVersion)
 {
-    QuilloDatabase::GalaxyLayoutMeta meta;
+    LibraryBrowse::GalaxyLayoutMeta meta;
     meta.layoutVersion = 5;
     meta.vectorCount = 3;
     meta.method = "full_umap_v4";

@@ -29,7 +29,7 @@ protected:
     std::int64_t fileWithGenre (const juce::String& name, const char* genre, const char* source)
     {
         const auto id = addFile (db, folder, "/music/" + name);
-        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET genre = ?1, genre_source = ?2 WHERE id = ?3");
+        LibraryStatement update (db.connection(), "UPDATE midi_files SET genre = ?1, genre_source = ?2 WHERE id = ?3");
         if (genre != null)
             update.bind (1, juce::String (genre));
         if (source != null)
@@ -42,7 +42,7 @@ protected:
     // NULL shown as <NULL>, so '' and NULL differ.
     juce::String column (std::int64_t id, const char* name)
     {
-        QuilloDatabase::Statement query (db.connection(), (juce::String ("SELECT ") + name + " FROM midi_files WHERE id = ?1").toRawUTF8());
+        LibraryStatement query (db.connection(), (juce::String ("SELECT ") + name + " FROM midi_files WHERE id = ?1").toRawUTF8());
         query.bind (1, id);
         if (! query.stepRow())
             return "<no row>";

@@ -17,7 +17,7 @@ using quillo::test::freshLibraryFile;
 using quillo::test::LibraryChild;
 using quillo::test::RawSqlite;
 using quillo::test::ScopedLogCapture;
-using OptimizeStep = QuilloDatabase::OptimizeStep;
+using OptimizeStep = LibraryBrowse::OptimizeStep;
 
 TEST (QuilloDatabaseMaintenance, IntegrityClassifier)
 {
@@ -53,7 +53,7 @@ TEST (QuilloDatabaseMaintenance, HealthyRunLogsEveryStepInOrder)
 
     ScopedLogCapture log;
     std::vector<OptimizeStep> steps;
-    QuilloDatabase::OptimizeStatus status;
+    LibraryBrowse::OptimizeStatus status;
     EXPECT_TRUE (LibraryMaintenance::optimize (db, [&] (OptimizeStep s) { steps.push_back (s); }, {}, true, &status));
     EXPECT_EQ (status.code, 0);
     EXPECT_EQ (steps, (std::vector<OptimizeStep> { OptimizeStep::IntegrityCheck, OptimizeStep::Analyze, OptimizeStep::RemoveDuplicates,
@@ -99,7 +99,7 @@ TEST (QuilloDatabaseMaintenance, RemovesDuplicatesOrphansAndFixesFolderFlags)
     EXPECT_TRUE (log.contains ("DB optimize: removed 1 orphan fingerprint rows"));
     EXPECT_TRUE (log.contains ("galaxy orphan sweep: removed 1 parentless row(s)"));
 
-    QuilloDatabase::Statement ids (db.connection(), "SELECT group_concat(id, ',') FROM midi_files");
+    LibraryStatement ids (db.connection(), "SELECT group_concat(id, ',') FROM midi_files");
     ASSERT_TRUE (ids.stepRow());
     EXPECT_EQ (ids.columnText (0), "2,3") << "the newest row of a path stays";
     const auto folders = WatchedFolderRows::getWatchedFolders (db, false);
@@ -124,7 +124,7 @@ TEST (QuilloDatabaseMaintenance, DamagedLibraryIsNeverRewritten)
     ASSERT_TRUE (db.open (file)) << db.getOpenError();
 
     ScopedLogCapture log;
-    QuilloDatabase::OptimizeStatus status;
+    LibraryBrowse::OptimizeStatus status;
     EXPECT_FALSE (LibraryMaintenance::optimize (db, {}, {}, true, &status));
     EXPECT_EQ (status.code, 1);
     EXPECT_TRUE (status.detail.isNotEmpty());
@@ -145,14 +145,14 @@ TEST (QuilloDatabaseMaintenance, CancelFromTheStartStopsTheIntegrityCheck)
     std::atomic<bool> flag { false };
     db.setCancelFlag (&flag);
     ScopedLogCapture log;
-    QuilloDatabase::OptimizeStatus status;
+    LibraryBrowse::OptimizeStatus status;
     EXPECT_FALSE (LibraryMaintenance::optimize (db, {}, [] { return true; }, true, &status));
     EXPECT_EQ (status.code, 2);
     EXPECT_EQ (log.countStartingWith ("DB optimize: integrity_check did not complete, rc=9"), 1) << log.lines().joinIntoString ("\n");
 
     // The connection's own cancel flag works again afterwards.
     flag = true;
-    QuilloDatabase::Statement longQuery (db.connection(),
+    LibraryStatement longQuery (db.connection(),
                                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) SELECT COUNT(*) FROM n");
     EXPECT_EQ (longQuery.step(), SQLITE_INTERRUPT);
 }
@@ -170,7 +170,7 @@ TEST (QuilloDatabaseMaintenance, RefusesWhileAnotherProcessHoldsTheLock)
     ASSERT_TRUE (child.waitFor ("held", std::chrono::seconds (60)));
 
     ScopedLogCapture log;
-    QuilloDatabase::OptimizeStatus status;
+    LibraryBrowse::OptimizeStatus status;
     EXPECT_FALSE (LibraryMaintenance::optimize (db, {}, {}, true, &status));
     EXPECT_EQ (status.code, 3);
     EXPECT_EQ (status.detail, "library is temporarily locked by maintenance, please retry");

@@ -150,7 +150,7 @@ TEST (QuilloDatabaseReadOnly, ReadsBesideAnOpenWriterAndRefusesWrites)
     EXPECT_EQ (QuilloDatabase::getFileIdentity (file).valid, true);
     EXPECT_EQ (reader.stillSameFile(), 0);
     {
-        QuilloDatabase::Statement count (reader.connection(), "SELECT COUNT(*) FROM watched_folders");
+        LibraryStatement count (reader.connection(), "SELECT COUNT(*) FROM watched_folders");
         ASSERT_TRUE (count.stepRow());
         EXPECT_EQ (count.columnInt (0), 1);
     }

@@ -13,7 +13,7 @@
 using quillo::test::addFolder;
 using quillo::test::freshLibraryFile;
 using quillo::test::ScopedLogCapture;
-using Item = QuilloDatabase::RelocateItem;
+using Item = LibraryBrowse::RelocateItem;
 
 namespace
 {
@@ -24,7 +24,7 @@ struct RelocationLibrary : ::testing::Test
     // A file row with its own relative path (bound values).
     std::int64_t addFile (std::int64_t folderId, const juce::String& path, const juce::String& relative, int rating = 0)
     {
-        QuilloDatabase::Statement insert (db.connection(),
+        LibraryStatement insert (db.connection(),
                                           "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added,"
                                           " rating, description) VALUES (?1, ?2, ?3, ?4, 1, ?5, 'groove')");
         insert.bind (1, path.fromLastOccurrenceOf ("/", false, false));

@@ -27,7 +27,7 @@ struct RowLibrary : ::testing::Test
 
     juce::String text (const juce::String& sql)
     {
-        QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
+        LibraryStatement query (db.connection(), sql.toRawUTF8());
         return query.stepRow() ? (query.isNull (0) ? juce::String ("<null>") : query.columnText (0)) : "<no row>";
     }
 
@@ -92,7 +92,7 @@ TEST_F (RowLibrary, RenameKeepsTheRelativePathInStep)
     EXPECT_FALSE (RowWrites::updateFilePathName (db, a, "", "x.mid"));
     EXPECT_FALSE (RowWrites::updateFilePathName (db, 999, "/r/z.mid", "z.mid"));
 
-    QuilloDatabase::Statement search (db.connection(), "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'new'");
+    LibraryStatement search (db.connection(), "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'new'");
     ASSERT_TRUE (search.stepRow());
     EXPECT_EQ (search.columnInt64 (0), a) << "the new name is searchable at once";
 }
@@ -188,7 +188,7 @@ TEST_F (RowLibrary, GenreTagRewrites)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.stored);
-        QuilloDatabase::Statement set (db.connection(), "UPDATE midi_files SET genre = ?1, genre_source = ?2 WHERE id = ?3");
+        LibraryStatement set (db.connection(), "UPDATE midi_files SET genre = ?1, genre_source = ?2 WHERE id = ?3");
         set.bind (1, juce::String (c.stored));
         set.bind (2, juce::String (c.source));
         set.bind (3, a);

@@ -179,7 +179,7 @@ TEST_F (GalaxyLayoutCoordinatorTest, MissingVectorsThatDoNotDecodePlaceNothing)
     storeVectors (1, 60);
     place (1, 58, 1);
     storeMeta (1, "full_umap_v4");
-    QuilloDatabase::Statement corrupt (db.connection(), "UPDATE galaxy_vectors SET vector = ?1 WHERE file_id >= 59");
+    LibraryStatement corrupt (db.connection(), "UPDATE galaxy_vectors SET vector = ?1 WHERE file_id >= 59");
     const char bytes[] = { 1, 2, 3 };
     corrupt.bindBlob (1, bytes, sizeof (bytes));
     ASSERT_TRUE (corrupt.stepDone());

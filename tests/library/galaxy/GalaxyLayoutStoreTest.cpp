@@ -28,7 +28,7 @@ struct GalaxyLayoutStoreTest : quillo::test::GalaxyTestLibrary
 
     juce::String metaOf (std::int64_t version)
     {
-        QuilloDatabase::Statement query (db.connection(),
+        LibraryStatement query (db.connection(),
                                          "SELECT vector_count || '|' || method || '|' || interpolated_count || '|' || duration_ms"
                                          " || '|' || trigger_reason || '|' || earth_grid_size FROM galaxy_layout_meta WHERE layout_version = ?1");
         query.bind (1, version);

@@ -39,7 +39,7 @@ void GalaxyTestLibrary::storeVectors (std::int64_t firstId, std::int64_t lastId,
 
 void GalaxyTestLibrary::place (std::int64_t firstId, std::int64_t lastId, std::int64_t layoutVersion)
 {
-    std::vector<QuilloDatabase::GalaxyLayoutPoint> points;
+    std::vector<LibraryBrowse::GalaxyLayoutPoint> points;
     for (auto id = firstId; id <= lastId; ++id)
         points.push_back (layoutPoint (id, (float) (id % 10) / 10.0f, (float) (id % 7) / 7.0f, layoutVersion));
     ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, points));
@@ -47,7 +47,7 @@ void GalaxyTestLibrary::place (std::int64_t firstId, std::int64_t lastId, std::i
 
 void GalaxyTestLibrary::storeMeta (std::int64_t layoutVersion, const juce::String& method, int vectorCount)
 {
-    QuilloDatabase::GalaxyLayoutMeta meta;
+    LibraryBrowse::GalaxyLayoutMeta meta;
     meta.layoutVersion = layoutVersion;
     meta.method = method;
     meta.vectorCount = vectorCount;
@@ -56,19 +56,19 @@ void GalaxyTestLibrary::storeMeta (std::int64_t layoutVersion, const juce::Strin
 
 std::int64_t GalaxyTestLibrary::scalar (const juce::String& sql)
 {
-    QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
+    LibraryStatement query (db.connection(), sql.toRawUTF8());
     return query && query.stepRow() ? query.columnInt64 (0) : -999;
 }
 
 juce::String GalaxyTestLibrary::text (const juce::String& sql)
 {
-    QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
+    LibraryStatement query (db.connection(), sql.toRawUTF8());
     return query && query.stepRow() ? query.columnText (0) : "<none>";
 }
 
 std::int64_t GalaxyTestLibrary::pointCount (std::int64_t layoutVersion)
 {
-    QuilloDatabase::Statement query (db.connection(), "SELECT COUNT(*) FROM galaxy_layout WHERE layout_version = ?1");
+    LibraryStatement query (db.connection(), "SELECT COUNT(*) FROM galaxy_layout WHERE layout_version = ?1");
     query.bind (1, layoutVersion);
     return query.stepRow() ? query.columnInt64 (0) : -999;
 }

@@ -3,7 +3,6 @@
 #include "library/rename/BatchRenameRunner.h"
 
 #include "library/browse/FileRecordReads.h"
-#include "library/db/QuilloDatabase.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestHome.h"

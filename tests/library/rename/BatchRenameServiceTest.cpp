@@ -5,7 +5,6 @@
 
 #include "app/paths/PathProvider.h"
 #include "library/browse/FileRecordReads.h"
-#include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"

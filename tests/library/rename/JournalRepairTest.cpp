@@ -2,7 +2,6 @@
 #include "library/rename/BatchRenameRunner.h"
 
 #include "library/browse/FileRecordReads.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/rename/RenameJournal.h"
 #include "tests/library/LibraryTestSupport.h"

@@ -2,7 +2,6 @@
 // a fresh open: every file's bytes are once on disk, at the path its row holds.
 #include "library/rename/BatchRenameRunner.h"
 
-#include "library/db/QuilloDatabase.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestHome.h"
@@ -26,7 +25,7 @@ std::vector<BatchRenameRunner::Item> plannedItems (QuilloDatabase& db, const juc
     std::vector<BatchRenameRunner::Item> items;
     for (int i = 0; i < fileCount; ++i)
     {
-        QuilloDatabase::Statement query (db.connection(), "SELECT id FROM midi_files WHERE file_path = ?1");
+        LibraryStatement query (db.connection(), "SELECT id FROM midi_files WHERE file_path = ?1");
         query.bind (1, folder.getChildFile (fileName (i)).getFullPathName());
         if (query.stepRow())
             items.push_back ({ query.columnInt64 (0), folder.getChildFile (fileName (i)).getFullPathName(), "g" + juce::String (i) + ".mid" });
@@ -86,7 +85,7 @@ struct CrashCase
         const auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
         EXPECT_EQ (files.size(), fileCount + 1) << "no temporary name is left";
         EXPECT_EQ (folder.getChildFile ("sentinel.txt").loadFileAsString(), "sentinel");
-        QuilloDatabase::Statement rows (db.connection(), "SELECT file_path FROM midi_files");
+        LibraryStatement rows (db.connection(), "SELECT file_path FROM midi_files");
         std::set<juce::String> contents;
         int renamed = 0;
         while (rows.stepRow())

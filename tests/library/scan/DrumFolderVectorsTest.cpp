@@ -14,7 +14,7 @@ namespace
 float storedDrumFlag (const juce::File& library, std::int64_t fileId)
 {
     RawSqlite raw (library);
-    QuilloDatabase::Statement query (raw.handle(), "SELECT vector FROM galaxy_vectors WHERE file_id = ?1");
+    LibraryStatement query (raw.handle(), "SELECT vector FROM galaxy_vectors WHERE file_id = ?1");
     query.bind (1, fileId);
     if (! query.stepRow() || query.columnBytes (0) < 31 * 4)
         return -1.0f;
@@ -41,7 +41,7 @@ TEST (DrumFolderVectors, FlagsFollowTheFoldersAndTypesAndMissingVectorsComeFromS
     ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { inFolder, 2, std::vector<float> (58, 0.0f), 0.0f, 1 }));
     ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { typed, 2, std::vector<float> (58, 1.0f), 0.0f, 1 }));
     ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { shortVector, 2, std::vector<float> (30, 0.0f), 0.0f, 1 }));
-    QuilloDatabase::GalaxyFingerprint fingerprint;
+    LibraryBrowse::GalaxyFingerprint fingerprint;
     fingerprint.fileId = noVector;
     fingerprint.version = 2;
     fingerprint.melodyIntervals = { 0, 0 };

@@ -28,7 +28,7 @@ protected:
         {
             const auto id = addFile (db, folderId, folder + "/" + stem + juce::String (i).paddedLeft ('0', 5) + ".mid");
             ASSERT_GT (id, 0);
-            QuilloDatabase::GalaxyVectorRecord vector { id, 2, std::vector<float> (58, 0.1f), 0.0f, 1 };
+            LibraryBrowse::GalaxyVectorRecord vector { id, 2, std::vector<float> (58, 0.1f), 0.0f, 1 };
             ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, vector));
         }
         ASSERT_TRUE (db.execute ("COMMIT"));

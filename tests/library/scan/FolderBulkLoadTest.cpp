@@ -263,7 +263,7 @@ TEST_F (ScanFolderBulkLoad, TheIndexesTheNewRowsOnlyAppendToStayThroughTheWrite)
     const auto records = folderOf (220);
     const auto indexes = [this]
     {
-        QuilloDatabase::Statement list (db.connection(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'midi_files'"
+        LibraryStatement list (db.connection(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'midi_files'"
                                                          " AND sql IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%' ORDER BY name");
         juce::StringArray names;
         while (list.stepRow())

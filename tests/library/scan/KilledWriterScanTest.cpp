@@ -4,7 +4,6 @@
 #include "app/paths/TemporaryFiles.h"
 #include "core/midi/MidiFileTempoWriter.h"
 #include "library/db/LogCopy.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/LibraryScanCore.h"
@@ -205,7 +204,7 @@ TEST (KilledWriterScan, AScannerKilledWhileCopyingTheLogLeavesALibraryWithEveryR
     EXPECT_EQ (quillo::test::RawSqlite (library).queryText ("PRAGMA integrity_check"), "ok");
     QuilloDatabase reopened;
     ASSERT_TRUE (reopened.open (library)) << reopened.getOpenError();
-    QuilloDatabase::Statement fullText (reopened.connection(), "SELECT COUNT(*) FROM midi_files_fts");
+    LibraryStatement fullText (reopened.connection(), "SELECT COUNT(*) FROM midi_files_fts");
     ASSERT_TRUE (fullText.stepRow());
     EXPECT_EQ (fullText.columnInt (0), files);
 }

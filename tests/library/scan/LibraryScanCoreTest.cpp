@@ -118,11 +118,11 @@ TEST_F (SyncScanLibrary, APlanOverThousandsOfRowsTellsEveryStoredPathApart)
     const int files = 9000, goneRows = 1600;
     std::int64_t stored = 0;
     juce::StringArray gone;
-    QuilloDatabase::Statement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, watched_folder_id,"
+    LibraryStatement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, watched_folder_id,"
                                                        " relative_path, date_added, last_modified, file_size)"
                                                        " VALUES ('f', ?1, ?2, 'f', 1, ?3, ?4)");
     ASSERT_TRUE (insert);
-    ASSERT_TRUE (QuilloDatabase::Statement (db.connection(), "BEGIN").stepDone());
+    ASSERT_TRUE (LibraryStatement (db.connection(), "BEGIN").stepDone());
     const auto addRow = [&] (const juce::String& path, std::int64_t time, std::int64_t size)
     {
         insert.resetAndClear();
@@ -149,7 +149,7 @@ TEST_F (SyncScanLibrary, APlanOverThousandsOfRowsTellsEveryStoredPathApart)
         gone.add (root.getChildFile ("gone").getChildFile (juce::String (i) + ".mid").getFullPathName());
         ASSERT_TRUE (addRow (gone[i], 1, 1));
     }
-    ASSERT_TRUE (QuilloDatabase::Statement (db.connection(), "COMMIT").stepDone());
+    ASSERT_TRUE (LibraryStatement (db.connection(), "COMMIT").stepDone());
     // A stored path that is not valid UTF-8 reads as its text does, its bad byte replaced.
     const auto badPath = root.getFullPathName() + juce::String::fromUTF8 ("/caf\xEF\xBF\xBD.mid");
     const auto rootBytes = root.getFullPathName().toRawUTF8();
@@ -573,7 +573,7 @@ TEST_F (GatedSyncScanLibrary, ABatchNeverCopiesIntoTheDatabaseFileWhileItHoldsTh
     ASSERT_GT (grewDuring.size(), 2u);
     for (size_t i = 0; i < grewDuring.size(); ++i)
         EXPECT_EQ (grewDuring[i], 0) << "batch " << i;
-    QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
+    LibraryStatement pages (db.connection(), "PRAGMA wal_autocheckpoint");
     ASSERT_TRUE (pages.stepRow());
     EXPECT_EQ (pages.columnInt (0), 10) << "the connection's own setting is put back";
 }
@@ -610,7 +610,7 @@ TEST_F (GatedSyncScanLibrary, TheBatchesCheckpointOnlyOnceTheLogHoldsTheConnecti
             copied = copied || sizes[i] != sizes[0];
         EXPECT_EQ (copied, checkpointCase.copiedBetweenBatches);
         EXPECT_GT (libraryFile.getSize(), sizeBefore) << "the scan ends with a checkpoint";
-        QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
+        LibraryStatement pages (db.connection(), "PRAGMA wal_autocheckpoint");
         ASSERT_TRUE (pages.stepRow());
         EXPECT_EQ (pages.columnInt (0), checkpointCase.logPages) << "the connection's own setting is put back";
     }

@@ -339,7 +339,7 @@ TEST_F (ScannerLibrary, AFullScanPurgesFirstAndBuildsTheGalaxyLast)
     std::int64_t rowsSeenByScan = -1;
     work.scanWatchedFolders = [&rowsSeenByScan] (Scanner&, QuilloDatabase& connection, bool force)
     {
-        QuilloDatabase::Statement count (connection.connection(), "SELECT COUNT(*) FROM midi_files");
+        LibraryStatement count (connection.connection(), "SELECT COUNT(*) FROM midi_files");
         rowsSeenByScan = count.stepRow() ? count.columnInt64 (0) : -1;
         Scanner::ScanResult result;
         result.updated = force ? 1 : 0;

@@ -4,7 +4,6 @@
 #include "library/search/FullTextTokenCounts.h"
 #include "library/search/FullTextWordHits.h"
 
-#include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -399,7 +398,7 @@ struct TokenCountsTest : ::testing::Test
 
     bool add (std::int64_t id, int words)
     {
-        QuilloDatabase::Statement insert (db.connection(),
+        LibraryStatement insert (db.connection(),
                                           "INSERT INTO midi_files (id, file_name, file_path, relative_path, date_added, description)"
                                           " VALUES (?1, 'w.mid', '/lib/' || ?1 || '.mid', ?1 || '.mid', 1,"
                                           " rtrim(replace(hex(zeroblob(?2)), '00', 't ')))");

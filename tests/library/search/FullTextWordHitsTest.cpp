@@ -1,6 +1,5 @@
 #include "library/search/FullTextWordHits.h"
 
-#include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,7 @@ using FullTextWordHits::Reader;
 std::vector<std::pair<std::int64_t, int>> fts5Hits (QuilloDatabase& db, const std::string& word)
 {
     std::vector<std::pair<std::int64_t, int>> hits;
-    QuilloDatabase::Statement places (db.connection(), "SELECT doc, count(*) FROM temp.quillo_test_instances WHERE term = ?1"
+    LibraryStatement places (db.connection(), "SELECT doc, count(*) FROM temp.quillo_test_instances WHERE term = ?1"
                                                        " GROUP BY doc ORDER BY doc");
     sqlite3_bind_text (places.get(), 1, word.data(), (int) word.size(), SQLITE_TRANSIENT);
     while (places.stepRow())
@@ -74,13 +73,13 @@ struct FullTextWordHitsTest : ::testing::Test
         SCOPED_TRACE (state);
         Reader reader (db.connection());
         ASSERT_TRUE (reader.usable());
-        QuilloDatabase::Statement count (db.connection(), "SELECT count(*), (SELECT sum(cnt) FROM temp.quillo_test_words) FROM midi_files");
+        LibraryStatement count (db.connection(), "SELECT count(*), (SELECT sum(cnt) FROM temp.quillo_test_words) FROM midi_files");
         ASSERT_TRUE (count.stepRow());
         EXPECT_EQ (reader.totals().rows, count.columnInt64 (0));
         EXPECT_EQ (reader.totals().tokens, count.columnInt64 (1));
         EXPECT_EQ (reader.totals().columns, 3);
 
-        QuilloDatabase::Statement words (db.connection(), "SELECT term FROM temp.quillo_test_words");
+        LibraryStatement words (db.connection(), "SELECT term FROM temp.quillo_test_words");
         std::vector<std::string> all; // in the index's order
         std::vector<Hit> hits;
         while (words.stepRow())

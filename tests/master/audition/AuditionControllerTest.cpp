@@ -5,7 +5,6 @@
 #include "app/activity/QuilloActivity.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/playback/AuditionStream.h"
 #include "master/playback/BlockClock.h"
 #include "master/synth/SystemSynthEngine.h"

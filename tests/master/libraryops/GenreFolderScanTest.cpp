@@ -2,7 +2,6 @@
 // per parent-folder name across library folders, the file total, and an unopenable library.
 #include "master/libraryops/GenreFolderScan.h"
 
-#include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -37,7 +37,7 @@ protected:
     std::int64_t addManualRow (const juce::String& genre)
     {
         const auto id = addFile (setup, folderId, "/lib/house/manual-" + genre + ".mid");
-        QuilloDatabase::Statement update (setup.connection(), "UPDATE midi_files SET genre = ?1, genre_source = 'manual' WHERE id = ?2");
+        LibraryStatement update (setup.connection(), "UPDATE midi_files SET genre = ?1, genre_source = 'manual' WHERE id = ?2");
         update.bind (1, genre);
         update.bind (2, id);
         EXPECT_TRUE (update.stepDone());

@@ -4,7 +4,6 @@
 #include "master/libraryops/GenreTestRun.h"
 
 #include "app/text/CaseMapping.h"
-#include "library/db/QuilloDatabase.h"
 #include "tests/core/genres/GenreTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/ScopedTranslation.h"
@@ -87,7 +86,7 @@ TEST_F (GenreTestRunTest, ThePooledPagesAgreeWithAOneThreadReference)
     const auto input = inputFor (genres, 1);
 
     GenreTestRun::Totals reference;
-    QuilloDatabase::Statement all (db.connection(), "SELECT file_path FROM midi_files ORDER BY id");
+    LibraryStatement all (db.connection(), "SELECT file_path FROM midi_files ORDER BY id");
     while (all.stepRow())
     {
         const auto path = all.columnText (0);

@@ -86,7 +86,7 @@ std::int64_t LibraryOpsTest::addLibraryFile (const juce::String& relativePath, b
 
 juce::String LibraryOpsTest::queryText (const juce::String& sql)
 {
-    QuilloDatabase::Statement query (setup.connection(), sql.toRawUTF8());
+    LibraryStatement query (setup.connection(), sql.toRawUTF8());
     return query.stepRow() ? (query.isNull (0) ? juce::String ("<null>") : query.columnText (0)) : "<no row>";
 }
 

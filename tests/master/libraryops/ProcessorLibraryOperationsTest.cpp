@@ -5,7 +5,6 @@
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/TransformChain.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/libraryops/LibraryWorkers.h"
@@ -92,7 +91,7 @@ TEST (ProcessorLibraryOperationsTest, TheBrowserAuditionReadsTheLibraryCountsIts
     ASSERT_TRUE (LibraryWorkers::waitForAll (30000));
     QuilloDatabase check;
     ASSERT_TRUE (check.open (PathProvider::forUser().getDatabaseFile()));
-    QuilloDatabase::Statement plays (check.connection(), "SELECT play_count FROM midi_files WHERE id = ?1");
+    LibraryStatement plays (check.connection(), "SELECT play_count FROM midi_files WHERE id = ?1");
     plays.bind (1, fileId);
     ASSERT_TRUE (plays.stepRow());
     EXPECT_EQ (plays.columnInt (0), 1) << "the audition found the file and counted its play";

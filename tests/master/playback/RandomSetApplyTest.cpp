@@ -2,7 +2,6 @@
 // the first cell of an empty grid setting tempo and key, rows restarting at column 0.
 #include "app/activity/QuilloActivity.h"
 #include "app/paths/PathProvider.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -41,7 +40,7 @@ struct RandomSetApplyTest : ::testing::Test
         if (onDisk)
             quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, { { 60, 0, 480, 100 } }).writeTo (file);
         const auto id = quillo::test::addFile (db, folder, file.getFullPathName());
-        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?, tempo = ? WHERE id = ?");
+        LibraryStatement update (db.connection(), "UPDATE midi_files SET key = ?, tempo = ? WHERE id = ?");
         update.bind (1, key);
         update.bind (2, tempo);
         update.bind (3, id);

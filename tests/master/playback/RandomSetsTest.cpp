@@ -3,7 +3,6 @@
 // files never reach the melodic rows, and no file is placed twice nor the seed.
 #include "app/paths/PathProvider.h"
 #include "library/browse/RandomSetQueries.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/playback/RandomSets.h"
 #include "master/processor/MasterProcessor.h"
@@ -28,7 +27,7 @@ struct RandomSetsTest : ::testing::Test
     std::int64_t file (const juce::String& name, const juce::String& key, const juce::String& classification)
     {
         const auto id = quillo::test::addFile (db, folder, "/music/" + name + ".mid");
-        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?, midi_classification = ? WHERE id = ?");
+        LibraryStatement update (db.connection(), "UPDATE midi_files SET key = ?, midi_classification = ? WHERE id = ?");
         update.bind (1, key);
         update.bind (2, classification);
         update.bind (3, id);
@@ -106,7 +105,7 @@ TEST_F (RandomSetsTest, EveryFileThatMayBeTheSeedIsPickedAndNoOther)
 {
     auto remove = [this] (std::int64_t id)
     {
-        QuilloDatabase::Statement statement (db.connection(), "DELETE FROM midi_files WHERE id = ?");
+        LibraryStatement statement (db.connection(), "DELETE FROM midi_files WHERE id = ?");
         statement.bind (1, id);
         EXPECT_TRUE (statement.stepDone());
     };

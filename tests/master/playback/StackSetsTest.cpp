@@ -5,7 +5,6 @@
 #include "app/settings/QuilloSettings.h"
 #include "core/stack/MidiStackModel.h"
 #include "core/stack/MidiStackSetFiles.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/playback/GridContent.h"
 #include "tests/library/LibraryTestSupport.h"

@@ -2,7 +2,6 @@
 // library and rename service: a stale plan is accepted as a job that ends at once
 // with the check's text and leaves no undo record.
 #include "app/paths/PathProvider.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/RemoteRenameCommands.h"
 #include "tests/library/LibraryTestSupport.h"

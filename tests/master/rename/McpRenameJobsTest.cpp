@@ -7,7 +7,6 @@
 #include "core/rename/RenamePlanId.h"
 #include "core/stack/MidiStackModel.h"
 #include "library/browse/FileRecordReads.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"

@@ -4,7 +4,6 @@
 #include "master/rename/McpRenamePlanCheck.h"
 
 #include "app/platform/FileTimes.h"
-#include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestHome.h"
 

@@ -83,7 +83,7 @@ TEST (SplitParts, PartFilesAreNamedFromSourceAndOptionsAndReused)
     TestTrack bass { "Bass", 1, 33, { { 36, 0, 400 }, { 43, 960, 400 } }, {} };
     TestTrack keys { "Keys", 2, 0, { { 60, 0, 400 }, { 64, 0, 400 }, { 67, 0, 400 } }, {} };
     const auto source = MidiFileBuilder().track (bass).track (keys).writeTo (fixture ("Two Parts.mid"));
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     record.found = true;
     record.id = -1;
     record.filePath = source.getFullPathName();
@@ -115,7 +115,7 @@ TEST (SplitParts, PartFilesAreNamedFromSourceAndOptionsAndReused)
 
 TEST (SplitParts, AMissingSourceIsNothingToSplitNotAWriteFailure)
 {
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     record.found = true;
     record.id = 42;
     record.filePath = fixture ("deleted.mid").getFullPathName();

@@ -5,7 +5,6 @@
 #include "app/settings/QuilloSettings.h"
 #include "library/browse/CollectionMembership.h"
 #include "library/browse/LibraryCounts.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 #include "mcp/cores/DefinitionLoad.h"
 #include "mcp/cores/DefinitionReadTools.h"

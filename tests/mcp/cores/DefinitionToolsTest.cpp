@@ -47,7 +47,7 @@ struct DefinitionToolsTest : ::testing::Test
         ASSERT_GT (addFileRow (db, row), 0);
         if (manual)
         {
-            QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET genre_source = 'manual' WHERE file_path = ?1");
+            LibraryStatement update (db.connection(), "UPDATE midi_files SET genre_source = 'manual' WHERE file_path = ?1");
             update.bind (1, path);
             ASSERT_TRUE (update.stepDone());
         }

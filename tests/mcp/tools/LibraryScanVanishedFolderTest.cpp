@@ -1,7 +1,6 @@
 // library_scan while another process moves the scanned folder away: the scan stops with
 // an error naming the folder, counts none of the intact files as corrupted, leaves the
 // folder offline (library_folders says so), and a scan once the folder is back repairs it.
-#include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/db/WatchedFolderRows.h"
 #include "mcp/tools/LibraryEditTools.h"

@@ -5,7 +5,6 @@
 // root's, met by an unprivileged child.
 #include "app/paths/PathProvider.h"
 #include "app/platform/FileSystem.h"
-#include "library/db/QuilloDatabase.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/tools/ToolDispatcher.h"
 #include "tests/app/AppTestSupport.h"

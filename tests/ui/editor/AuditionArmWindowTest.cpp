@@ -10,7 +10,6 @@
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/TransformChain.h"
 #include "library/browse/BrowseQueryEngine.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/audition/AuditionController.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"

@@ -5,7 +5,6 @@
 #include "ui/shell/audition/LibraryAudition.h"
 
 #include "app/platform/FileTimes.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/galaxy/GalaxyRows.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -85,7 +84,7 @@ protected:
     {
         for (size_t i = 0; i < ids.size(); ++i)
         {
-            QuilloDatabase::GalaxyVectorRecord record;
+            LibraryBrowse::GalaxyVectorRecord record;
             record.fileId = ids[i];
             record.version = 2;
             record.vector.assign (58, 0.0f);

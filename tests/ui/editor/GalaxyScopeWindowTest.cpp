@@ -39,7 +39,7 @@ protected:
         keysFolder = addFolder (db, root + "/keys");
         kicks = { addFile (db, drumsFolder, root + "/drums/Kick 1.mid"), addFile (db, keysFolder, root + "/keys/Kick Keys.mid") };
         others = { addFile (db, drumsFolder, root + "/drums/Snare.mid"), addFile (db, keysFolder, root + "/keys/Chords.mid") };
-        std::vector<QuilloDatabase::GalaxyLayoutPoint> layout;
+        std::vector<LibraryBrowse::GalaxyLayoutPoint> layout;
         for (const auto id : { kicks[0], kicks[1], others[0], others[1] })
             layout.push_back (layoutPoint (id, (float) id / 10.0f, (float) id / 10.0f, 1));
         ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, layout));

@@ -3,7 +3,6 @@
 // the rating, the pills' auto-reveal and the inspector's drag.
 #include "ui/editor/BrowseEditor.h"
 
-#include "library/db/QuilloDatabase.h"
 #include "master/audition/AuditionController.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/library/LibraryTestSupport.h"

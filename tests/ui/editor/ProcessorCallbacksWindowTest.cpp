@@ -6,7 +6,6 @@
 #include "library/browse/BrowseMatchKey.h"
 #include "library/browse/BrowseQueryService.h"
 #include "library/records/BrowseQuery.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/controller/MidiInputAdapter.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"

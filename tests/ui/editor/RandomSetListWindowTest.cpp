@@ -3,7 +3,6 @@
 // header clicks, the banner's re-roll and a reference deleted before it.
 #include "ui/editor/BrowseEditor.h"
 
-#include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
@@ -47,7 +46,7 @@ protected:
     juce::int64 add (const juce::String& name, const juce::String& key, const juce::String& type)
     {
         const auto id = addFile (db, folder, base + "/" + name);
-        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, midi_classification = ?2, tempo = ?3 WHERE id = ?4");
+        LibraryStatement update (db.connection(), "UPDATE midi_files SET key = ?1, midi_classification = ?2, tempo = ?3 WHERE id = ?4");
         if (key.isNotEmpty())
             update.bind (1, key);
         else
@@ -158,7 +157,7 @@ TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShow
     const auto shown = editor->getBrowse().getLiveState().localList.resultIds;
     EXPECT_EQ (shown.front(), reference);
 
-    QuilloDatabase::Statement erase (db.connection(), "DELETE FROM midi_files WHERE id = ?1");
+    LibraryStatement erase (db.connection(), "DELETE FROM midi_files WHERE id = ?1");
     erase.bind (1, reference);
     ASSERT_TRUE (erase.stepDone());
     banner.onReroll();
@@ -170,7 +169,7 @@ TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShow
 
 TEST_F (RandomSetListWindow, ADrumsOnlyLibraryGivesTheReferenceAndItsDrums)
 {
-    QuilloDatabase::Statement erase (db.connection(), "DELETE FROM midi_files WHERE midi_classification != 'drums'");
+    LibraryStatement erase (db.connection(), "DELETE FROM midi_files WHERE midi_classification != 'drums'");
     ASSERT_TRUE (erase.stepDone());
     editor->getBrowse().createRandomSetInList (drums[0]);
     const auto& live = editor->getBrowse().getLiveState();

@@ -32,7 +32,7 @@ protected:
         };
         for (size_t i = 0; i < ids.size(); ++i)
         {
-            QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, tempo = ?2, duration = ?3, rating = ?4 WHERE id = ?5");
+            LibraryStatement update (db.connection(), "UPDATE midi_files SET key = ?1, tempo = ?2, duration = ?3, rating = ?4 WHERE id = ?5");
             ASSERT_TRUE ((bool) update);
             update.bind (1, juce::String (values[i].key));
             update.bind (2, values[i].tempo);

@@ -63,7 +63,7 @@ protected:
         const char* const facts[][2] = { { "C# minor", "Country/Folk" }, { "F# min (A maj)", "Folk Lieder Archive" }, { "E major", "Soundtrack" } };
         for (size_t i = 0; i < ids.size(); ++i)
         {
-            QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, genre = ?2 WHERE id = ?3");
+            LibraryStatement update (db.connection(), "UPDATE midi_files SET key = ?1, genre = ?2 WHERE id = ?3");
             update.bind (1, facts[i][0]);
             update.bind (2, facts[i][1]);
             update.bind (3, (juce::int64) ids[i]);

@@ -1,5 +1,4 @@
 #include "app/paths/PathProvider.h"
-#include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
@@ -47,14 +46,14 @@ protected:
 
     int octaveOf (std::int64_t id)
     {
-        QuilloDatabase::Statement query (library.connection(), "SELECT COALESCE(octave_offset, 0) FROM midi_files WHERE id = ?1");
+        LibraryStatement query (library.connection(), "SELECT COALESCE(octave_offset, 0) FROM midi_files WHERE id = ?1");
         query.bind (1, id);
         return query.stepRow() ? query.columnInt (0) : -100;
     }
 
     void setOctave (std::int64_t id, int value)
     {
-        QuilloDatabase::Statement update (library.connection(), "UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2");
+        LibraryStatement update (library.connection(), "UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2");
         update.bind (1, value);
         update.bind (2, id);
         ASSERT_TRUE (update.stepDone());
@@ -134,7 +133,7 @@ namespace
 
 bool rowExists (QuilloDatabase& db, std::int64_t id)
 {
-    QuilloDatabase::Statement query (db.connection(), "SELECT COUNT(*) FROM midi_files WHERE id = ?1");
+    LibraryStatement query (db.connection(), "SELECT COUNT(*) FROM midi_files WHERE id = ?1");
     query.bind (1, id);
     return query.stepRow() && query.columnInt (0) == 1;
 }
@@ -210,7 +209,7 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     card->textEditor.setText (" 0140 ");
     card->submit();
     quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, quillo::test::failureDeadline);
-    QuilloDatabase::Statement query (library.connection(), "SELECT tempo FROM midi_files WHERE id = ?1");
+    LibraryStatement query (library.connection(), "SELECT tempo FROM midi_files WHERE id = ?1");
     query.bind (1, item.dbId);
     quillo::test::pumpMessagesUntil ([&] { query.reset(); return query.stepRow() && query.columnInt (0) == 140; }, quillo::test::failureDeadline);
     query.reset();
@@ -239,7 +238,7 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
 TEST_F (FileKeyWindow, AStoredKeyOpensWithoutItsNoteAndATypedKeyIsStoredInNormalForm)
 {
     const auto ids = addFiles (2);
-    QuilloDatabase::Statement set (library.connection(), "UPDATE midi_files SET key = 'A min (guess)' WHERE id = ?1");
+    LibraryStatement set (library.connection(), "UPDATE midi_files SET key = 'A min (guess)' WHERE id = ?1");
     set.bind (1, ids[0]);
     ASSERT_TRUE (set.stepDone());
     QuilloBrowseEditor::FileContextItem item;
@@ -259,7 +258,7 @@ TEST_F (FileKeyWindow, AStoredKeyOpensWithoutItsNoteAndATypedKeyIsStoredInNormal
     card->textEditor.setText ("c minor");
     card->submit();
     quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, quillo::test::failureDeadline);
-    QuilloDatabase::Statement query (library.connection(), "SELECT key, key_source FROM midi_files WHERE id = ?1");
+    LibraryStatement query (library.connection(), "SELECT key, key_source FROM midi_files WHERE id = ?1");
     query.bind (1, ids[0]);
     EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { query.reset(); return query.stepRow() && query.columnText (0) == "C min"; },
                                                   std::chrono::milliseconds (5000)));
@@ -282,7 +281,7 @@ TEST_F (FileRenameWindow, TypedNamesOnARealFolder)
 
     const auto pathInLibrary = [&]
     {
-        QuilloDatabase::Statement query (library.connection(), "SELECT file_path FROM midi_files WHERE id = ?1");
+        LibraryStatement query (library.connection(), "SELECT file_path FROM midi_files WHERE id = ?1");
         query.bind (1, item.dbId);
         return query.stepRow() ? query.columnText (0) : juce::String();
     };

@@ -4,7 +4,6 @@
 #include "ui/shell/browse/BrowseController.h"
 
 #include "app/paths/PathProvider.h"
-#include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
@@ -147,7 +146,7 @@ protected:
 
     void setTypes (std::int64_t id, const juce::String& types)
     {
-        QuilloDatabase::Statement update (library.connection(), "UPDATE midi_files SET midi_classification = ?1 WHERE id = ?2");
+        LibraryStatement update (library.connection(), "UPDATE midi_files SET midi_classification = ?1 WHERE id = ?2");
         update.bind (1, types);
         update.bind (2, id);
         ASSERT_TRUE (update.stepDone());
@@ -155,7 +154,7 @@ protected:
 
     juce::String typesOf (std::int64_t id)
     {
-        QuilloDatabase::Statement query (library.connection(), "SELECT midi_classification FROM midi_files WHERE id = ?1");
+        LibraryStatement query (library.connection(), "SELECT midi_classification FROM midi_files WHERE id = ?1");
         query.bind (1, id);
         return query.stepRow() ? query.columnText (0) : juce::String ("<no row>");
     }

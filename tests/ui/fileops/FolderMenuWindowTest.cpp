@@ -3,7 +3,6 @@
 // the clipboard, and adding folders with a receipt per result.
 #include "app/platform/UserFolders.h"
 #include "core/genres/GenreManager.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -96,7 +95,7 @@ protected:
 
     int filesWithGenre (const juce::String& genre)
     {
-        QuilloDatabase::Statement q (library.connection(), "SELECT COUNT(*) FROM midi_files WHERE genre LIKE ?1");
+        LibraryStatement q (library.connection(), "SELECT COUNT(*) FROM midi_files WHERE genre LIKE ?1");
         q.bind (1, "%" + genre + "%");
         return q.stepRow() ? q.columnInt (0) : -1;
     }

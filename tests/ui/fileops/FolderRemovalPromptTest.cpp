@@ -9,9 +9,9 @@
 
 namespace
 {
-std::vector<QuilloDatabase::WatchedFolder> watched()
+std::vector<LibraryBrowse::WatchedFolder> watched()
 {
-    QuilloDatabase::WatchedFolder a, b;
+    LibraryBrowse::WatchedFolder a, b;
     a.id = 1;
     a.folderPath = "/music/Alpha";
     b.id = 2;
@@ -53,7 +53,7 @@ TEST (FolderRemovalPrompt, FiveFoldersListThreeAndTheRest)
     auto more = watched();
     for (int i = 3; i <= 5; ++i)
     {
-        QuilloDatabase::WatchedFolder f;
+        LibraryBrowse::WatchedFolder f;
         f.id = i;
         f.folderPath = "/m/F" + juce::String (i);
         more.push_back (f);

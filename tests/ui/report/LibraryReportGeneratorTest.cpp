@@ -5,7 +5,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/text/Utf8Text.h"
-#include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"

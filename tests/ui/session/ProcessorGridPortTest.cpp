@@ -6,7 +6,6 @@
 #include "core/split/SplitModeDetect.h"
 #include "core/split/SplitPartOptions.h"
 #include "core/stack/MidiStackSetFiles.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/records/FileRecord.h"
 #include "library/records/SuggestionRecord.h"
 #include "master/processor/MasterProcessor.h"
@@ -818,7 +817,7 @@ TEST (ProcessorGridPort, ARandomSetIsDrawnOnAWorkerAndBecomesCellsWhenApplied)
         for (const auto* name : { "Kick.mid", "Loop.mid" })
         {
             const auto id = quillo::test::addFile (db, folderId, rig.pattern (name).getFullPathName());
-            QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET midi_classification = 'drums' WHERE id = ?1");
+            LibraryStatement update (db.connection(), "UPDATE midi_files SET midi_classification = 'drums' WHERE id = ?1");
             update.bind (1, id);
             ASSERT_TRUE (update.stepDone());
         }

@@ -290,7 +290,7 @@ TEST (ProcessorLibraryPort, TheListsReadsKeepTheirConnectionAndFollowWrites)
     EXPECT_EQ (set.key, "C major");
     EXPECT_EQ (set.bass, 2);
 
-    QuilloDatabase::Statement erase (db.connection(), "DELETE FROM midi_files WHERE id = ?1");
+    LibraryStatement erase (db.connection(), "DELETE FROM midi_files WHERE id = ?1");
     erase.bind (1, source);
     ASSERT_TRUE (erase.stepDone());
     EXPECT_FALSE (similar (source).sourceFound);
@@ -346,7 +346,7 @@ struct CellQueryRig
         return id;
     }
 
-    using Lists = std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>;
+    using Lists = std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>;
 
     // The port's answer to the queries, once it is back on the message thread.
     std::optional<Lists> ask (std::vector<quillo::master::CellSuggestionQuery> queries,
@@ -359,7 +359,7 @@ struct CellQueryRig
         return answer;
     }
 
-    static std::set<std::int64_t> idsOf (const std::vector<QuilloDatabase::SuggestionRecord>& list)
+    static std::set<std::int64_t> idsOf (const std::vector<LibraryBrowse::SuggestionRecord>& list)
     {
         std::set<std::int64_t> ids;
         for (const auto& r : list)
@@ -444,7 +444,7 @@ TEST (ProcessorLibraryPort, ClosingThePlugInWaitsForACellQueryThatOutlivesTheWin
     auto sentinel = std::make_shared<int> (0);
     const std::weak_ptr<int> job = sentinel; // alive while the job's copy of the arrangement lives
     quillo::master::CellSuggestionQuery query { "drums", 120, "C major", -1, {}, true, nullptr };
-    query.arrange = [picking, release, sentinel] (std::vector<QuilloDatabase::SuggestionRecord>&)
+    query.arrange = [picking, release, sentinel] (std::vector<LibraryBrowse::SuggestionRecord>&)
     {
         *picking = true;
         release->wait (30000);
@@ -862,7 +862,7 @@ TEST (ProcessorLibraryPort, AFileRecordCarriesItsStoredKeyTempoMetreAndOffsets)
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (rig.processor.getDatabaseFile()));
-        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, tempo = ?2, time_signature = ?3,"
+        LibraryStatement update (db.connection(), "UPDATE midi_files SET key = ?1, tempo = ?2, time_signature = ?3,"
                                                            " octave_offset = ?4, semitone_offset = ?5 WHERE id = ?6");
         ASSERT_TRUE (update);
         update.bind (1, juce::String ("B"));
@@ -933,7 +933,7 @@ TEST (ProcessorLibraryPort, TheFileItemsUnderAFolderCarryTheirStoredOffsets)
     const auto groove = quillo::test::addFile (db, folderId, root.getChildFile ("Groove 07.mid").getFullPathName());
     const auto plain = quillo::test::addFile (db, folderId, root.getChildFile ("sub/Plain.mid").getFullPathName());
     quillo::test::addFile (db, folderId, root.getSiblingFile (root.getFileName() + "-other").getChildFile ("x.mid").getFullPathName());
-    QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET octave_offset = 1, semitone_offset = 2 WHERE id = ?1");
+    LibraryStatement update (db.connection(), "UPDATE midi_files SET octave_offset = 1, semitone_offset = 2 WHERE id = ?1");
     ASSERT_TRUE (update);
     update.bind (1, groove);
     ASSERT_TRUE (update.stepDone());

@@ -36,7 +36,7 @@ TEST (FolderFileImport, CopiesUnderFreeNamesAndCountsSkips)
 
 TEST (FolderFileImport, WatchedFolderIdTakesTheLongestHoldingRoot)
 {
-    std::vector<QuilloDatabase::WatchedFolder> folders (4);
+    std::vector<LibraryBrowse::WatchedFolder> folders (4);
     folders[0].id = 1, folders[0].folderPath = "/m";
     folders[1].id = 2, folders[1].folderPath = "/m/drums";
     folders[2].id = 3, folders[2].folderPath = "/m/drums/old", folders[2].enabled = false;

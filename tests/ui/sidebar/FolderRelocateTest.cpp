@@ -107,7 +107,7 @@ protected:
             probeSamples.add (juce::String (id) + ":" + juce::String (samples));
             ops->relocation().probeRelocateAsync (id, std::move (root), samples, std::move (done));
         };
-        hooks.relocate = [this] (std::vector<QuilloDatabase::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
+        hooks.relocate = [this] (std::vector<LibraryBrowse::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
         { ops->relocation().relocateFoldersAsync (std::move (items), std::move (done)); };
         hooks.showReceipt = [this] (const juce::String& text) { receipts.add (text); };
         hooks.musicFolder = [] { return TestHome::folder().getChildFile ("Music"); };
@@ -203,7 +203,7 @@ TEST (RelocateTexts, TheSharedPathChangeDropsTheCommonTrailingNames)
     }
 
     // The root prefix covers only "/" itself: no other folder fits.
-    std::vector<QuilloDatabase::WatchedFolder> folders (2);
+    std::vector<LibraryBrowse::WatchedFolder> folders (2);
     folders[0] = { 1, "/A/B", "B", true, false, false, 0 };
     folders[1] = { 2, "/C", "C", true, false, false, 0 };
     const auto plan = Texts::planFor (1, Texts::sharedPathChange ("/A/B", "/X/A/B"), folders);
@@ -213,7 +213,7 @@ TEST (RelocateTexts, TheSharedPathChangeDropsTheCommonTrailingNames)
 
 TEST (RelocateTexts, OnlyEnabledOfflineOtherFoldersJoinThePlan)
 {
-    std::vector<QuilloDatabase::WatchedFolder> folders (5);
+    std::vector<LibraryBrowse::WatchedFolder> folders (5);
     folders[0] = { 1, "/Volumes/Old/A", "A", true, false, false, 0 };
     folders[1] = { 2, "/Volumes/Old/B", "B", true, false, false, 0 };
     folders[2] = { 3, "/Volumes/Old/C", "C", true, false, true, 0 };  // online

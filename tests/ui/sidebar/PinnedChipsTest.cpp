@@ -11,9 +11,9 @@ using Item = Pins::Item;
 
 namespace
 {
-QuilloDatabase::WatchedFolder folder (std::int64_t id, const juce::String& path, const juce::String& name)
+LibraryBrowse::WatchedFolder folder (std::int64_t id, const juce::String& path, const juce::String& name)
 {
-    QuilloDatabase::WatchedFolder f;
+    LibraryBrowse::WatchedFolder f;
     f.id = id;
     f.folderPath = path;
     f.displayName = name;

@@ -6,7 +6,6 @@
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/collections/FlexibleCollectionManager.h"
-#include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/ScopedTranslation.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"

@@ -129,7 +129,7 @@ TEST (GalaxyLayoutClassification, WordsFromNamesFoldersAndTypes)
         EXPECT_EQ (GalaxyLayoutLoad::drumKindWord (c.name), c.word) << c.name;
 
     const juce::StringArray drumFolders { "/lib/drums/" };
-    QuilloDatabase::GalaxyLayoutPoint row;
+    LibraryBrowse::GalaxyLayoutPoint row;
     row.filePath = "/lib/keys/a.mid";
     row.classification = "chord;bass";
     EXPECT_EQ (GalaxyLayoutLoad::classificationWord (row, drumFolders), "bass");
