@@ -8,8 +8,9 @@ processor or a database, every answer reaches the message thread through the ses
 one helper, every area of the window is built alone on fake ports in some test, no ui
 file outside the session includes a header of library/db/, every lane of the window
 is made from the session's one WindowWorkers, no area writes the browse source past its
-setters, and the window's areas follow the browse source and the file selection by
-subscribing to them.
+setters, the window's areas follow the browse source and the file selection by
+subscribing to them, and fewer than 150 .cpp compile the library's connection class
+(QuilloDatabase.h, included or reached through a library header).
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -321,6 +322,39 @@ def ui_includes_no_database_header(root):
             yield f"{rel}:{line}: includes {m.group(1)}: name records from library/records/, ask a port (or, in the session, master) for the rest"
 
 
+CONNECTION_HEADER = "library/db/QuilloDatabase.h"
+# Fewer .cpp than this compile the whole connection class.
+CONNECTION_INCLUDERS_FEWER_THAN = 150
+CODE_FOLDERS = ("app", "core", "library", "registry", "master", "ui", "receiver", "mcp", "plugins", "tests", "bench")
+QUOTED_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"', re.M)
+
+
+def few_files_compile_the_connection(root):
+    """Fewer than 150 .cpp include the connection's header, directly or through a library
+    header that includes it: a reader names records by their own headers and works through
+    LibraryConnection, and a header forward-declares the connection it takes."""
+    includes = {}
+    for folder in CODE_FOLDERS:
+        for rel, path in source_files(root, folder):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                raw = re.sub(r"/\*.*?\*/", "", f.read(), flags=re.S)
+            includes[rel] = QUOTED_INCLUDE.findall(raw)
+
+    def resolved(rel, name):
+        if name in includes:
+            return name
+        beside = os.path.normpath(os.path.join(os.path.dirname(rel), name))
+        return beside if beside in includes else name
+
+    carriers = {rel for rel, names in includes.items()
+                if rel.startswith("library/") and rel.endswith(".h") and CONNECTION_HEADER in names}
+    compiling = [rel for rel, names in includes.items() if rel.endswith(".cpp")
+                 and any(n == CONNECTION_HEADER or n in carriers for n in (resolved(rel, name) for name in names))]
+    if len(compiling) >= CONNECTION_INCLUDERS_FEWER_THAN:
+        yield (f"{CONNECTION_HEADER}: {len(compiling)} .cpp include it (directly or through a library header),"
+               f" {CONNECTION_INCLUDERS_FEWER_THAN} or more: include the records' headers and library/db/LibraryConnection.h")
+
+
 WORKERS_HEADER = "ui/session/WindowWorkers.h"
 # A lane declared or made with its arguments: the first is the workers it is made from.
 LANE_MADE = re.compile(r"\bWindowWorkers::Lane(?:\s*>\s*\(|\s+(\w+)\s*[({])\s*([^,(){}]*)")
@@ -392,7 +426,8 @@ def the_model_is_observed(root):
 
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
          ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database,
-         ui_includes_no_database_header, lanes_come_from_the_sessions_workers, no_back_door_to_the_source, the_model_is_observed)
+         ui_includes_no_database_header, lanes_come_from_the_sessions_workers, no_back_door_to_the_source, the_model_is_observed,
+         few_files_compile_the_connection)
 
 
 def faults(root):
@@ -410,7 +445,7 @@ def main(argv):
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
           " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
           " no database header in the window, every lane made from the session's workers, the browse source written through its setters,"
-          " the model followed by subscribers")
+          " the model followed by subscribers, few files compiling the connection")
     return 0
 
 

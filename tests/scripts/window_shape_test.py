@@ -263,6 +263,26 @@ class WindowShape(unittest.TestCase):
                      "ui/session/Counts.cpp": "void count (const juce::File& file) { LibraryConnectionSlot slot (file); LibraryConnectionSlot::Use db (slot, nullptr); }\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
 
+    def test_the_connection_is_compiled_by_fewer_than_150_files(self):
+        # 149 .cpp reach the connection: directly, through a library header that includes
+        # it, or beside it by a relative name; a header outside library/, a forward
+        # declaration and an include in a comment bring it to none.
+        header = window_shape.CONNECTION_HEADER
+        files = {window_shape.EDITOR: SHORT_EDITOR, header: "class QuilloDatabase\n{\n};\n",
+                 "library/db/Rows.h": f'#pragma once\n#include "{header}"\n',
+                 "library/db/Rows.cpp": '#include "QuilloDatabase.h"\n',
+                 "library/db/Reads.h": '#pragma once\nclass QuilloDatabase;\n',
+                 "tests/support/Fixture.h": f'#pragma once\n#include "{header}"\n',
+                 "tests/Fixture.cpp": '#include "tests/support/Fixture.h"\n#include "library/db/Reads.h"\n'
+                 f'// #include "{header}"\n/*\n#include "library/db/Rows.h"\n*/\n'}
+        files.update({f"library/browse/Read{i}.cpp": f'#include "{header}"\n' for i in range(100)})
+        files.update({f"master/libraryops/Job{i}.cpp": '#include "library/db/Rows.h"\n' for i in range(48)})
+        self.assertEqual(list(window_shape.faults(tree(files))), [])
+        files["mcp/tools/Tool.cpp"] = '#include "library/db/Rows.h"\n'
+        self.assertEqual(list(window_shape.faults(tree(files))),
+                         [f"{header}: 150 .cpp include it (directly or through a library header), 150 or more:"
+                          " include the records' headers and library/db/LibraryConnection.h"])
+
     def test_parameters_and_methods_are_not_members(self):
         # A method taking callbacks and a class's own callbacks are not a callback struct.
         text = SMALL_STRUCT.replace("};", "    void run (std::function<void()> a, std::function<void()> b);\n};")
