@@ -1,6 +1,6 @@
 #include "library/browse/CollectionMembership.h"
 #include "library/browse/LibraryCounts.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnection.h"
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseRunContext.h"
