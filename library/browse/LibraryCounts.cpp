@@ -13,10 +13,15 @@
 LibraryBrowse::CollectionCounts LibraryCounts::getCollectionCounts (const LibraryConnection& database, std::int64_t recentSince, bool* ok)
 {
     CollectionCounts counts;
-    bool allRan = database.connection() != nullptr;
+    if (ok != nullptr)
+        *ok = false;
+    if (database.connection() == nullptr)
+        return counts;
+    // Each count stands alone: one that fails reads 0 and the others are still counted.
+    bool allRan = true;
     const auto count = [&database, &allRan] (const char* sql, const std::function<void (LibraryStatement&)>& bind = {})
     {
-        const auto value = allRan ? BrowseRun::checkedCountOf (database.connection(), sql, bind) : std::nullopt;
+        const auto value = BrowseRun::checkedCountOf (database.connection(), sql, bind);
         allRan = allRan && value.has_value();
         return value.value_or (0);
     };
@@ -30,7 +35,7 @@ LibraryBrowse::CollectionCounts LibraryCounts::getCollectionCounts (const Librar
     counts.tempo140Up = count ("SELECT COUNT(*) FROM midi_files WHERE tempo >= 140");
     if (ok != nullptr)
         *ok = allRan;
-    return allRan ? counts : CollectionCounts {};
+    return counts;
 }
 
 std::vector<std::pair<juce::String, int>> LibraryCounts::getGenreCounts (const LibraryConnection& database, bool* ok)

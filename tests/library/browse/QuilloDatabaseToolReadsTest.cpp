@@ -248,3 +248,32 @@ TEST (ToolReadsFailed, AFailedCountReportsItself)
     EXPECT_EQ (countsOf (LibraryCounts::getKeyRootModeCounts (db, false, &keysOk), "A"), (std::vector<int> { 1, 0, 1 }));
     EXPECT_TRUE (staticOk && keysOk);
 }
+
+TEST (ToolReadsFailed, AFailedCountLeavesOnlyItsOwnNumberAtZero)
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (freshLibraryFile ("one-failed-count")));
+    const auto folder = addFolder (db, "/lib");
+    const auto rated = addFile (db, folder, "/lib/a.mid");
+    setColumn (db, rated, "rating", "4");
+    setColumn (db, rated, "tempo", "100");
+    setColumn (db, addFile (db, folder, "/lib/b.mid"), "tempo", "150");
+    // Only the played time is refused, so the recently played count alone fails.
+    const auto deny = [] (void*, int action, const char* table, const char* column, const char*, const char*)
+    {
+        return action == SQLITE_READ && table != nullptr && column != nullptr && juce::String (table) == "midi_files"
+                       && juce::String (column) == "last_played"
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
+    };
+    sqlite3_set_authorizer (db.connection(), deny, nullptr);
+    bool staticOk = true;
+    const auto counts = LibraryCounts::getCollectionCounts (db, 0, &staticOk);
+    sqlite3_set_authorizer (db.connection(), nullptr, nullptr);
+
+    EXPECT_FALSE (staticOk);
+    const std::vector<int> expected { 2, 1, 1, 0, 1, 1, 1 };
+    EXPECT_EQ ((std::vector<int> { counts.total, counts.rated, counts.unrated, counts.recentlyPlayed, counts.tempo60to100,
+                                   counts.tempo100to140, counts.tempo140Up }),
+               expected);
+}
