@@ -202,9 +202,18 @@ TEST (AlgorithmManager, GenerateVariationsRows)
     manager.registerExternalAlgorithm ("three", threeVariants ("three", seen));
 
     const auto mark = quillo::test::logLineCount();
-    const auto rows = manager.generateVariations (sourceFile(), "three", {});
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("count", 2);
+    const juce::var params (object);
+    const auto rows = manager.generateVariations (sourceFile(), "three", params);
     ASSERT_EQ (rows.size(), 3u);
     EXPECT_EQ (rows[0].algorithmId, "three");
+    EXPECT_EQ (rows[2].variantLabel, "var3");
+    EXPECT_EQ (rows[0].outputPath, AlgorithmManager::getTempFolder().getChildFile ("scripted_var1.mid").getFullPathName());
+    // The caller's object itself, a derived seed and the temporary folder.
+    EXPECT_EQ (seen.params.getDynamicObject(), object);
+    EXPECT_LT (seen.seed, 1u << 24);
+    EXPECT_EQ (seen.folder, AlgorithmManager::getTempFolder());
     EXPECT_FALSE (rows[1].success);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "AlgorithmManager: second failed").size(), 1);
 

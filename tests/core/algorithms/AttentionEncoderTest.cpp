@@ -112,6 +112,42 @@ TEST (AttentionEncoder, InputSlots)
     for (int k = 50; k < 62; ++k)
         keys += in[(size_t) k] == 1.0f;
     EXPECT_EQ (keys, 7);
+
+    // Lookback 32 compares the event 32 steps back, lookback 16 its own.
+    std::vector<int> long32 (33, S);
+    long32[0] = 62;
+    long32[32] = 62;
+    in = AttentionEncoder::encodeInput (long32, 32);
+    EXPECT_EQ (in[41], 1.0f);
+    EXPECT_EQ (in[40], 0.0f);
+
+    const auto keysAt = [] (const std::array<float, AttentionEncoder::inputSize>& slots, int offset)
+    {
+        std::vector<int> set;
+        for (int k = 0; k < 12; ++k)
+            if (slots[(size_t) (offset + k)] == 1.0f)
+                set.push_back (k);
+        return set;
+    };
+    struct KeyCase
+    {
+        std::vector<int> history;
+        std::vector<int> wholeKeys, recentKeys;
+    };
+    const std::vector<KeyCase> keyCases {
+        // Every occurrence counts: the second C puts every key holding C ahead of D and A major.
+        { { 60, 60, 61, 62 }, { 0, 1, 3, 5, 7, 8, 10 }, { 0, 1, 3, 5, 7, 8, 10 } },
+        // The recent list keeps 3 pitches: F# has left it, so C, F and G major tie there.
+        { { 66, 60, 62, 64 }, { 7 }, { 0, 5, 7 } },
+        // A pitch played again moves to the end: C stays, D is the oldest and leaves.
+        { { 60, 62, 60, 64, 66 }, { 7 }, { 7 } },
+    };
+    for (const auto& c : keyCases)
+    {
+        in = AttentionEncoder::encodeInput (c.history, (int) c.history.size() - 1);
+        EXPECT_EQ (keysAt (in, 50), c.wholeKeys) << c.history.size();
+        EXPECT_EQ (keysAt (in, 62), c.recentKeys) << c.history.size();
+    }
 }
 
 TEST (AttentionEncoder, RepeatedPitchesAreStruckAgainAndReadBackAsTwoNotes)
