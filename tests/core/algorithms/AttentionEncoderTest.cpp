@@ -135,8 +135,9 @@ TEST (AttentionEncoder, InputSlots)
         std::vector<int> wholeKeys, recentKeys;
     };
     const std::vector<KeyCase> keyCases {
-        // Every occurrence counts: the second C puts every key holding C ahead of D and A major.
-        { { 60, 60, 61, 62 }, { 0, 1, 3, 5, 7, 8, 10 }, { 0, 1, 3, 5, 7, 8, 10 } },
+        // Every occurrence counts over the history: the second C puts every key holding C ahead
+        // of D and A major; the recent list counts its C once, so those two tie there.
+        { { 60, 60, 61, 62 }, { 0, 1, 3, 5, 7, 8, 10 }, { 0, 1, 2, 3, 5, 7, 8, 9, 10 } },
         // The recent list keeps 3 pitches: F# has left it, so C, F and G major tie there.
         { { 66, 60, 62, 64 }, { 7 }, { 0, 5, 7 } },
         // A pitch played again moves to the end: C stays, D is the oldest and leaves.
