@@ -21,23 +21,24 @@ void BrowseSource::setFolderSelection (FolderSelection folders)
 
 void BrowseSource::setSource (std::vector<ActiveCollection> collections, FolderSelection folders)
 {
-    state.activeCollections = std::move (collections);
-    state.folderSelection = std::move (folders);
-    tell (BrowseSourceChange::What::source);
+    writeSource (std::move (collections), std::move (folders), BrowseSourceChange::What::source);
 }
 
 void BrowseSource::amendSource (std::vector<ActiveCollection> collections, FolderSelection folders)
 {
-    state.activeCollections = std::move (collections);
-    state.folderSelection = std::move (folders);
-    tell (BrowseSourceChange::What::sourceAmended);
+    writeSource (std::move (collections), std::move (folders), BrowseSourceChange::What::sourceAmended);
 }
 
 void BrowseSource::restoreSource (std::vector<ActiveCollection> collections, FolderSelection folders)
 {
+    writeSource (std::move (collections), std::move (folders), BrowseSourceChange::What::sourceRestored);
+}
+
+void BrowseSource::writeSource (std::vector<ActiveCollection> collections, FolderSelection folders, BrowseSourceChange::What what)
+{
     state.activeCollections = std::move (collections);
     state.folderSelection = std::move (folders);
-    tell (BrowseSourceChange::What::sourceRestored);
+    tell (what);
 }
 
 void BrowseSource::setSearch (juce::String text)

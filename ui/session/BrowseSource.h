@@ -122,6 +122,7 @@ public:
     bool galaxyShown() const noexcept { return centre == 1; }
 
 private:
+    void writeSource (std::vector<ActiveCollection> collections, FolderSelection folders, BrowseSourceChange::What what);
     void tell (BrowseSourceChange::What what);
 
     BrowseLiveState state;

@@ -54,25 +54,33 @@ namespace
     {
         return font.getStringWidthFloat (line.trimEnd()) <= (float) width;
     }
+
+    // Words laid into lines greedily: each line takes words while it fits, and a word that
+    // fits no line stands alone on its own.
+    juce::StringArray fillLines (const juce::String& text, const juce::Font& font, int width)
+    {
+        juce::StringArray lines;
+        juce::String line;
+        for (const auto& word : breakWords (text))
+        {
+            if (line.isEmpty() || fits (font, line + word, width))
+            {
+                line += word;
+                continue;
+            }
+            lines.add (line.trimEnd());
+            line = word;
+        }
+        lines.add (line.trimEnd());
+        return lines;
+    }
 } // namespace
 
 juce::StringArray wrapWhole (const juce::String& text, const juce::Font& font, int width, int maxLines)
 {
-    juce::StringArray lines;
     if (text.isEmpty() || width <= 0 || maxLines <= 0)
-        return lines;
-    juce::String line;
-    for (const auto& word : breakWords (text))
-    {
-        if (line.isEmpty() || fits (font, line + word, width))
-        {
-            line += word;
-            continue;
-        }
-        lines.add (line.trimEnd());
-        line = word;
-    }
-    lines.add (line.trimEnd());
+        return {};
+    const auto lines = fillLines (text, font, width);
     for (const auto& shown : lines)
         if (! fits (font, shown, width))
             return {};
@@ -91,20 +99,7 @@ juce::String breakIdeographicLines (const juce::String& text, const juce::Font& 
     juce::StringArray paragraphs;
     for (const auto& paragraph : juce::StringArray::fromLines (text))
     {
-        juce::StringArray lines;
-        juce::String line;
-        for (const auto& word : breakWords (paragraph))
-        {
-            if (line.isEmpty() || fits (font, line + word, width))
-            {
-                line += word;
-                continue;
-            }
-            lines.add (line.trimEnd());
-            line = word;
-        }
-        lines.add (line.trimEnd());
-        paragraphs.add (lines.joinIntoString ("\n"));
+        paragraphs.add (fillLines (paragraph, font, width).joinIntoString ("\n"));
     }
     return paragraphs.joinIntoString ("\n");
 }

@@ -39,6 +39,17 @@ protected:
         return completions.empty() ? LibraryScanner::Completion {} : completions.back();
     }
 
+    LibraryScanner::Completion fullScan()
+    {
+        const auto before = completions.size();
+        LibraryScanner::ScanRequest request;
+        request.type = LibraryScanner::RequestType::FullScan;
+        request.requestId = scanner->takeRequestId();
+        scanner->enqueue (request);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return completions.size() > before; }, 60s));
+        return completions.empty() ? LibraryScanner::Completion {} : completions.back();
+    }
+
     std::int64_t number (const juce::String& sql) { return RawSqlite (libraryFile).queryInt (sql); }
     juce::String text (const juce::String& sql) { return RawSqlite (libraryFile).queryText (sql); }
 
@@ -149,11 +160,8 @@ TEST_F (FolderScanLibrary, AFullScanScansEveryEnabledFolderAndSkipsAnOfflineOne)
     const auto missingId = addFolder (db, missing.getFullPathName());
 
     ScopedLogCapture log;
-    LibraryScanner::ScanRequest request;
-    request.type = LibraryScanner::RequestType::FullScan;
-    request.requestId = scanner->takeRequestId();
-    scanner->enqueue (request);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! completions.empty(); }, 60s));
+    fullScan();
+    ASSERT_FALSE (completions.empty());
     const auto& full = completions.back();
     EXPECT_TRUE (full.ok);
     EXPECT_EQ (full.added, 1);
@@ -175,11 +183,8 @@ TEST_F (FolderScanLibrary, AFullScanReportsItsCorruptedFilesAfterTheGalaxyBuild)
     root.getChildFile ("broken.mid").replaceWithText ("not a MIDI file at all");
 
     ScopedLogCapture log;
-    LibraryScanner::ScanRequest request;
-    request.type = LibraryScanner::RequestType::FullScan;
-    request.requestId = scanner->takeRequestId();
-    scanner->enqueue (request);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! completions.empty(); }, 60s));
+    fullScan();
+    ASSERT_FALSE (completions.empty());
     EXPECT_TRUE (completions.back().ok);
     EXPECT_EQ (completions.back().corrupted, 1);
 
