@@ -70,14 +70,21 @@ bool sortableAlways (int id)
 void addColumns (juce::TableHeaderComponent& header)
 {
     for (const auto& c : columns)
-    {
-        const juce::String title = c.title[0] == 0 ? juce::String() : TRANS (c.title);
-        // At first a title reads whole, also beside its funnel and a sort arrow, in any language.
-        const int whole = QuilloLookAndFeel::widthForWholeTitle (title, c.id, (c.flags & S) != 0);
-        header.addColumn (title, c.id, juce::jlimit (c.width, juce::jmax (c.width, c.maximum), whole), c.minimum, c.maximum, c.flags);
-    }
+        header.addColumn (c.title[0] == 0 ? juce::String() : TRANS (c.title), c.id, c.width, c.minimum, c.maximum, c.flags);
+    giveTitlesTheirRoom (header);
     header.setStretchToFitActive (false);
     header.setSortColumnId (Cells::name, true);
+}
+
+void giveTitlesTheirRoom (juce::TableHeaderComponent& header)
+{
+    for (const auto& c : columns)
+    {
+        const int width = header.getColumnWidth (c.id);
+        const int whole = QuilloLookAndFeel::widthForWholeTitle (header.getColumnName (c.id), c.id, (c.flags & S) != 0);
+        if (width > 0 && width < whole && width < c.maximum)
+            header.setColumnWidth (c.id, juce::jmin (whole, c.maximum));
+    }
 }
 
 void enforceFixedColumns (juce::TableHeaderComponent& header)

@@ -23,6 +23,9 @@ namespace FileTableColumns
 {
 // Adds the columns in their order, stretch-to-fit off, sorted by Name ascending.
 void addColumns (juce::TableHeaderComponent& header);
+// A column narrower than its title needs, also beside its funnel and a sort arrow, is
+// widened to it within its maximum: a layout kept from another language reads whole.
+void giveTitlesTheirRoom (juce::TableHeaderComponent& header);
 // Play visible again, and the drag handle visible, 40 px wide and first.
 void enforceFixedColumns (juce::TableHeaderComponent& header);
 // Sim% visible exactly in a similarity list; shown at 50 px when it has no width,

@@ -570,24 +570,32 @@ void QuilloRhythmTransformPanel::GroupHeader::paint (juce::Graphics& g)
     g.drawText (title, x, 0, getWidth() - x, getHeight(), juce::Justification::centredLeft, true);
 }
 
+juce::Font QuilloRhythmTransformPanel::ListHeader::captionFont()
+{
+    return uiFont (10.0f);
+}
+
+std::vector<quillo::ui::ColumnCaption> QuilloRhythmTransformPanel::ListHeader::captions() const
+{
+    const auto columns = rhythmRowColumns (getLocalBounds(), getWidth() >= 520);
+    const auto caption = [] (const char* text, juce::Rectangle<int> area, juce::Justification justification)
+    { return quillo::ui::ColumnCaption { quillo::text::toUpperCase (TRANS (text)), area, justification }; };
+    return quillo::ui::layOutColumnCaptions ({ caption (NEEDS_TRANS ("Preview"), columns.preview, juce::Justification::centredLeft),
+                                               caption (NEEDS_TRANS ("Name / Pattern"), columns.name, juce::Justification::centredLeft),
+                                               caption (NEEDS_TRANS ("Kept"), columns.kept, juce::Justification::centredLeft),
+                                               caption (NEEDS_TRANS ("Save"), columns.save, juce::Justification::centred),
+                                               caption (NEEDS_TRANS ("Stack"), columns.stack, juce::Justification::centred) },
+                                             captionFont(), captionSqueeze);
+}
+
 void QuilloRhythmTransformPanel::ListHeader::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff242424));
     g.setColour (outline);
     g.fillRect (0, getHeight() - 1, getWidth(), 1);
-    const auto columns = rhythmRowColumns (getLocalBounds(), getWidth() >= 520);
-    g.setFont (uiFont (10.0f));
+    g.setFont (captionFont());
     g.setColour (dimText);
-    const auto caption = [&g] (const char* text, juce::Rectangle<int> area, juce::Justification justification)
-    {
-        if (! area.isEmpty())
-            g.drawFittedText (quillo::text::toUpperCase (TRANS (text)), area, justification, 1, 0.75f);
-    };
-    caption (NEEDS_TRANS ("Preview"), columns.preview, juce::Justification::centredLeft);
-    caption (NEEDS_TRANS ("Name / Pattern"), columns.name, juce::Justification::centredLeft);
-    caption (NEEDS_TRANS ("Kept"), columns.kept, juce::Justification::centredLeft);
-    caption (NEEDS_TRANS ("Save"), columns.save, juce::Justification::centred);
-    caption (NEEDS_TRANS ("Stack"), columns.stack, juce::Justification::centred);
+    quillo::ui::drawColumnCaptions (g, captions(), captionSqueeze);
 }
 
 void QuilloRhythmTransformPanel::LegendLine::paint (juce::Graphics& g)

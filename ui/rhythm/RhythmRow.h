@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/ColumnCaptions.h"
+
 #include "core/rhythm/ReworkTransforms.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
@@ -187,6 +189,10 @@ class QuilloRhythmTransformPanel::ListHeader : public juce::Component
 {
 public:
     void paint (juce::Graphics&) override;
+    // The column captions as shown, in the shown language and capitals.
+    std::vector<quillo::ui::ColumnCaption> captions() const;
+    static juce::Font captionFont();
+    static constexpr float captionSqueeze = 0.75f;
 };
 
 class QuilloRhythmTransformPanel::LegendLine : public juce::Component

@@ -317,17 +317,32 @@ void SplitResultsContent::paint (juce::Graphics& g)
         g.fillRect (0, headerH - 1, getWidth(), 1);
     }
     g.setColour (juce::Colour (0xff8a8a8a));
-    g.setFont (quillo::ui::uiFont (10.0f));
+    g.setFont (captionFont());
+    quillo::ui::drawColumnCaptions (g, captions(), captionSqueeze);
+}
+
+juce::Font SplitResultsContent::captionFont()
+{
+    return quillo::ui::uiFont (10.0f);
+}
+
+std::vector<quillo::ui::ColumnCaption> SplitResultsContent::captions() const
+{
+    if (! headerShown)
+        return {};
+    const int headerH = std::min (getHeight(), SplitLayout::listHeaderHeight);
     const auto columns = SplitLayout::resultRowColumns ({ 0, 0, getWidth(), headerH }, channelColumns);
-    const auto caption = [&] (const char* text, juce::Rectangle<int> r, juce::Justification j)
-    { g.drawFittedText (quillo::text::toUpperCase (juce::translate (text)), r, j, 1, 0.75f); };
-    caption (NEEDS_TRANS ("Preview"), columns[SplitLayout::preview], juce::Justification::centredLeft);
-    caption (NEEDS_TRANS ("Name / Range"), columns[SplitLayout::nameRange], juce::Justification::centredLeft);
-    if (channelColumns)
-        caption (NEEDS_TRANS ("Instrument"), columns[SplitLayout::instrument].withTrimmedRight (26), juce::Justification::centredLeft);
-    caption (NEEDS_TRANS ("Stack"), columns[SplitLayout::stack], juce::Justification::centred);
-    caption (NEEDS_TRANS ("Sel"), columns[SplitLayout::select], juce::Justification::centred);
-    caption (NEEDS_TRANS ("Drag"), columns[SplitLayout::drag], juce::Justification::centred);
+    const auto caption = [] (const char* text, juce::Rectangle<int> r, juce::Justification j)
+    { return quillo::ui::ColumnCaption { quillo::text::toUpperCase (juce::translate (text)), r, j }; };
+    return quillo::ui::layOutColumnCaptions (
+        { caption (NEEDS_TRANS ("Preview"), columns[SplitLayout::preview], juce::Justification::centredLeft),
+          caption (NEEDS_TRANS ("Name / Range"), columns[SplitLayout::nameRange], juce::Justification::centredLeft),
+          channelColumns ? caption (NEEDS_TRANS ("Instrument"), columns[SplitLayout::instrument].withTrimmedRight (26), juce::Justification::centredLeft)
+                         : quillo::ui::ColumnCaption {},
+          caption (NEEDS_TRANS ("Stack"), columns[SplitLayout::stack], juce::Justification::centred),
+          caption (NEEDS_TRANS ("Sel"), columns[SplitLayout::select], juce::Justification::centred),
+          caption (NEEDS_TRANS ("Drag"), columns[SplitLayout::drag], juce::Justification::centred) },
+        captionFont(), captionSqueeze);
 }
 
 void SplitChannelCard::setSelected (bool shouldBeSelected, bool animate)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/ColumnCaptions.h"
+
 #include "core/audition/TransformChain.h"
 #include "core/midi/NotePattern.h"
 #include "core/split/SplitMode.h"
@@ -132,6 +134,10 @@ class SplitResultsContent : public juce::Component
 {
 public:
     void paint (juce::Graphics&) override;
+    // The list header's column captions as shown, in the shown language and capitals.
+    std::vector<quillo::ui::ColumnCaption> captions() const;
+    static juce::Font captionFont();
+    static constexpr float captionSqueeze = 0.75f;
 
     bool headerShown = true;
     bool channelColumns = false;

@@ -358,6 +358,7 @@ void SplitPanel::setFile (const LibraryBrowse::FileRecord& record)
         info.add (model.file().key.isNotEmpty() ? TRANS ("Key {key}").replace ("{key}", model.file().key) : TRANS ("Key -"));
         info.add (TRANS (model.file().trackCount == 1 ? "{count} track" : "{count} tracks").replace ("{count}", juce::String (model.file().trackCount)));
         fileInfoLabel.setText (info.joinIntoString (" - "), juce::dontSendNotification);
+        resized();
         statusLabel.setText (TRANS ("Select Split tab to extract"), juce::dontSendNotification);
         originalThumbnail.getModel().setFile (file);
         originalThumbnail.getModel().setDisplayName (juce::File::createLegalFileName (file.getFileName()));
@@ -1280,7 +1281,13 @@ void SplitPanel::layoutOriginalPreview (const LayoutMetrics& m, TopLayout& top)
         const int tt = std::min (th, pick (18, 20));
         fileTitleLabel.setBounds (B + tw + g, y, t - tw - g, tt);
         const int infoGap = std::min (th - tt, pick (1, 2));
-        fileInfoLabel.setBounds (B + tw + g, y + tt + infoGap, t - tw - g, std::min (th - tt - infoGap, pick (13, 15)));
+        // A line too long for the room beside the preview (a longer language's) takes a second line.
+        const int iw = t - tw - g;
+        const auto infoFont = fileInfoLabel.getFont();
+        const float squeeze = fileInfoLabel.getMinimumHorizontalScale() > 0.0f ? fileInfoLabel.getMinimumHorizontalScale()
+                                                                                : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+        const bool twoLines = infoFont.getStringWidthFloat (fileInfoLabel.getText()) * squeeze > (float) (iw - fileInfoLabel.getBorderSize().getLeftAndRight());
+        fileInfoLabel.setBounds (B + tw + g, y + tt + infoGap, iw, std::min (th - tt - infoGap, pick (13, 15) * (twoLines ? 2 : 1)));
         top.advance (th);
     }
 

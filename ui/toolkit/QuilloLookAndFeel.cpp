@@ -77,6 +77,11 @@ int QuilloLookAndFeel::widthForWholeTitle (const juce::String& title, int column
     return (int) std::ceil (tableHeaderFont().getStringWidthFloat (title)) + titleMargins (funnel, sorted) + (funnel || sorted ? 4 : 0);
 }
 
+bool QuilloLookAndFeel::titleShowsWhole (const juce::String& title, int room)
+{
+    return tableHeaderFont().getStringWidthFloat (title) * titleSqueeze <= (float) room;
+}
+
 void QuilloLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&,
                                                const juce::String& columnName, int columnId, int w, int h,
                                                bool, bool, int columnFlags)
@@ -90,9 +95,9 @@ void QuilloLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHea
 
     g.setColour (juce::Colour (0xffe8e8e8));
     g.setFont (tableHeaderFont());
-    g.drawText (columnName, 4, 2, juce::jmax (0, tw), juce::jmax (0, band),
-                centredTitleColumnIds.count (columnId) > 0 ? juce::Justification::centred : juce::Justification::centredLeft,
-                true);
+    g.drawFittedText (columnName, 4, 2, juce::jmax (0, tw), juce::jmax (0, band),
+                      centredTitleColumnIds.count (columnId) > 0 ? juce::Justification::centred : juce::Justification::centredLeft,
+                      1, titleSqueeze);
 
     if (sorted)
     {

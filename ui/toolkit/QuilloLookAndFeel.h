@@ -44,5 +44,10 @@ public:
     static int titleMargins (bool funnel, bool sorted);
     // The narrowest column of the file table that shows the whole title clear of its marks.
     static int widthForWholeTitle (const juce::String& title, int columnId, bool sorted);
+    // A title a little too long for its column, such as the narrow Play column's in some
+    // languages, is drawn narrower down to this scale before it is cut.
+    static constexpr float titleSqueeze = 0.85f;
+    // Whether a title reads whole in this room, drawn narrower where it needs to be.
+    static bool titleShowsWhole (const juce::String& title, int room);
 };
 } // namespace quillo::ui

@@ -7,6 +7,7 @@
 #include "tests/support/ComponentTree.h"
 #include "tests/support/NativeWindowInput.h"
 #include "tests/ui/editor/EditorWindowTest.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCells.h"
@@ -21,7 +22,9 @@
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/settings/SettingsTabBase.h"
 #include "ui/split/SplitLooks.h"
+#include "ui/split/SplitChannelCard.h"
 #include "ui/split/SplitPanel.h"
+#include "ui/rhythm/RhythmRow.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/TextWrap.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -41,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using quillo::ui::OverlayTag;
 using namespace quillo::test;
@@ -71,8 +75,8 @@ protected:
         }
     }
 
-    // A label's text as the framework draws it, whole: every character of the text drawn
-    // in the label's text area on the lines that area holds.
+    // A label's text as the framework draws it, whole: every word of the text drawn in the
+    // label's text area on the lines that area holds, none broken over two lines.
     static bool labelShowsWhole (juce::Label& label)
     {
         const auto text = label.getText();
@@ -84,15 +88,35 @@ protected:
         juce::GlyphArrangement arrangement;
         arrangement.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(), label.getJustificationType(),
                                    lines, label.getMinimumHorizontalScale());
-        juce::String drawn;
+        // Words as drawn: a line ends a word, so a word broken over two lines reads as two.
+        juce::StringArray words;
+        juce::String word;
+        float baseline = 0.0f;
         for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
-            if (! arrangement.getGlyph (i).isWhitespace())
-                drawn += juce::String::charToString (arrangement.getGlyph (i).getCharacter());
-        return drawn == text.removeCharacters (" \t\n");
+        {
+            const auto& glyph = arrangement.getGlyph (i);
+            if (glyph.isWhitespace() || (i > 0 && glyph.getBaselineY() != baseline))
+            {
+                words.add (word);
+                word.clear();
+            }
+            baseline = glyph.getBaselineY();
+            if (! glyph.isWhitespace())
+                word += juce::String::charToString (glyph.getCharacter());
+        }
+        words.add (word);
+        words.removeEmptyStrings();
+        juce::StringArray expected;
+        expected.addTokens (text, " \t\n", "");
+        expected.removeEmptyStrings();
+        // Japanese breaks between any two characters.
+        bool breaksAnywhere = false;
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+            breaksAnywhere = breaksAnywhere || *p >= 0x2e80;
+        return breaksAnywhere ? words.joinIntoString ("") == expected.joinIntoString ("") : words == expected;
     }
 
-    // The Key and Genre cells of the listed rows, the texts of the drawer's Chord Fit,
-    // Analysis, Split and Drum Map panels.
+    // The Key and Genre cells of the listed rows, the texts of the drawer's tool panels.
     void addCutCellsAndPanelTexts (juce::StringArray& found) const
     {
         namespace Cells = quillo::ui::FileTableCells;
@@ -114,10 +138,9 @@ protected:
                     }
             }
 
-        auto* analysis = childrenOf<quillo::ui::QuilloAnalysisPanel> (*editor).empty() ? nullptr : childrenOf<quillo::ui::QuilloAnalysisPanel> (*editor).front();
-        for (auto* panel : { (juce::Component*) editor->getToolDrawer().chordFit(), (juce::Component*) analysis, (juce::Component*) editor->getToolDrawer().split(),
-                             (juce::Component*) editor->getToolDrawer().drumMap() })
+        for (int tool = 1; tool < 10; ++tool)
         {
+            auto* panel = editor->getToolDrawer().panelFor (tool);
             if (panel == nullptr || ! panel->isShowing())
                 continue;
             for (auto* label : childrenOf<juce::Label> (*panel))
@@ -127,6 +150,16 @@ protected:
                 if (shownOutsideViewports (*thumb) && ! thumb->getModel().hasPattern() && thumb->getModel().getFile() == juce::File() && thumb->getWidth() >= 60
                     && thumb->getHeight() >= 30 && thumb->placeholderLines().isEmpty())
                     found.add ("thumbnail text missing in " + thumb->getBounds().toString());
+            for (auto* header : childrenOf<QuilloRhythmTransformPanel::ListHeader> (*panel))
+                if (header->isShowing())
+                    for (const auto& caption : header->captions())
+                        if (! quillo::ui::captionShowsWhole (caption, header->captionFont(), header->captionSqueeze))
+                            found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
+            for (auto* content : childrenOf<SplitResultsContent> (*panel))
+                if (content->isShowing())
+                    for (const auto& caption : content->captions())
+                        if (! quillo::ui::captionShowsWhole (caption, content->captionFont(), content->captionSqueeze))
+                            found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
             for (auto* tab : childrenOf<SplitModeTab> (*panel))
                 if (tab->isShowing() && quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (tab->caption) > (float) tab->getWidth())
                     found.add ("cut split mode tab: \"" + tab->caption + "\" in " + juce::String (tab->getWidth()) + " px");
@@ -142,7 +175,7 @@ protected:
                 if (layout.title.isEmpty() && layout.icon.isEmpty())
                     found.add ("empty mode card: \"" + texts[0] + "\"");
             }
-        if (analysis != nullptr && analysis->isShowing())
+        if (auto* analysis = editor->getToolDrawer().analysis(); analysis != nullptr && analysis->isShowing())
             for (int i = 0; i < 3; ++i)
             {
                 const auto name = juce::translate (quillo::ui::QuilloAnalysisPanel::chipName (i));
@@ -256,14 +289,13 @@ protected:
             return;
         using LookAndFeel = quillo::ui::QuilloLookAndFeel;
         auto& header = table.getHeader();
-        const auto font = quillo::ui::tableHeaderFont();
         for (int i = 0; i < header.getNumColumns (true); ++i)
         {
             const int id = header.getColumnIdOfIndex (i, true);
             const auto title = header.getColumnName (id);
             const bool sorted = header.getSortColumnId() == id;
             const int room = header.getColumnWidth (id) - LookAndFeel::titleMargins (LookAndFeel::showsFilterFunnel (id), sorted);
-            if (font.getStringWidthFloat (title) > (float) room)
+            if (! LookAndFeel::titleShowsWhole (title, room))
                 found.add ("cut column title: \"" + title + "\" in " + juce::String (header.getColumnWidth (id)) + " px");
         }
     }
@@ -278,7 +310,7 @@ protected:
         const auto title = grid->shownSetTitle();
         const auto titleFont = quillo::ui::uiFont (13.0f, juce::Font::bold);
         if (titleFont.getStringWidthFloat (title.text) > (float) title.area.getWidth()
-            || (title.text.isNotEmpty() && ! title.text.startsWith (processor->getMidiStackSetName().upToFirstOccurrenceOf (" ", false, false))))
+            || (title.text.isNotEmpty() && ! title.text.startsWith (MidiStackGridComponent::shownSetName (processor->getMidiStackSetName()).upToFirstOccurrenceOf (" ", false, false))))
             found.add ("cut set title: \"" + title.text + "\" in " + juce::String (title.area.getWidth()) + " px");
         const auto shot = grid->createComponentSnapshot (grid->getLocalBounds(), true, 1.0f);
         const auto font = quillo::ui::uiFont (12.0f);
@@ -364,6 +396,55 @@ TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
             editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody().getCloseButton().triggerClick();
             ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) == nullptr || ! editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, quillo::test::failureDeadline));
         }
+}
+
+// German runs about a third longer than English, Polish and Russian longer still in places,
+// and Japanese draws in its own font: at the comfortable size and the default, with a file
+// chosen, no tool shows a text cut where the English one is whole (a long file line may be
+// cut in any language: the same place in the English window is cut too).
+TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComfortableSizeOrTheDefault)
+{
+    // A fault's kind and place, the same in every language.
+    const auto place = [] (const juce::String& fault)
+    { return fault.upToFirstOccurrenceOf (":", false, false) + fault.fromLastOccurrenceOf (" in ", true, false); };
+    std::map<juce::String, juce::StringArray> cutInEnglish;
+    for (const auto* code : { "en", "de", "pl", "ru", "uk", "ja" })
+    {
+        SCOPED_TRACE (code);
+        // Chosen as a person chooses it, each over the column layout the language before it
+        // stored; the scope gives English back to the suites after.
+        const UiLanguageScope language (code, true);
+        settings.setValue ("uiLanguage", code);
+        openWindow();
+        ASSERT_TRUE (settleList());
+        // A file chosen, so that the tools show their lists.
+        auto& table = editor->getBrowse().getFileTable();
+        const auto row = table.getRowPosition (0, true);
+        window->click (editor->getLocalPoint (&table, juce::Point<int> (row.getX() + 250, row.getCentreY())));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return table.getSelectedRow() == 0; }, quillo::test::failureDeadline));
+        for (const auto size : { juce::Point<int> { 880, 620 }, juce::Point<int> { 1400, 860 } })
+        {
+            SCOPED_TRACE (juce::String (size.x) + " x " + juce::String (size.y));
+            ASSERT_TRUE (showAt (size.x, size.y, 1.0f));
+            editor->getBrowse().getFileTable().getHeader().setSortColumnId (5, true);
+            auto& strip = editor->getToolDrawer().getTabs();
+            for (int tool = 0; tool < 10; ++tool)
+            {
+                SCOPED_TRACE (tool);
+                strip.onSelect (tool);
+                auto& english = cutInEnglish[juce::String (size.x) + " " + juce::String (tool)];
+                juce::StringArray found;
+                for (const auto& fault : faults())
+                    if (juce::String (code) == "en")
+                        english.add (place (fault));
+                    else if (! english.contains (place (fault)))
+                        found.add (fault);
+                EXPECT_TRUE (found.isEmpty()) << found.joinIntoString ("\n");
+            }
+        }
+        window.reset();
+        editor.reset();
+    }
 }
 
 TEST_F (WindowSizesWindow, ABiggerScaleKeepsTheWindowOnTheScreenWithinReachOfItsScaleBox)

@@ -461,6 +461,7 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
     FileTableColumns::addColumns (header);
     if (const auto layout = settings.getValue ("browseTableHeaderV3", juce::String()).toString(); layout.isNotEmpty())
         header.restoreFromString (layout);
+    FileTableColumns::giveTitlesTheirRoom (header);
     FileTableColumns::enforceFixedColumns (header);
     const auto& active = *tabs[(size_t) activeTab];
     FileTableColumns::syncSimilarityColumn (header, active.localList.active);
