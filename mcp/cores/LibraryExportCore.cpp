@@ -51,7 +51,9 @@ TransformChain chainFor (const TransformSpec& spec, int effectiveRoot, bool sour
         keyShift.enabled = true;
         keyShift.algorithm = spec.quantize ? 1 : 0;
         keyShift.targetRoot = spec.targetRoot;
-        keyShift.sourceRoot = effectiveRoot;
+        // The chain moves a transposing key shift's root by the plain transpose itself, so
+        // it gets the root from before the transpose and starts from the effective root.
+        keyShift.sourceRoot = spec.quantize ? effectiveRoot : positiveModulo (effectiveRoot - spec.transpose, 12);
         keyShift.sourceRootKnown = sourceRootKnown;
         keyShift.scaleIntervals = KeyShiftProcessor::getScaleIntervals (spec.scaleType);
         keyShift.scaleMode = spec.foreignNotesConstrain ? "constrain" : "filter";

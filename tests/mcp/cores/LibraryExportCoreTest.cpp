@@ -27,6 +27,18 @@ int firstNotePitch (const juce::File& file)
     return -1;
 }
 
+std::vector<int> pitchClasses (const juce::File& file)
+{
+    std::vector<int> classes;
+    juce::MidiFile midi;
+    if (MidiFileLoader::load (file, midi, true).ok)
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* holder : *midi.getTrack (t))
+                if (holder->message.isNoteOn())
+                    classes.push_back (holder->message.getNoteNumber() % 12);
+    return classes;
+}
+
 // A folder whose full path is exactly `length` characters.
 juce::File folderOfPathLength (const juce::String& name, int length)
 {
@@ -176,6 +188,24 @@ TEST_F (LibraryExport, KeyShiftNeedsAKeyOnlyWhenItKeepsTheScale)
     outcome = exportOne (args, spec);
     EXPECT_EQ (outcome.status, ItemOutcome::Created) << outcome.reason;
     EXPECT_TRUE (outcome.fileName.startsWith ("Song__tF_h")) << outcome.fileName;
+}
+
+TEST_F (LibraryExport, ATransposedKeyShiftStillLandsInTheTargetKey)
+{
+    // The key shift starts from the transposed root, so the plain transpose is counted once.
+    TransformSpec toG;
+    toG.keyShiftEnabled = true;
+    toG.targetRoot = 7;
+    const auto direct = exportOne (args, toG);
+    ASSERT_EQ (direct.status, ItemOutcome::Created) << direct.reason << " " << direct.detail;
+
+    auto viaTranspose = toG;
+    viaTranspose.transpose = 3;
+    const auto both = exportOne (args, viaTranspose);
+    ASSERT_EQ (both.status, ItemOutcome::Created) << both.reason << " " << both.detail;
+    EXPECT_TRUE (both.fileName.startsWith ("Song__tr+3_tG_h")) << both.fileName;
+    EXPECT_EQ (pitchClasses (juce::File (both.outputPath)), pitchClasses (juce::File (direct.outputPath)));
+    EXPECT_EQ (pitchClasses (juce::File (direct.outputPath))[0], 7);
 }
 
 TEST_F (LibraryExport, GrooveRefusesSmpteButPitchRuns)
