@@ -13,16 +13,13 @@ namespace
 constexpr std::array<int, 2> GM_KICK { 35, 36 };
 constexpr std::array<int, 4> GM_BACKBEAT { 37, 38, 39, 40 };
 constexpr std::array<int, 9> GM_TIMEKEEPER { 22, 24, 25, 26, 42, 44, 46, 69, 70 };
+constexpr std::array<int, 36> GM_ORNAMENT { 41, 43, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61,
+                                            62, 63, 64, 65, 66, 67, 68, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81 };
 
 template <size_t n>
 constexpr bool holds (const std::array<int, n>& table, int note)
 {
     return std::find (table.begin(), table.end(), note) != table.end();
-}
-
-constexpr bool inOrnamentTable (int note)
-{
-    return note == 41 || note == 43 || note == 45 || note == 47 || (note >= 48 && note <= 68) || (note >= 71 && note <= 81);
 }
 
 bool isSoundingNoteOn (const juce::MidiMessage& message)
@@ -109,7 +106,7 @@ DrumTrackClassifier::Assignment assign (int note, const NoteStatistics& s)
         0.75f * member (holds (GM_KICK, note)) + 0.15f * (float) s.downbeatShare + 0.1f * C,
         0.8f * member (holds (GM_BACKBEAT, note)) + 0.15f * (float) s.backbeatShare + 0.05f * C,
         0.75f * member (holds (GM_TIMEKEEPER, note)) + 0.05f * (float) s.density + 0.1f * (float) s.tightness + 0.1f * C,
-        0.8f * member (inOrnamentTable (note)) + 0.1f * (float) s.spikiness + 0.1f * (1.0f - C),
+        0.8f * member (holds (GM_ORNAMENT, note)) + 0.1f * (float) s.spikiness + 0.1f * (1.0f - C),
     };
     int winner = 0;
     for (int lane = 1; lane < 4; ++lane)

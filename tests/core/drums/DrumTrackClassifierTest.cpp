@@ -84,6 +84,33 @@ TEST (DrumTrackClassifier, LanesFollowTheTables)
     EXPECT_NEAR (info.kickConfidence, 1.0f, 1e-6f);  // every downbeat of every bar
 }
 
+TEST (DrumTrackClassifier, EveryNoteNumberTakesTheLaneOfItsTable)
+{
+    std::vector<std::pair<int, int>> hits;
+    for (int note = 0; note < 128; ++note)
+        hits.push_back ({ note, note * 120 });
+
+    const auto range = [] (int first, int last) {
+        std::vector<int> notes;
+        for (int note = first; note <= last; ++note)
+            notes.push_back (note);
+        return notes;
+    };
+    const auto joined = [] (std::initializer_list<std::vector<int>> parts) {
+        std::vector<int> notes;
+        for (const auto& part : parts)
+            notes.insert (notes.end(), part.begin(), part.end());
+        return notes;
+    };
+
+    const auto info = DrumTrackClassifier::detectLanes (hitsOf (hits), 480);
+    EXPECT_EQ (info.kick, (std::vector<int> { 35, 36 }));
+    EXPECT_EQ (info.backbeat, range (37, 40));
+    EXPECT_EQ (info.timekeeper, (std::vector<int> { 22, 24, 25, 26, 42, 44, 46, 69, 70 }));
+    EXPECT_EQ (info.ornament, joined ({ { 41, 43, 45, 47 }, range (48, 68), range (71, 81) }));
+    EXPECT_EQ (info.other, joined ({ range (0, 21), { 23 }, range (27, 34), range (82, 127) }));
+}
+
 // The confidences show which bar length and tolerance the statistics used.
 TEST (DrumTrackClassifier, MeterResolutionAndTolerance)
 {
