@@ -116,6 +116,31 @@ TEST (DrumMutationAlgorithm, SyntheticLanesFromTheLowestNumbers)
         EXPECT_NE (hit.pitch, 84);
 }
 
+// A lane drop must leave 30 % of the notes (rounded up, at least 1); a skeleton at least 4.
+TEST (DrumMutationAlgorithm, MinimumNoteCountsDecideBetweenVariantAndFallback)
+{
+    struct Case
+    {
+        int hats, kicks;
+        bool lessHatsNoop, skeletonNoop;
+    };
+    for (const auto& c : std::vector<Case> { { 7, 3, false, true }, { 8, 2, true, true }, { 6, 4, false, false }, { 2, 1, false, true } })
+    {
+        std::vector<TestNote> notes;
+        for (int i = 0; i < c.hats + c.kicks; ++i)
+            notes.push_back ({ i < c.kicks ? 36 : 42, i * 120, 50, 90 });
+        MidiFileBuilder builder;
+        builder.notes (9, notes);
+
+        const auto results = run (builder, "minimum.mid");
+        const auto flags = noopFlags (results);
+        SCOPED_TRACE (testing::Message() << c.hats << " hats, " << c.kicks << " kicks");
+        EXPECT_EQ (flags[0], c.lessHatsNoop);
+        EXPECT_EQ (hitsOf (results[0].outputPath).size(), (size_t) (c.lessHatsNoop ? c.hats + c.kicks : c.kicks));
+        EXPECT_EQ (flags[5], c.skeletonNoop);
+    }
+}
+
 TEST (DrumMutationAlgorithm, OneBarFlagsTheBarVariants)
 {
     std::vector<TestNote> notes;

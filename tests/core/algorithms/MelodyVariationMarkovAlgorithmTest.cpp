@@ -215,6 +215,33 @@ TEST (MarkovFilters, OffbeatWeighsTheQuarter)
     }
 }
 
+TEST (MarkovFilters, RandomWeakVelocityAndContourThinningCompareOneDrawPerEvent)
+{
+    const Markov markov;
+    struct Case
+    {
+        const char* filter;
+        double strength;
+        std::vector<NoteEvent> notes;
+        std::initializer_list<double> draws;
+        std::vector<int> kept;
+    };
+    const std::vector<NoteEvent> loudAndSoft { { 60, 0, 100, 100, 0 }, { 62, 480, 100, 50, 0 } }; // average velocity 75
+    for (const auto& c : { Case { "random", 0.5, markovLine ({ 60, 62 }), { 0.51, 0.49 }, { 60 } },
+                           Case { "weak-velocity", 0.5, loudAndSoft, { 0.49, 0.34 }, { 60 } }, // 1 x 0.5, then 2/3 x 0.5
+                           Case { "weak-velocity", 0.5, loudAndSoft, { 0.5, 0.33 }, { 62 } },
+                           Case { "melodic-contour", 0.75, markovLine ({ 60, 62, 64 }), { 0.51, 0.49, 0.6 }, { 60, 64 } } })
+    {
+        auto random = ScriptedDraws().reals (c.draws).real (0.25).generator();
+        EXPECT_EQ (pitchesOf (markov.applyEventFilter (c.notes, c.strength, c.filter, 480, random)), c.kept) << c.filter;
+        EXPECT_NEAR (random.next(), 0.25, 1e-9) << c.filter << ": one draw per event";
+    }
+    // At strength 0.5 or below the contour filter thins nothing more and draws nothing.
+    auto random = ScriptedDraws().real (0.25).generator();
+    EXPECT_EQ (markov.applyEventFilter (markovLine ({ 60, 62, 64 }), 0.5, "melodic-contour", 480, random).size(), 3u);
+    EXPECT_NEAR (random.next(), 0.25, 1e-9);
+}
+
 TEST (MarkovFilters, HarmonicImportanceKeepsTriadScaleAndChromaticTones)
 {
     const Markov markov;
