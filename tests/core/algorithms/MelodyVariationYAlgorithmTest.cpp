@@ -220,6 +220,75 @@ TEST (MelodyVariationYGenerators, DrumsMoveOnlyVelocities)
     }
 }
 
+TEST (MelodyVariationYGenerators, ScaleStepsMoveByDegreesAcrossOctaves)
+{
+    const VariationY y;
+    const std::vector<int> major { 0, 2, 4, 5, 7, 9, 11 };
+    struct Case
+    {
+        int pitch, k, root, expected;
+    };
+    for (const auto& c : { Case { 60, 1, 0, 62 }, Case { 64, 1, 0, 65 }, Case { 71, 1, 0, 72 },  // B up to the next C
+                           Case { 60, -1, 0, 59 }, Case { 67, 3, 0, 72 },                      // down past C, up past B
+                           Case { 61, 1, 0, 62 }, Case { 61, -1, 0, 59 },                     // C# counts as its nearest degree, C
+                           Case { 127, 1, 0, 127 }, Case { 62, 1, 2, 64 } })                 // held at 127; D major from D
+        EXPECT_EQ (y.scaleStep (c.pitch, c.k, major, c.root), c.expected) << c.pitch << " by " << c.k << " from root " << c.root;
+}
+
+TEST (MelodyVariationYGenerators, AnswerAndDevelopmentModesFollowTheirDraws)
+{
+    const VariationY y;
+    VariationY::AnalysisResult cMajor;
+    cMajor.scaleName = "Major";
+    cMajor.keyRoot = 0;
+    cMajor.melodicContour = 1;
+    auto rising = cMajor;
+    rising.melodicContour = 0;
+    const auto pitches = [] (const std::vector<NoteEvent>& notes) {
+        std::vector<int> out;
+        for (const auto& note : notes)
+            out.push_back (note.pitch);
+        return out;
+    };
+
+    struct Case
+    {
+        const char* mode;
+        const VariationY::AnalysisResult* analysis;
+        std::vector<int> line;
+        ScriptedDraws draws;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> answers {
+        // k = trunc(0.5 x 3.5) + 1 = 2 degrees, taken downwards for a rising line.
+        { "steps up", &cMajor, { 60, 62, 64 }, ScriptedDraws().reals ({ 0.1, 0.5 }), { 64, 65, 67 } },
+        { "steps down for a rising line", &rising, { 60, 62, 64 }, ScriptedDraws().reals ({ 0.1, 0.5 }), { 57, 59, 60 } },
+        // m = trunc(0.9 x 5) = 4, so 5 semitones, up when the next draw is above 0.5.
+        { "transposition", &cMajor, { 60, 62, 64 }, ScriptedDraws().reals ({ 0.5, 0.9, 0.6 }), { 65, 67, 69 } },
+        { "transposition down", &cMajor, { 60, 62, 64 }, ScriptedDraws().reals ({ 0.5, 0.9, 0.4 }), { 55, 57, 59 } },
+        // Around the first note, with trunc((u - 0.5) x 5) added per note.
+        { "mirror", &cMajor, { 60, 64, 67 }, ScriptedDraws().reals ({ 0.8, 0.5, 0.8, 0.5 }), { 60, 57, 53 } },
+    };
+    for (const auto& c : answers)
+    {
+        auto random = c.draws.generator();
+        EXPECT_EQ (pitches (y.generateMelodicAnswer (yLine (c.line), *c.analysis, random, 0.5)), c.expected) << c.mode;
+    }
+
+    const std::vector<Case> developments {
+        // The centre is the note at trunc(3 x 0.5) = 1.
+        { "inversion", &cMajor, { 60, 62, 67 }, ScriptedDraws().reals ({ 0.1, 0.5 }), { 64, 62, 57 } },
+        // t = trunc(4 x 0.6) = 2, so an offset from -5 to 5.
+        { "transposition", &cMajor, { 60, 62, 67 }, ScriptedDraws().real (0.5).integer (5, -5), { 65, 67, 72 } },
+        { "retrograde", &cMajor, { 60, 62, 67 }, ScriptedDraws().real (0.8), { 67, 62, 60 } },
+    };
+    for (const auto& c : developments)
+    {
+        auto random = c.draws.generator();
+        EXPECT_EQ (pitches (y.developMelody (yLine (c.line), *c.analysis, random, "moderate", 0.6)), c.expected) << c.mode;
+    }
+}
+
 TEST (MelodyVariationYGenerators, ChordVariationStaysInRange)
 {
     const VariationY y;
