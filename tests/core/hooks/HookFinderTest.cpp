@@ -197,6 +197,40 @@ TEST (HookFinder, CandidatesSharingHalfTheirNotesAreRejected)
     EXPECT_EQ (figures, (std::set<std::vector<int>> { { 2, 2 }, { 2, 5 } }));
 }
 
+TEST (HookFinder, NearDuplicatesWithinTheRhythmToleranceAreRejected)
+{
+    // F = +2 +2 (gaps 240 240) twice, then G = +1 +2 twice, a fifth higher: the same
+    // interval classes, so G is a near duplicate of F when its gaps lie within T = 30.
+    const auto build = [] (int secondGap)
+    {
+        Notes notes;
+        for (const int at : { 0, 3840 })
+            add (notes, 0, { 60, 62, 64 }, { at, at + 240, at + 480 });
+        for (const int at : { 7680, 11520 })
+            add (notes, 0, { 70, 71, 73 }, { at, at + 240, at + 240 + secondGap });
+        return notes;
+    };
+    const HookFinder::Knobs shortFigures { 3, 3, 0, 2 };
+    for (const auto& [secondGap, cards] : std::vector<std::pair<int, size_t>> { { 240, 1 }, { 270, 1 }, { 271, 2 } })
+        EXPECT_EQ (HookFinder::find (build (secondGap), 480, {}, nullptr, shortFigures).patterns.size(), cards) << secondGap;
+}
+
+TEST (HookFinder, AFirstOccurrenceOverTwoBarsOfSilenceIsRejected)
+{
+    // +2 +2 twice, its last note far after the second: from the running end at 440 to
+    // the third note, two bars (3840 ticks) or more reject it.
+    const auto build = [] (int lastGap)
+    {
+        Notes notes;
+        for (const int at : { 0, 20000 })
+            add (notes, 0, { 60, 62, 64 }, { at, at + 240, at + 240 + lastGap });
+        return notes;
+    };
+    const HookFinder::Knobs shortFigures { 3, 3, 0, 2 };
+    for (const auto& [lastGap, cards] : std::vector<std::pair<int, size_t>> { { 4039, 1 }, { 4040, 0 } })
+        EXPECT_EQ (HookFinder::find (build (lastGap), 480, {}, nullptr, shortFigures).patterns.size(), cards) << lastGap;
+}
+
 TEST (HookFinder, LargeFilesAreCutForExtractionOnly)
 {
     // A filler of one pitch a second apart (no figure, no phrase) before the material.
