@@ -143,6 +143,14 @@ TEST_F (RhythmTransform, NamesEachResultAfterItsTransform)
     for (const auto& file : again.files)
         EXPECT_EQ (file.fileStatus, "existing");
     EXPECT_EQ (fileNamesIn (outDir).size(), 3);
+
+    // Without the source kept a style's counts are of grid cells; a rework's stay notes.
+    job.keepSource = false;
+    job.workFolder = workRoot.getChildFile ("rhythm_" + freshPlainUuid());
+    const auto cells = runRhythmTransform (job, {});
+    ASSERT_EQ (cells.files.size(), 3u);
+    EXPECT_EQ (cells.files[0].statisticsUnit, "cells");
+    EXPECT_EQ (cells.files[1].statisticsUnit, "notes");
 }
 
 TEST_F (RhythmTransform, CompanionsGetAFileEachUnderOneIndex)
