@@ -95,11 +95,24 @@ TEST (ReworkTransforms, TableRows)
 {
     const auto& table = ReworkTransforms::allReworks();
     EXPECT_EQ (&table, &ReworkTransforms::allReworks());
-    juce::StringArray ids;
+    // id/name/description/parameter key,label,min..max,default
+    juce::StringArray rows;
     for (const auto& spec : table)
-        ids.add (spec.id + "/" + spec.name + "/" + (spec.parameter ? spec.parameter->key : juce::String ("-")));
-    EXPECT_EQ (ids, (juce::StringArray { "half_time/Half-Time/-", "double_time/Double-Time/-", "simplify/Simplify/density",
-                                         "more_hits/More Hits/density", "syncopate/Syncopate/amount", "polymeter/Polymeter/cycle" }));
+    {
+        const auto& p = spec.parameter;
+        rows.add (spec.id + "/" + spec.name + "/" + spec.description + "/"
+                  + (p ? p->key + "," + p->label + "," + juce::String (p->min) + ".." + juce::String (p->max) + ","
+                             + juce::String (p->defaultValue)
+                       : juce::String ("-")));
+    }
+    EXPECT_EQ (rows, (juce::StringArray { "half_time/Half-Time/Backbeat at half speed, hats stay/-",
+                                          "double_time/Double-Time/Snare on every off-beat, hats in 16ths/-",
+                                          "simplify/Simplify/Drops ghost notes and extra hits/density,Density,0..100,50",
+                                          "more_hits/More Hits/Adds answering hits between the main beats/density,Density,0..100,50",
+                                          "syncopate/Syncopate/Pushes kicks and snares onto the off-beats/amount,Offbeat,0..100,50",
+                                          "polymeter/Polymeter/One drum walks against the beat, loop comes back later/cycle,Cycle,0..3,1" }));
+    for (const auto& spec : table)
+        EXPECT_TRUE ((bool) spec.apply) << spec.id;
     EXPECT_EQ (table[5].parameter->max, 3);
     EXPECT_EQ (table[5].parameter->defaultValue, 1);
     EXPECT_EQ (table[4].parameter->label, "Offbeat");
@@ -112,6 +125,34 @@ TEST (ReworkTransforms, Results)
     std::vector<SequenceNote> oddHats;
     for (int step = 1; step < 16; step += 2)
         oddHats.push_back (hit (42, s (step), 80));
+
+    // Kicks on the quarters, hats on every sixteenth, over eight bars: only a shift of
+    // two steps changes the kicks, so they walk two steps a bar in a cycle of 8.
+    const auto quartersAndHats = [] (int bars)
+    { return everyBar (bars, { { 36, { 0, 4, 8, 12 } }, { 42, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } } }); };
+    std::vector<Note> walkedQuarters;
+    for (int b = 0; b < 8; ++b)
+    {
+        for (int k = 0; k < 4; ++k)
+            walkedQuarters.emplace_back (b * bar + s ((2 * b + 4 * k) % 16), 36, 100, 60);
+        walkedQuarters = walkedQuarters + sixteenths (42, 16 * b, 16 * b + 15, 100);
+    }
+    // Long kicks on steps 0 and 6 of four bars walk in a cycle of 2: in bars 1 and 3 the
+    // one on 6 walks to 14 and ends at the bar's end.
+    std::vector<SequenceNote> longKicks;
+    std::vector<Note> walkedLongKicks;
+    for (int b = 0; b < 4; ++b)
+    {
+        for (const auto step : { 0, 6 })
+            longKicks.push_back ({ 36, b * bar + s (step), 600, 10, 100 });
+        if (b % 2 == 0)
+            walkedLongKicks = walkedLongKicks + std::vector<Note> { { b * bar, 36, 100, 600 }, { b * bar + s (6), 36, 100, 600 } };
+        else
+            walkedLongKicks = walkedLongKicks + std::vector<Note> { { b * bar + s (8), 36, 100, 600 }, { b * bar + s (14), 36, 100, 240 } };
+        walkedLongKicks = walkedLongKicks + std::vector<Note> { { b * bar + s (4), 38, 100, 60 }, { b * bar + s (12), 38, 100, 60 } };
+    }
+    for (const auto& backbeat : everyBar (4, { { 38, { 4, 12 } } }))
+        longKicks.push_back (backbeat);
 
     struct Case
     {
@@ -169,6 +210,9 @@ TEST (ReworkTransforms, Results)
           everyBar (4, { { 36, { 0, 4, 8, 12 } }, { 42, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } } }), 1,
           Status::TooEvenToWalk, std::nullopt },
         { "polymeter cycle 0", "polymeter", everyBar (2, { { 36, { 0, 6 } }, { 38, { 4 } } }), 0, Status::Ok, std::nullopt },
+        { "polymeter walks even quarters over eight bars with cycle 8", "polymeter", quartersAndHats (8), 1, Status::Ok,
+          walkedQuarters },
+        { "polymeter cuts a walked note at the bar's end", "polymeter", longKicks, 1, Status::Ok, walkedLongKicks },
     };
     for (const auto& c : cases)
     {
@@ -189,6 +233,38 @@ TEST (ReworkTransforms, Results)
             }
             EXPECT_EQ (r.outcome.stats.kept, (int) c.source.size()) << c.name;
         }
+    }
+}
+
+// Ghost notes go first, then ornaments, then timekeepers, then other notes; kicks and
+// backbeats always stay.
+TEST (ReworkTransforms, SimplifyDropsTheLeastImportantTierFirst)
+{
+    const auto s = [] (int step) { return step * sixteenth; };
+    const auto source = noteSequence ({ hit (36, 0), hit (42, s (4), 90), hit (42, s (6), 40), hit (49, s (8), 90), hit (60, s (12), 90) });
+    DrumTrackClassifier::LaneInfo lanes;
+    lanes.timekeeper = { 42 };
+    lanes.timekeeperConfidence = 1.0f;
+    lanes.ornament = { 49 };
+    lanes.ornamentConfidence = 1.0f;
+    const ReworkTransforms::ReworkInput input { source, ppq, 0, lanes };
+    struct Case
+    {
+        int density;
+        std::vector<Note> expected;
+    };
+    const Case cases[] {
+        { 100, { { 0, 36, 100, 60 }, { s (4), 42, 90, 60 }, { s (6), 42, 40, 60 }, { s (8), 49, 90, 60 }, { s (12), 60, 90, 60 } } },
+        { 75, { { 0, 36, 100, 60 }, { s (4), 42, 90, 60 }, { s (8), 49, 90, 60 }, { s (12), 60, 90, 60 } } },
+        { 50, { { 0, 36, 100, 60 }, { s (4), 42, 90, 60 }, { s (12), 60, 90, 60 } } },
+        { 25, { { 0, 36, 100, 60 }, { s (12), 60, 90, 60 } } },
+        { 0, { { 0, 36, 100, 60 } } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto outcome = ReworkTransforms::simplify (input, c.density);
+        EXPECT_EQ (outcome.status, Status::Ok) << c.density;
+        EXPECT_EQ (notesOf (outcome.events), c.expected) << c.density;
     }
 }
 

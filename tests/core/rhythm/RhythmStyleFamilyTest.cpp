@@ -127,3 +127,105 @@ TEST (RhythmStyleLibrary, FindWalksEveryFamily)
     EXPECT_EQ (tresillo->name, "Tresillo");
     EXPECT_EQ (tresillo, &RhythmStyleLibrary::allFamilies()[1].patterns[0]);
 }
+
+namespace
+{
+// "id Name note lane" per role, "id Name role note channel row program" per companion.
+juce::StringArray rolesOf (const RhythmStyleFamily& family)
+{
+    juce::StringArray rows;
+    for (const auto& role : family.roles)
+        rows.add (role.id + " " + role.name + " " + juce::String (role.note) + " " + juce::String ((int) role.lane));
+    return rows;
+}
+
+juce::StringArray companionsOf (const RhythmStyleFamily& family)
+{
+    juce::StringArray rows;
+    for (const auto& c : family.companions)
+        rows.add (c.id + " " + c.name + " " + c.role + " " + juce::String (c.note) + " " + juce::String (c.channel) + " "
+                  + juce::String (c.stackRow) + " " + juce::String (c.auditionProgram));
+    return rows;
+}
+
+// "id Name n/d bars steps | step:role velocity,role velocity step:..." over the steps with hits.
+juce::String gridOf (const RhythmPattern& pattern)
+{
+    juce::String text = pattern.id + " " + pattern.name + " " + juce::String (pattern.meterNumerator) + "/"
+                        + juce::String (pattern.meterDenominator) + " " + juce::String (pattern.bars) + " "
+                        + juce::String (pattern.stepsPerBar) + " |";
+    for (size_t s = 0; s < pattern.steps.size(); ++s)
+    {
+        if (pattern.steps[s].hits.empty())
+            continue;
+        juce::StringArray hits;
+        for (const auto& hit : pattern.steps[s].hits)
+            hits.add (hit.role + " " + juce::String (hit.velocity));
+        text << " " << (int) s << ":" << hits.joinIntoString (",");
+    }
+    return text;
+}
+} // namespace
+
+// The built-in tables are what every style transform lays over a file: each role,
+// companion and hit as the families define them.
+TEST (RhythmStyleLibrary, BuiltInContentIsExact)
+{
+    struct Expected
+    {
+        const char* id;
+        const char* name;
+        juce::StringArray roles, companions, patterns;
+    };
+    // Lanes: Kick 0, Backbeat 1, Timekeeper 2, Ignored 5.
+    const Expected expected[] {
+        { "arabic_pop", "Arabic Pop",
+          { "dum Dum 36 0", "tek Tek 38 1", "ka Ka 37 5", "hat Hi-Hat 42 2", "openhat Open Hat 46 2" },
+          { "bass Bass dum 36 1 1 33", "guitar Guitar tek 60 2 3 28" },
+          { "maqsum Maqsum 4/4 1 16 | 0:dum 100,hat 95 2:tek 100,hat 95 4:hat 95 6:tek 100,hat 95 8:dum 100,hat 95 "
+            "10:openhat 95 12:tek 100,hat 95 14:hat 95 15:hat 95",
+            "saidi Saidi 4/4 1 16 | 0:dum 127,hat 80 2:tek 127,hat 80 4:hat 80 5:tek 127,hat 80 6:dum 127,hat 80 "
+            "8:dum 127,hat 80 10:openhat 80 12:tek 127,hat 80 14:hat 80 15:hat 80",
+            "malfuf Malfuf 4/4 1 16 | 0:dum 127,hat 127 1:hat 127 2:hat 127 3:tek 127,hat 127 4:dum 127,hat 127 "
+            "5:hat 127 6:tek 127,hat 127 7:hat 127 8:dum 127,hat 127 9:hat 127 10:hat 127 11:tek 127,hat 127 "
+            "12:dum 127,hat 127 13:hat 127 14:tek 127,hat 127 15:hat 127",
+            "ayyub Ayyub 4/4 1 16 | 0:dum 127,hat 127 1:hat 127 2:dum 93 3:tek 127,hat 127 4:dum 127,hat 127 "
+            "6:tek 127,hat 127 7:openhat 78 8:dum 127,hat 127 9:hat 127 10:dum 93 11:tek 127,hat 127 "
+            "12:dum 127,hat 127 14:tek 127,hat 127 15:openhat 78",
+            "baladi Baladi 4/4 1 16 | 0:dum 100,hat 95 2:dum 100,tek 100,hat 95 4:hat 95 6:tek 100,hat 95 "
+            "8:dum 100,hat 95 10:openhat 95 11:ka 85 12:dum 100,tek 100,hat 95 14:dum 95,openhat 95 "
+            "15:tek 100,hat 95" } },
+        { "cuban_pop", "Cuban Pop",
+          { "low Low 36 0", "high High 37 1", "pulse Pulse 42 2" },
+          { "bass Bass high 36 1 1 33" },
+          { "tresillo Tresillo 4/4 1 16 | 0:high 104 6:high 94 12:high 94",
+            "habanera Habanera 4/4 1 16 | 0:high 104 6:high 92 8:high 104 12:high 92" } },
+        { "brazilian_pop", "Brazilian Pop",
+          { "low Low 36 0", "clave Clave 37 1", "pulse Pulse 42 2" },
+          { "bass Bass low 36 1 1 33" },
+          { "bossanova Bossa Nova 4/4 2 16 | 0:low 106,pulse 78,clave 102 2:pulse 68 4:pulse 78 "
+            "6:low 94,pulse 68,clave 92 8:low 106,pulse 78 10:pulse 68 12:pulse 78,clave 92 14:low 94,pulse 68 "
+            "16:low 106,pulse 78 18:pulse 68 20:pulse 78,clave 94 22:low 94,pulse 68 24:low 106,pulse 78 "
+            "26:pulse 68,clave 94 28:pulse 78 30:low 94,pulse 68" } },
+    };
+
+    const auto& families = RhythmStyleLibrary::allFamilies();
+    ASSERT_EQ (families.size(), std::size (expected));
+    for (size_t i = 0; i < families.size(); ++i)
+    {
+        const auto& family = families[i];
+        EXPECT_EQ (family.id, expected[i].id);
+        EXPECT_EQ (family.name, expected[i].name);
+        EXPECT_EQ (rolesOf (family), expected[i].roles) << family.id;
+        EXPECT_EQ (companionsOf (family), expected[i].companions) << family.id;
+        juce::StringArray patterns;
+        for (const auto& pattern : family.patterns)
+        {
+            EXPECT_EQ ((int) pattern.steps.size(), pattern.bars * pattern.stepsPerBar) << pattern.id;
+            patterns.add (gridOf (pattern));
+        }
+        ASSERT_EQ (patterns.size(), expected[i].patterns.size()) << family.id;
+        for (int p = 0; p < patterns.size(); ++p)
+            EXPECT_EQ (patterns[p], expected[i].patterns[p]) << family.id;
+    }
+}
