@@ -45,11 +45,27 @@ after(async () => {
     rmSync(home, { recursive: true, force: true });
 });
 
+// What the server tells every client to do with the library, word for word.
+const instructions = "Quillo is a MIDI library manager. For any MIDI file or folder in the user's Quillo library, use these tools "
+    + "(find, play, load into the stack, rename, transpose or change key, split, hooks, drum maps, export), not shell commands "
+    + "or your own scripts. Otherwise the library goes out of sync. Folder names the user mentions are usually library folders "
+    + "or their subfolders: look them up with library_folders (name = the folder name or part of it), then pass the returned "
+    + "path as folder. Do not search the file system for them. To bring files into a key, use library_export with a keyshift "
+    + "transform and transposeScaleMode 'constrain'. For a drum mapping between two drum plugins (e.g. EZdrummer to Addictive "
+    + "Drums) use Quillo's built-in templates, not the internet: drummap_presets, then drummap_create. To export files with it, "
+    + "call library_export with transform.drummap = the mapping name, folder, limit 200 and scan true, and put out_dir NEXT TO "
+    + "the source folder (same parent folder), so scan can import it. Check the result: matched = the folder's file_count, "
+    + "skipped empty, scan.status scanned; otherwise tell the user. To rename, always call rename_preview first, show it to the "
+    + "user, and call rename_apply only after they confirm. A plan holds at most 50 files, so preview and apply in batches of "
+    + "50. To set up genres or smart collections use genre_list, genre_suggest, genre_edit, collection_list and collection_edit; "
+    + "always show the preview before saving. To show a genre or smart collection in the Quillo window use browse_show, not "
+    + "screen control. While genre_list reports reassigning, genre counts are not final.";
+
 test("initialize negotiates the newest version and names the server", () => {
     assert.equal(negotiated, "2025-11-25");
     assert.equal(client.getServerVersion().name, "quillo");
     assert.equal(client.getServerVersion().version, "2.3.1");
-    assert.match(client.getInstructions(), /^Quillo is a MIDI library manager\./);
+    assert.equal(client.getInstructions(), instructions);
 });
 
 test("tools/list gives the 46 tools in order, ten annotated", async () => {

@@ -445,6 +445,9 @@ TEST (LoopbackReplyRulesTest, VarRepliesGetOkLastAndMissingStatesBecomeFailures)
 TEST (LoopbackReplyRulesTest, EmptyDispatchersAnswerWithTheirOwnTexts)
 {
     auto server = quillo::test::startLoopbackServer();
+    // groove_from_file's checks want a file that exists.
+    const auto donor = quillo::test::TestHome::folder().getChildFile ("Donor.mid");
+    ASSERT_TRUE (donor.replaceWithText ("MThd"));
     const std::vector<std::pair<juce::String, juce::String>> cases {
         { authedRequest ("play", R"("path":"/a.mid")"), "no audition dispatcher" },
         { authedRequest ("set_output", R"("mode":"direct")"), "no output dispatcher" },
@@ -468,6 +471,9 @@ TEST (LoopbackReplyRulesTest, EmptyDispatchersAnswerWithTheirOwnTexts)
         { authedRequest ("genre_apply", R"("changes":[1],"plan_id":"zzzzzzzzzzzzzzzz")"), "no definition dispatcher" },
         { authedRequest ("collection_apply", R"("changes":[1],"plan_id":"zzzzzzzzzzzzzzzz")"), "no definition dispatcher" },
         { authedRequest ("show_browse", R"("kind":"genre","value":"x")"), "no show dispatcher" },
+        { authedRequest ("groove_from_file", "\"path\":" + juce::JSON::toString (donor.getFullPathName())), "no groove-import dispatcher" },
+        { authedRequest ("rename_apply", R"("rows":[{"path":"/a.mid","new_name":"b"}],"plan_id":"0123456789abcdef","expected_count":1)"),
+          "no rename dispatcher" },
     };
     for (const auto& [request, error] : cases)
     {

@@ -86,6 +86,20 @@ TEST_F (RemoteToolSettingsTest, DrumMappingsAreChosenByNameAndSwitched)
     }
 }
 
+// A mapping restored by name whose file went away cannot be switched on or off again without a name.
+TEST_F (RemoteToolSettingsTest, AChosenMappingWhoseFileIsGoneNeedsANameAgain)
+{
+    auto config = rig.processor->getDrumMapConfig();
+    config.activeFile = "Gone.csv";
+    config.data = nullptr;
+    config.enabled = false;
+    rig.processor->setDrumMapConfig (config);
+    EXPECT_EQ (send ("drummap_select", R"("enabled":true)"),
+               quillo::test::jsonTextLine (R"({"reqId":7,"ok":false,"error":"the selected drum mapping file is missing; pass name"})"));
+    EXPECT_EQ (rig.processor->drumMapChangeCounter.load(), 0u);
+    EXPECT_FALSE (rig.processor->getDrumMapConfig().enabled);
+}
+
 // The same mapping chosen again is no change however far the wall clock moved between two
 // reads of it: the test above again, in a process whose wall clock runs a second per microsecond.
 TEST (RemoteToolSettings, TheSameMappingIsNoChangeWhileTheClockTurns)

@@ -57,6 +57,9 @@ protected:
         d.stackLaunch = [log] (const juce::String& scope, int row, int col) {
             return done (*log, "stack_launch " + scope + " " + juce::String (row) + " " + juce::String (col));
         };
+        d.stackClear = [log] (const juce::String& scope, int row, int col) {
+            return done (*log, "stack_clear " + scope + " " + juce::String (row) + " " + juce::String (col));
+        };
         d.stackLoad = [log] (const juce::File& file, int tempo, const juce::String& key, LoopbackCommandServer::StackLoadPlacement at) {
             auto r = done (*log, "stack_load " + file.getFileName() + " " + juce::String (tempo) + " '" + key + "' "
                                      + juce::String ((int) at.kind));
@@ -122,6 +125,11 @@ TEST_F (ForwardingToolsTest, RefusedValuesNeverReachTheDoruvuAndAcceptedOnesArri
         { toolSetOutput, toolArgs ({ { "mode", "  GM " } }), {}, "set_output systemSynth" },
         { toolSetOutput, toolArgs ({ { "mode", " Synth" } }),
           "unknown mode ' Synth' (systemSynth|receiver|direct; aliases: master, gm, internalGM)", {} },
+        { toolSetOutput, toolArgs ({ { "mode", "master" } }), {}, "set_output systemSynth" },
+        { toolSetOutput, toolArgs ({ { "mode", "internalGM" } }), {}, "set_output systemSynth" },
+        { toolSetOutput, toolArgs ({ { "mode", "SystemSynth" } }), {}, "set_output systemSynth" },
+        { toolSetOutput, toolArgs ({ { "mode", " Receiver " } }), {}, "set_output receiver" },
+        { toolSetOutput, toolArgs ({ { "mode", "direct" } }), {}, "set_output direct" },
         { toolSetGroove, toolArgs ({ { "timing", 131 } }), "timing out of range (0-130)", {} },
         { toolSetGroove, toolArgs ({ { "swing", -1 } }), "swing out of range (0-100)", {} },
         { toolSetGroove, toolArgs ({}), "set_groove requires at least one field (enabled/swing/timing/velocity/random/quantize)", {} },
@@ -136,13 +144,24 @@ TEST_F (ForwardingToolsTest, RefusedValuesNeverReachTheDoruvuAndAcceptedOnesArri
         { toolStackLaunch, toolArgs ({ { "scope", "cell" }, { "row", 4 }, { "col", 0 } }), "row out of range (0-3)", {} },
         { toolStackLaunch, toolArgs ({ { "scope", "all" }, { "row", "x" } }), {}, "stack_launch all 0 0" },
         { toolStackLaunch, toolArgs ({ { "scope", "row" } }), "unknown scope 'row' (cell|column|all|stop)", {} },
+        { toolStackLaunch, toolArgs ({ { "scope", "cell" }, { "row", 1 }, { "col", 4 } }), "col out of range (0-3)", {} },
+        { toolStackLaunch, toolArgs ({ { "scope", "cell" }, { "col", 1 } }), "scope 'cell' requires row (0-3)", {} },
+        { toolStackClear, toolArgs ({ { "scope", " Row" }, { "row", 2 } }), {}, "stack_clear row 2 0" },
+        { toolStackClear, toolArgs ({ { "scope", "column" }, { "col", 3 }, { "row", "x" } }), {}, "stack_clear column 0 3" },
+        { toolStackClear, toolArgs ({ { "scope", "row" } }), "scope 'row' requires row (0-3)", {} },
+        { toolStackClear, toolArgs ({ { "scope", "cell" }, { "row", 1 } }), "scope 'cell' requires col (0-3)", {} },
+        { toolStackClear, toolArgs ({ { "scope", "column" }, { "col", -1 } }), "col out of range (0-3)", {} },
+        { toolStackClear, toolArgs ({ { "scope", "Stop" } }), "unknown scope 'stop' (cell|row|column|all)", {} },
         { toolStackLoad, toolArgs ({ { "path", "/tmp/a.mid" }, { "col", 1 } }),
           "col requires row (use row alone for auto-placement)", {} },
         { toolStackLoad, toolArgs ({ { "path", "/tmp/a.mid" }, { "tempo", -1 } }), "tempo must be >= 0", {} },
+        { toolStackLoad, toolArgs ({ { "path", "/tmp/a.mid" }, { "row", 4 } }), "row out of range (0-3)", {} },
+        { toolStackLoad, toolArgs ({ { "path", "/tmp/a.mid" }, { "row", 1 }, { "col", 4 } }), "col out of range (0-3)", {} },
         { toolStackLoad, toolArgs ({ { "path", "/tmp/a.mid" }, { "tempo", 0 }, { "key", "" } }), {}, "stack_load a.mid 0 '' 2" },
         { toolStackLoad, toolArgs ({ { "path", "/tmp/a.mid" }, { "row", 2 }, { "tempo", 90 }, { "key", "Am" } }), {},
           "stack_load a.mid 90 'Am' 1" },
         { toolAuditionSeek, toolArgs ({ { "pos", 1.5 } }), "pos out of range (finite number, 0.0-1.0)", {} },
+        { toolAuditionSeek, toolArgs ({ { "pos", 1.0000001 } }), "pos out of range (finite number, 0.0-1.0)", {} },
         { toolAuditionSeek, toolArgs ({ { "pos", -0.0 } }), {}, "audition_seek 0.00" },
         { toolAuditionSeek, toolArgs ({ { "pos", 1 } }), {}, "audition_seek 1.00" },
     };
@@ -174,6 +193,7 @@ TEST_F (ForwardingToolsTest, WrongTypesAreRpcErrors)
                "argument 'anchorRow' must be -1, 1, 2, or 3");
     EXPECT_EQ (rpcErrorOf (toolStackChordfit, toolArgs ({})), "missing required argument 'enabled' (boolean)");
     EXPECT_EQ (rpcErrorOf (toolAuditionSeek, toolArgs ({ { "pos", "half" } })), "non-numeric argument 'pos'");
+    EXPECT_EQ (rpcErrorOf (toolAuditionSeek, toolArgs ({ { "pos", juce::var() } })), "missing required argument 'pos'");
     const auto folder = quillo::test::TestHome::folder().getChildFile ("maps-rpc");
     EXPECT_EQ (rpcErrorOf ([&] (const juce::var& a) { return toolDrummapSelect (folder, a); }, toolArgs ({ { "enabled", "yes" } })),
                "argument 'enabled' must be a boolean");
@@ -220,6 +240,18 @@ TEST (GrooveFromFileTool, ARelativePathIsAToolErrorAndOtherFilesAreRefused)
     using namespace quillo::mcp;
     EXPECT_THROW (toolGrooveFromFile (toolArgs ({ { "source_path", "grooves/a.mid" } })), ToolError);
     EXPECT_THROW (toolGrooveFromFile (toolArgs ({ { "source_path", "  " } })), ToolError);
+    for (const auto& path : { juce::String ("grooves/a.mid"), "/" + juce::String::repeatedString ("g", 4096) + ".mid" })
+    {
+        try
+        {
+            toolGrooveFromFile (toolArgs ({ { "source_path", path } }));
+            ADD_FAILURE() << "no tool error for " << path.substring (0, 20);
+        }
+        catch (const ToolError& error)
+        {
+            EXPECT_EQ (error.message, "source_path must be an absolute path no longer than 4096 characters");
+        }
+    }
     EXPECT_EQ (toolGrooveFromFile (toolArgs ({ { "source_path", "/tmp/a.wav" } }))["error"].toString(),
                "source_path must be a .mid, .midi, or .agr file");
     const auto missing = quillo::test::TestHome::folder().getChildFile ("missing.MID").getFullPathName();

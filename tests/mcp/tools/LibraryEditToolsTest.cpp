@@ -51,6 +51,21 @@ protected:
     juce::String base;
     std::unique_ptr<ScopedEnv> env;
 };
+
+// The message of the invalid-parameters error a call ends in; empty when it ends otherwise.
+juce::String rpcErrorOf (const std::function<juce::var()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const RpcError& error)
+    {
+        EXPECT_EQ (error.code, invalidParams);
+        return error.message;
+    }
+    return {};
+}
 } // namespace
 
 TEST_F (EditLibrary, RatingTwiceIsANoopThatNeitherWritesNorSignals)
@@ -70,7 +85,8 @@ TEST_F (EditLibrary, RatingTwiceIsANoopThatNeitherWritesNorSignals)
     EXPECT_EQ (text ("SELECT rating FROM midi_files WHERE file_name = 'a.mid'"), "4");
 
     EXPECT_EQ (toolLibraryRate (toolArgs ({ { "paths", paths() }, { "rating", 6 } }))["error"].toString(), "rating must be in range 0..5");
-    EXPECT_THROW (toolLibraryRate (toolArgs ({ { "paths", paths() }, { "rating", 2.5 } })), RpcError);
+    EXPECT_EQ (rpcErrorOf ([&] { return toolLibraryRate (toolArgs ({ { "paths", paths() }, { "rating", 2.5 } })); }),
+               "non-integer argument 'rating'");
 }
 
 TEST_F (EditLibrary, GenreAddRemoveAndClearFollowTheSourceRules)
@@ -112,6 +128,11 @@ TEST_F (EditLibrary, GenreAddRemoveAndClearFollowTheSourceRules)
     EXPECT_EQ (juce::JSON::toString (unknown["valid_genres"], true), "[\"Pop\", \"Rock\"]");
     EXPECT_EQ (call ("tag", "Rock")["error"].toString(), "unknown operation 'tag' (known: add, remove, clear)");
     EXPECT_EQ (call ("add", "Rock;Pop")["error"].toString(), "genre must not contain ';'");
+
+    QuilloSettings().setGenres (juce::JSON::parse (R"([{"name":"Rock","keywords":[],"enabled":false}])"));
+    EXPECT_EQ (juce::JSON::toString (call ("add", "Rock"), true),
+               R"({"ok": false, "status": "error", "error": "no enabled genres are configured"})");
+    EXPECT_EQ (genreOf(), "|auto");
 }
 
 TEST_F (EditLibrary, AFullDiskIsNamedInTheEditErrors)
@@ -161,9 +182,15 @@ TEST_F (EditLibrary, ScanRefusesNestedFoldersAndRegistersANewOneOnce)
                "This folder is already inside a watched folder.");
     EXPECT_EQ (toolLibraryScan (toolArgs ({ { "folder", juce::File (base).getParentDirectory().getFullPathName() } }))["error"].toString(),
                "This folder contains an existing watched folder.");
-    EXPECT_THROW (toolLibraryScan (toolArgs ({ { "folder", "rel/dir" } })), RpcError);
-    EXPECT_THROW (toolLibraryScan (toolArgs ({ { "folder", base + "/none" } })), RpcError);
-    EXPECT_THROW (toolLibraryScan (toolArgs ({ { "folder", base }, { "force", "yes" } })), RpcError);
+    const std::pair<juce::var, const char*> badArguments[] = {
+        { toolArgs ({ { "folder", "rel/dir" } }), "argument 'folder' must be a non-empty absolute path" },
+        { toolArgs ({ { "folder", "" } }), "argument 'folder' must be a non-empty absolute path" },
+        { toolArgs ({ { "folder", base + "/none" } }), "argument 'folder' must name an existing directory" },
+        { toolArgs ({ { "folder", base + "/a.mid" } }), "argument 'folder' must name an existing directory" },
+        { toolArgs ({ { "folder", base }, { "force", "yes" } }), "non-boolean argument 'force'" },
+    };
+    for (const auto& [arguments, message] : badArguments)
+        EXPECT_EQ (rpcErrorOf ([&] { return toolLibraryScan (arguments); }), message) << juce::JSON::toString (arguments, true);
 
     const auto fresh = freshScanFolder ("Fresh");
     const auto first = toolLibraryScan (toolArgs ({ { "folder", fresh.getFullPathName() + "/" } }));

@@ -1,6 +1,7 @@
 #include "mcp/tools/LibraryExportTool.h"
 
 #include "mcp/server/McpErrors.h"
+#include "mcp/tools/DrummapTools.h"
 #include "mcp/tools/LibraryAccess.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -149,7 +150,19 @@ TEST_F (ExportLibrary, BadArgumentsAreRefusedBeforeAnyFileIsWritten)
         { R"({"transform": {"drummap": "../x"}})", "transform.drummap: name must not contain path separators, '.' or '..'" },
         { R"({"transform": {"drummap": "Kit"}})",
           "transform.drummap: no mapping named 'Kit.csv' in the DrumMap folder; create one with drummap_create" },
+        { R"({"transform": {"drummap": "Empty"}})", "transform.drummap: mapping 'Empty.csv' maps no notes" },
+        { R"({"transform": {"transpose": -61}})", "transform.transpose out of range (-60..60)" },
+        { R"({"transform": {"keyshift": {"algorithm": "quantize", "targetRoot": 2, "scaleType": "majors"}}})",
+          "transform.keyshift.scaleType unknown (major|minor|dorian|phrygian|lydian|mixolydian|locrian|harm_minor|mel_minor|"
+          "maj_penta|min_penta|blues|phryg_dom|whole_tone)" },
+        { R"({"transform": {"keyshift": {"algorithm": "transpose", "targetRoot": 1, "transposeScaleMode": "Keep"}}})",
+          "transform.keyshift.transposeScaleMode must be 'keep', 'filter' or 'constrain'" },
+        { R"({"transform": {"keyshift": {"algorithm": "transpose", "targetRoot": 1, "sourceRoot": 12}}})",
+          "transform.keyshift.sourceRoot out of range (0-11)" },
+        { R"({"transform": {"groove": {"random": 101}}})", "transform.groove.random out of range (0-100)" },
+        { R"({"transform": {"groove": {"quantize": -1}}})", "transform.groove.quantize out of range (0-100)" },
     };
+    ASSERT_TRUE (quillo::mcp::drummapWriteDir().getChildFile ("Empty.csv").replaceWithText ("# Quillo Drum Mapping v1.0\n"));
     for (const auto& [json, error] : refused)
     {
         SCOPED_TRACE (json);
@@ -160,12 +173,25 @@ TEST_F (ExportLibrary, BadArgumentsAreRefusedBeforeAnyFileIsWritten)
     }
     EXPECT_TRUE (fileNamesIn (outDir).isEmpty());
 
-    for (const auto* json : { R"({"scan": "yes"})", R"({"transform": 3})", R"({"transform": {"keyshift": "x"}})",
-                              R"({"transform": {"groove": 1}})" })
+    const std::pair<const char*, const char*> wrongTypes[] = {
+        { R"({"scan": "yes"})", "non-boolean argument 'scan'" },
+        { R"({"transform": 3})", "argument 'transform' must be an object" },
+        { R"({"transform": {"keyshift": "x"}})", "transform.keyshift must be an object" },
+        { R"({"transform": {"groove": 1}})", "transform.groove must be an object" },
+    };
+    for (const auto& [json, message] : wrongTypes)
     {
         auto arguments = juce::JSON::parse (json);
         arguments.getDynamicObject()->setProperty ("out_dir", outDir.getFullPathName());
-        EXPECT_THROW (toolLibraryExport (arguments), RpcError) << json;
+        try
+        {
+            toolLibraryExport (arguments);
+            ADD_FAILURE() << "no invalid-parameters error for " << json;
+        }
+        catch (const RpcError& error)
+        {
+            EXPECT_EQ (error.message, message) << json;
+        }
     }
     EXPECT_THROW (toolLibraryExport (toolArgs ({})), RpcError);
     const auto file = outDir.getChildFile ("taken");

@@ -4,6 +4,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/mcp/tools/ToolCallSupport.h"
+#include "tests/support/JsonMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,19 @@ TEST_F (QueryLibrary, StatsWindowIsCheckedBeforeTheLibraryIsOpened)
     EXPECT_EQ ((int) stats["total_files"], 5);
     EXPECT_EQ ((int) stats["static_counts"]["all_files"], 5);
     EXPECT_EQ (stats["by_key"].getDynamicObject()->getProperties().size(), 12);
+    EXPECT_EQ (memberNames (stats), (juce::StringArray { "total_files", "recent_days", "by_key", "by_genre", "static_counts" }));
+    EXPECT_EQ ((int) stats["recent_days"], 3650);
+    EXPECT_EQ (memberNames (stats["static_counts"]), (juce::StringArray { "all_files", "favorites", "unrated", "recent", "slow_tempo",
+                                                                          "medium_tempo", "high_tempo" }));
+    // Ratings 1, 2, 0, 1, 2.
+    EXPECT_EQ ((int) stats["static_counts"]["favorites"], 4);
+    EXPECT_EQ ((int) stats["static_counts"]["unrated"], 1);
+    auto roots = memberNames (stats["by_key"]);
+    auto ascending = roots;
+    ascending.sort (false);
+    EXPECT_EQ (roots, ascending);
+    EXPECT_EQ (memberNames (stats["by_key"][roots[0].toRawUTF8()]), (juce::StringArray { "both", "major", "minor" }));
+    EXPECT_TRUE (stats["by_genre"].isArray());
     ScopedEnv nowhere ("QUILLO_MCP_DB", "/nonexistent/lib.db");
     for (const int days : { 0, 3651 })
         EXPECT_EQ (refusalText ([&] { toolLibraryStats (toolArgs ({ { "recent_days", days } })); }),
@@ -156,4 +170,12 @@ TEST_F (QueryLibrary, SimilarNeedsTheStoredPathItself)
     ASSERT_TRUE (rows.isArray());
     for (const auto& row : *rows.getArray())
         EXPECT_NE (row["file_name"].toString(), "a.mid");
+    // No file here has a fingerprint: every row has the score 0 and no per-dimension scores.
+    ASSERT_GT (rows.size(), 0);
+    for (const auto& row : *rows.getArray())
+    {
+        EXPECT_EQ (memberNames (row), (juce::StringArray { "file_name", "file_path", "key", "tempo", "note_count", "duration",
+                                                           "track_count", "classification", "similarity_score" }));
+        EXPECT_EQ ((double) row["similarity_score"], 0.0) << row["file_name"].toString();
+    }
 }
