@@ -360,3 +360,110 @@ TEST (ToolSchemaSources, EveryKeyTheSourcesReadByNameIsAdvertised)
     EXPECT_TRUE (unadvertised.isEmpty()) << "keys read by name that no tool advertises:\n  "
                                          << unadvertised.joinIntoString ("\n  ");
 }
+
+// The eight tools whose work a core does have no other place that describes their
+// arguments: their schemas are held here entry by entry, with the annotations.
+TEST (ToolSchemaTable, TheCoreToolsAdvertiseTheirArgumentsAsWritten)
+{
+    struct Argument
+    {
+        const char* name;
+        const char* type;
+        const char* defaultValue; // JSON text; nullptr: none
+        const char* description;  // nullptr: not held here
+    };
+    struct Tool
+    {
+        const char* name;
+        const char* annotations; // JSON text; nullptr: none
+        std::vector<Argument> arguments;
+        juce::StringArray required;
+    };
+    const Tool tools[] {
+        { "rename_preview", R"({"readOnlyHint":true})",
+          { { "paths", "array", nullptr, "1..500 absolute library file paths, in preview order; use either paths or folder" },
+            { "folder", "string", nullptr,
+              "absolute folder path; includes library files in subfolders; use either folder or paths. Get the path from "
+              "library_folders (by folder name), not from the file system" },
+            { "names", "array", nullptr, "new file names without extension, one per resolved file; use either names or rules" },
+            { "rules", "object", nullptr,
+              "Quillo rename rules; omit to use the rules last used in Quillo's rename dialog. Fields: card "
+              "(fileInfo|oneName|custom), useType, useBpm, useKey, useBars, useGenre, useFolder, keepOldName, separator, "
+              "infoOrder, numberingEnabled, numberingStart, numberingStep, numberingDigits, oneName, wordStem; see Quillo "
+              "rename settings." } },
+          {} },
+        { "drummap_presets", nullptr,
+          { { "name", "string", nullptr, "optional template name from the list (case-insensitive, '.csv' optional)" } }, {} },
+        { "drummap_create", nullptr,
+          { { "source_preset", "string", nullptr, nullptr }, { "target_preset", "string", nullptr, nullptr },
+            { "name", "string", nullptr, nullptr }, { "overwrite", "boolean", "false", nullptr } },
+          { "source_preset", "target_preset" } },
+        { "library_folders", R"({"readOnlyHint":true})",
+          { { "name", "string", nullptr,
+              "folder name or part of it, case-insensitive, e.g. 'EDM_FILES_rename_me'; omit to list the library folders" } },
+          {} },
+        { "genre_list", R"({"readOnlyHint":true})", {}, {} },
+        { "genre_suggest", R"({"readOnlyHint":true})",
+          { { "min_files", "integer", "20", "ignore folder names with fewer files" },
+            { "limit", "integer", "30", "max suggestions, 1..200" },
+            { "include_covered", "boolean", "false", "also list folder names an existing genre already covers" } },
+          {} },
+        { "collection_list", R"({"readOnlyHint":true})",
+          { { "with_counts", "boolean", "false", "also count the files of every collection (slow on large libraries)" } }, {} },
+        { "rhythm_catalog", nullptr, {}, {} },
+    };
+
+    std::map<juce::String, juce::var> listed;
+    const auto list = buildToolList();
+    for (const auto& tool : *list.getArray())
+        listed[tool["name"].toString()] = tool;
+    for (const auto& tool : tools)
+    {
+        SCOPED_TRACE (tool.name);
+        ASSERT_EQ (listed.count (tool.name), 1u);
+        const auto& definition = listed[tool.name];
+        if (tool.annotations == nullptr)
+        {
+            EXPECT_FALSE (definition.hasProperty ("annotations"));
+        }
+        else
+        {
+            EXPECT_EQ (juce::JSON::toString (definition["annotations"], true), juce::JSON::toString (juce::JSON::parse (tool.annotations), true));
+        }
+        const auto schema = definition["inputSchema"];
+        EXPECT_EQ (schema["type"].toString(), "object");
+        juce::StringArray names;
+        if (auto* properties = schema["properties"].getDynamicObject())
+            for (const auto& property : properties->getProperties())
+                names.add (property.name.toString());
+        juce::StringArray expectedNames;
+        for (const auto& argument : tool.arguments)
+        {
+            expectedNames.add (argument.name);
+            const auto entry = schema["properties"][argument.name];
+            EXPECT_EQ (entry["type"].toString(), argument.type) << argument.name;
+            if (argument.defaultValue == nullptr)
+            {
+                EXPECT_FALSE (entry.hasProperty ("default")) << argument.name;
+            }
+            else
+            {
+                EXPECT_EQ (juce::JSON::toString (entry["default"], true), argument.defaultValue) << argument.name;
+            }
+            if (argument.description != nullptr)
+            {
+                EXPECT_EQ (entry["description"].toString(), argument.description) << argument.name;
+            }
+            if (juce::String (argument.type) == "array")
+            {
+                EXPECT_EQ (entry["items"]["type"].toString(), "string") << argument.name;
+            }
+        }
+        EXPECT_EQ (names, expectedNames);
+        juce::StringArray required;
+        if (auto* list = schema["required"].getArray())
+            for (const auto& name : *list)
+                required.add (name.toString());
+        EXPECT_EQ (required, tool.required);
+    }
+}
