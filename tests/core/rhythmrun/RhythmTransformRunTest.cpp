@@ -368,6 +368,13 @@ TEST (RhythmTransformRun, SmallServices)
     EXPECT_STREQ (RhythmTransformRun::statusName ((Status) 13), "InvalidPattern");
     EXPECT_STREQ (RhythmTransformRun::statusName (Status::TooEvenToWalk), "TooEvenToWalk");
     EXPECT_STREQ (RhythmTransformRun::statusName (Status::Ok), "Ok");
+    // The names are the status texts the panel shows and the tool reports, in value order.
+    const char* const names[] = { "Ok",          "UnsupportedMeter", "NotDrums",      "InvalidPattern", "SmpteTimeFormat",
+                                  "NoFreeSteps", "NoMovableHits",    "NoNotesLeft",   "NoKickOrSnare",  "NothingToDouble",
+                                  "NotLoopable", "NothingToShift",   "TooEvenToWalk" };
+    for (int value = 0; value < (int) std::size (names); ++value)
+        EXPECT_STREQ (RhythmTransformRun::statusName ((Status) value), names[value]) << value;
+    EXPECT_STREQ (RhythmTransformRun::statusName ((Status) -1), "InvalidPattern");
 
     std::vector<quillo::test::SequenceNote> notes;
     for (int i = 0; i < 12; ++i)
