@@ -186,7 +186,7 @@ void LibraryOpen::afterBatchRename (const BatchRenameRunner::Result& result, con
     context.signalLibraryChange (true);
     QuilloLog::write ("BatchRename: renamed " + juce::String ((juce::int64) result.renamed.size()) + ", failed "
                       + juce::String ((juce::int64) failed) + (result.error.isNotEmpty() ? ", error: " + result.error : juce::String()));
-    LibraryJob::dispatchEvent ("file.rename.batch", "Batch rename",
+    LibraryJob::dispatchEvent ("file.rename.batch", "Renamed files",
                                { { "renamed", juce::String ((juce::int64) result.renamed.size()) },
                                  { "failed", juce::String ((juce::int64) failed) } });
     if (owner.renamedPathsMoved && ! result.renamed.empty())
