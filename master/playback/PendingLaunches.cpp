@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/playback/GridContext.h"
+#include "master/playback/RowPublisher.h"
 
 #include <cmath>
 
@@ -100,6 +101,11 @@ bool PendingLaunches::nothingSoundsLocked() const
             return false;
     }
     return true;
+}
+
+bool PendingLaunches::rowPlaysLocked (int row) const
+{
+    return ! scope.empty() && context.publisher.rowPlayhead (row).playing;
 }
 
 void PendingLaunches::resetScopeIfSilentLocked()

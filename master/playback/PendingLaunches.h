@@ -44,6 +44,9 @@ public:
     PendingLaunch& record (int row) { return (*records)[(size_t) row]; }
     // What the row sounds until its waiting launch: the baseline when armed, else the published snapshot.
     const CellSnapshot& referenceLocked (int row) const;
+    // The row plays: the grid was launched and the row's published snapshot sounds. A
+    // scene armed for the DAW's start waits silent until the start commits it.
+    bool rowPlaysLocked (int row) const;
     GridLaunchScope scope;
 
 private:

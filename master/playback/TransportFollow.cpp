@@ -78,7 +78,7 @@ void TransportFollow::transportFollowTick (uint32_t& lastAudioBlockCount, double
     {
         const juce::ScopedLock held (context.lock);
         for (int row = 0; row < 4; ++row)
-            local = local || context.publisher.rowPlayhead (row).playing;
+            local = local || owner.pending.rowPlaysLocked (row);
     }
     if (! local && owner.audition != nullptr)
         local = owner.audition().active;

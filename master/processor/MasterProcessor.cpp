@@ -1389,12 +1389,11 @@ QuilloMasterProcessor::GridPlaybackInfo QuilloMasterProcessor::getGridPlaybackIn
 {
     const juce::ScopedLock held (processorLock);
     GridPlaybackInfo info;
-    const bool gridPlays = ! pendingLaunches->scope.empty();
     for (int row = 0; row < 4; ++row)
     {
         auto& entry = info[(size_t) row];
         entry = rowPublisher->rowPlayhead (row);
-        entry.playing = gridPlays && entry.playing;
+        entry.playing = pendingLaunches->rowPlaysLocked (row);
         // A transport start fired this snapshot on the host timeline: its loop began there.
         const auto& started = gridRows->rowStartReports[(size_t) row].takeNewest();
         if (started.snapshotId != 0 && started.snapshotId == entry.snapshotId)

@@ -131,6 +131,24 @@ TEST (TransportFollow, ADawStartCommitsAPreArmedSceneElsePlaysTheGridElseSaysSo)
     }
 }
 
+// The scene armed for the DAW's start waits silent: it is not something that already
+// plays, so the start commits it.
+TEST (TransportFollow, TheSceneArmedForTheDawStartIsCommittedWhenItStarts)
+{
+    FollowRig f;
+    f.rig.putCell (0, 0);
+    f.tick (500.0); // the host play head is seen, stopped
+    f.rig.processor->refreshTransportStartArm();
+    ASSERT_TRUE (f.rig.processor->getRowPublisher().rowTransportArmed (0));
+
+    f.rig.head.playing = true;
+    const quillo::test::ScopedLogCapture log;
+    f.tick (1000.0);
+    EXPECT_TRUE (log.anyContains ("[REC-DIAG][FOLLOW] transition=START raw=1 local=0 action=start"));
+    EXPECT_TRUE (log.anyContains ("Committed pre-armed MidiStack scene (DAW started)"));
+    EXPECT_EQ (f.rig.processor->getGridLaunchScope().kind, 3);
+}
+
 // A grid playing on the internal clock when the DAW starts.
 FollowRig& playOnInternalClock (FollowRig& f)
 {
