@@ -221,8 +221,14 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         onLoopRegionKeysMoved (pairs);
     };
     library->genreChanges().owner = { genres.get(), [this] { saveGenresToConfig(); } };
-    // Grid rows join the playing test with the grid playback.
-    library->backgroundMaintenance().owner = { [this] { return audition->getState().playing || blockStatus->hostPlaying.load() != 0; } };
+    // Playback is user activity: the audition, a playing grid row (also on the internal
+    // clock) or the host's transport.
+    library->backgroundMaintenance().owner = { [this] {
+        if (audition->getState().playing || blockStatus->hostPlaying.load() != 0)
+            return true;
+        const auto grid = getGridPlaybackInfo();
+        return std::any_of (grid.begin(), grid.end(), [] (const auto& row) { return row.playing; });
+    } };
     adoptTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { registryPollTick(); });
     transportFollowTimer = std::make_unique<quillo::master::TransportFollowTimer> (
         [this] (uint32_t& count, double& changedMs) { transportFollowTick (count, changedMs); });

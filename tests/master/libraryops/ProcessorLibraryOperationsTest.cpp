@@ -9,6 +9,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/libraryops/LibraryWorkers.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/master/playback/GridTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
@@ -117,4 +118,28 @@ TEST (ProcessorLibraryOperationsTest, SavingSmartCollectionsGivesThemTheDrumFold
     EXPECT_EQ (processor->getLibraryOperations().libraryOpen().getDrumFolderPaths()[0], drums.getFullPathName());
     EXPECT_TRUE (QuilloSettings().getFlexibleCollections().isObject() || QuilloSettings().getFlexibleCollections().isArray());
     EXPECT_EQ (processor->getDatabaseFile(), PathProvider::forUser().getDatabaseFile());
+}
+
+// A grid that plays on the internal clock (the host neither plays nor gives a position)
+// is playback like an audition: the background timer keeps the user counted as active.
+TEST (ProcessorLibraryOperationsTest, APlayingGridHoldsBackgroundMaintenanceBack)
+{
+    quillo::test::createUserLibrary();
+    quillo::test::GridRig rig;
+    auto& library = rig.processor->getLibraryOperations();
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return library.getConnection() != nullptr; }, quillo::test::failureDeadline));
+    rig.putCell (0, 0);
+    rig.renderBlocks (20, false);
+    rig.playCell (0, 0);
+    rig.renderBlocks (20, false);
+    ASSERT_TRUE (rig.processor->getGridPlaybackInfo()[0].playing);
+    ASSERT_FALSE (rig.processor->getAuditionState().playing);
+
+    const auto before = library.getLastActivityMs();
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil (
+        [&] {
+            rig.processor->backgroundScanTick();
+            return library.getLastActivityMs() > before;
+        },
+        quillo::test::failureDeadline));
 }
