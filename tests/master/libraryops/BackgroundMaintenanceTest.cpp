@@ -129,6 +129,44 @@ TEST_F (BackgroundMaintenanceTest, VanishedFoldersAreMarkedOfflineOnceAndTheCycl
     EXPECT_TRUE (scans().isEmpty());
 }
 
+// A cycle that changed nothing still asks for the galaxy work its rows and its layout
+// need: stale vectors are recomputed, a layout of an older method is built again.
+TEST_F (BackgroundMaintenanceTest, AnUnchangedCycleEndsWithTheGalaxyWorkItsVectorsAndLayoutNeed)
+{
+    const auto id = juce::String (addLibraryFile ("a.mid"));
+    ASSERT_TRUE (setup.execute (("INSERT INTO galaxy_layout (file_id, layout_version, x, y) VALUES (" + id + ", 1, 0, 0)").toRawUTF8()));
+    open();
+
+    struct Case
+    {
+        const char* method;
+        int vectorVersion;
+        const char* ending;
+    };
+    const Case cases[] = {
+        { "full_umap_v4", 2, "no changes" },
+        { "knn_interpolation_v4", 2, "no changes" },
+        { "umap_v3", 2, "galaxy layout method stale -> rebuild queued" },
+        { "full_umap_v4", 1, "stale galaxy rows -> recompute queued" },
+    };
+    auto cycleStart = startMs + 600000;
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (setup.execute (("INSERT OR REPLACE INTO galaxy_layout_meta (layout_version, vector_count, method) VALUES (1, 1, '"
+                                     + juce::String (c.method) + "')").toRawUTF8()));
+        ASSERT_TRUE (setup.execute (("INSERT OR REPLACE INTO galaxy_vectors (file_id, version, vector) VALUES (" + id + ", "
+                                     + juce::String (c.vectorVersion) + ", x'00')").toRawUTF8()));
+        const auto endings = log.countStartingWith ("background scan: cycle complete, ");
+        const auto line = juce::String ("background scan: cycle complete, ") + c.ending;
+        const auto before = log.countStartingWith (line);
+        tickAt (cycleStart);
+        tickAt (cycleStart + 10000);
+        EXPECT_EQ (log.countStartingWith ("background scan: cycle complete, "), endings + 1) << c.method;
+        EXPECT_EQ (log.countStartingWith (line), before + 1) << c.method << " version " << c.vectorVersion;
+        cycleStart += 10000 + 86400000;
+    }
+}
+
 TEST_F (BackgroundMaintenanceTest, ASecondDoruvuStaysIdleWhileTheHolderLives)
 {
     open();

@@ -78,6 +78,15 @@ TEST (SplitParts, TransformStems)
     EXPECT_EQ (sanitizedTransformStem (juce::String::fromUTF8 ("Cafe\xcc\x81.mid")), juce::String::fromUTF8 ("Caf\xc3\xa9"));
 }
 
+// A file outside the library names its parts by a hash of its path over code points,
+// so the same path always maps to the same part files and never to a library id.
+TEST (SplitParts, AFileOutsideTheLibraryIsIdentifiedByAHashOfItsPath)
+{
+    EXPECT_EQ (SplitParts::pathIdentityId (""), -1);
+    EXPECT_EQ (SplitParts::pathIdentityId ("ab"), -9895);
+    EXPECT_EQ (SplitParts::pathIdentityId (juce::String::fromUTF8 ("/Loops/\xc3\xa9.mid")), -1544823259504330613LL);
+}
+
 TEST (SplitParts, PartFilesAreNamedFromSourceAndOptionsAndReused)
 {
     TestTrack bass { "Bass", 1, 33, { { 36, 0, 400 }, { 43, 960, 400 } }, {} };
