@@ -75,8 +75,9 @@ LibraryBrowse::RelocateProbeResult FolderRelocationRows::probeRelocate (const Li
 
     LibraryStatement row (database.connection(), "SELECT file_path, COALESCE(relative_path, '') FROM midi_files WHERE watched_folder_id = ?1"
                        " ORDER BY id LIMIT 1 OFFSET ?2");
+    // Rows that cannot be sampled count nothing, not as samples that were never looked at.
     if (! row)
-        return result;
+        return {};
     for (int k = 0; k < result.sampled; ++k)
     {
         row.resetAndClear();

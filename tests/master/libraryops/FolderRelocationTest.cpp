@@ -75,6 +75,19 @@ TEST_F (FolderRelocationTest, TheProbeSpreadsItsSamplesOverTheFolder)
     EXPECT_EQ (none.sampled + none.found + none.total, 0);
 }
 
+// A library whose rows cannot be sampled (an old one without relative paths) tells the
+// sidebar nothing: no counts at all, rather than samples it never looked at.
+TEST_F (FolderRelocationTest, AProbeThatCannotReadItsSamplesReportsNoCounts)
+{
+    addLibraryFile ("a.mid", false);
+    ASSERT_TRUE (setup.execute ("ALTER TABLE midi_files DROP COLUMN relative_path"));
+    const auto outcome = probe (folderId, 20);
+    EXPECT_TRUE (outcome.ok);
+    EXPECT_EQ (outcome.sampled, 0);
+    EXPECT_EQ (outcome.found, 0);
+    EXPECT_EQ (outcome.total, 0);
+}
+
 TEST_F (FolderRelocationTest, AnotherLiveDoruvusTokenRefusesAtOnce)
 {
     auto slot = registry->registerMaster ("other-session", "token-B");
