@@ -2,7 +2,11 @@
 // under a folder.
 #include "master/libraryops/DrumFolders.h"
 
+#include "library/galaxy/GalaxyRows.h"
+
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
+
+#include <cstring>
 
 namespace
 {
@@ -52,6 +56,37 @@ TEST_F (DrumFoldersTest, APairAddedTwiceLeavesOneRowAndBothAnnounce)
     settle();
     EXPECT_EQ (changes, 3);
     EXPECT_EQ (handed.size(), 2u);
+}
+
+// A drum-folder change that took effect brings the drum trait of the files' galaxy
+// vectors in line with the drum folders; a change that did nothing leaves them alone.
+TEST_F (DrumFoldersTest, AChangeThatTookEffectCorrectsTheDrumTraitOfTheFilesVectors)
+{
+    const auto id = addLibraryFile ("Beats/a.mid", false);
+    // Out of line: the file lies in no drum folder and is not typed as drums.
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (setup, { id, 2, std::vector<float> (32, 1.0f), 0.0f, 0 }));
+    const auto drumFlag = [this, id] {
+        LibraryStatement query (setup.connection(), "SELECT vector FROM galaxy_vectors WHERE file_id = ?1");
+        query.bind (1, id);
+        float value = -1.0f;
+        if (query.stepRow() && query.columnBytes (0) >= 31 * 4)
+            std::memcpy (&value, static_cast<const char*> (query.columnBlob (0)) + 30 * 4, sizeof (value));
+        return value;
+    };
+
+    drums().removeDrumSubfolderPath (folderId, root.getChildFile ("Beats").getFullPathName());
+    drums().setWatchedFolderIsDrum (folderId + 100, true);
+    settle();
+    EXPECT_EQ (drumFlag(), 1.0f) << "changes that wrote no row re-extract nothing";
+
+    drums().addDrumSubfolderPath (folderId, root.getChildFile ("Fills").getFullPathName());
+    settle();
+    EXPECT_EQ (drumFlag(), 0.0f);
+    EXPECT_EQ (log.countStartingWith ("[Galaxy] Re-extracted 1 vectors for drum folder changes"), 1);
+
+    drums().addDrumSubfolderPath (folderId, root.getChildFile ("Beats").getFullPathName());
+    settle();
+    EXPECT_EQ (drumFlag(), 1.0f);
 }
 
 TEST_F (DrumFoldersTest, QuickChangesRunInOrderAndLeaveTheLastCallsRows)
