@@ -1217,8 +1217,8 @@ void VariationsPanel::resized()
         const auto fit = [] (const juce::Button& b, int least) { return std::max (least, StyledButton::widthToFit (b.getButtonText(), true)); };
         listButton.setBounds (row.removeFromRight (std::min (row.getWidth(), fit (listButton, 54))));
         cardsButton.setBounds (row.removeFromRight (std::min (row.getWidth(), fit (cardsButton, 62))));
-        // The title keeps no more than its text needs, so the count beside it reads whole.
-        const auto titleWidth = resultsTitleLabel.getBorderSize().getLeftAndRight()
+        // The title keeps no more than its text and a gap need, so the count beside it reads whole.
+        const auto titleWidth = resultsTitleLabel.getBorderSize().getLeftAndRight() + 8
                                 + (int) std::ceil (resultsTitleLabel.getFont().getStringWidthFloat (resultsTitleLabel.getText()));
         resultsTitleLabel.setBounds (row.removeFromLeft (std::min ({ row.getWidth(), 170, titleWidth })));
         filesCreatedLabel.setBounds (row.removeFromRight (std::min (row.getWidth(), 92)));

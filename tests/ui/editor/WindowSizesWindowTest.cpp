@@ -116,6 +116,30 @@ protected:
         return breaksAnywhere ? words.joinIntoString ("") == expected.joinIntoString ("") : words == expected;
     }
 
+    // Two texts of a panel drawn on one line run into each other.
+    void addTouchingLabels (juce::Component& panel, juce::StringArray& found) const
+    {
+        std::vector<std::pair<juce::Label*, juce::Rectangle<float>>> drawn;
+        for (auto* label : childrenOf<juce::Label> (panel))
+        {
+            if (! shownOutsideViewports (*label) || label->getText().isEmpty() || label->isBeingEdited())
+                continue;
+            const auto font = label->getLookAndFeel().getLabelFont (*label);
+            const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds()).toFloat();
+            juce::GlyphArrangement arrangement;
+            arrangement.addFittedText (font, label->getText(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), label->getJustificationType(),
+                                       juce::jmax (1, (int) (area.getHeight() / font.getHeight())), label->getMinimumHorizontalScale());
+            const auto ink = arrangement.getBoundingBox (0, -1, true);
+            if (! ink.isEmpty())
+                drawn.emplace_back (label, panel.getLocalArea (label, ink));
+        }
+        for (size_t i = 0; i < drawn.size(); ++i)
+            for (size_t j = i + 1; j < drawn.size(); ++j)
+                if (drawn[i].second.expanded (2.0f, 0.0f).intersects (drawn[j].second) && drawn[i].second.getVerticalRange().intersects (drawn[j].second.getVerticalRange()))
+                    found.add ("touching texts: \"" + drawn[i].first->getText() + "\" and \"" + drawn[j].first->getText() + "\" in "
+                               + drawn[i].first->getBounds().toString());
+    }
+
     // The Key and Genre cells of the listed rows, the texts of the drawer's tool panels.
     void addCutCellsAndPanelTexts (juce::StringArray& found) const
     {
@@ -146,6 +170,7 @@ protected:
             for (auto* label : childrenOf<juce::Label> (*panel))
                 if (shownOutsideViewports (*label) && label->getWidth() > 0 && ! labelShowsWhole (*label))
                     found.add ("cut label: \"" + label->getText() + "\" in " + label->getBounds().toString());
+            addTouchingLabels (*panel, found);
             for (auto* thumb : childrenOf<NoteThumbnailComponent> (*panel))
                 if (shownOutsideViewports (*thumb) && ! thumb->getModel().hasPattern() && thumb->getModel().getFile() == juce::File() && thumb->getWidth() >= 60
                     && thumb->getHeight() >= 30 && thumb->placeholderLines().isEmpty())
