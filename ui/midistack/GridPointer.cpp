@@ -352,10 +352,11 @@ void GridPointer::cellPress (const juce::MouseEvent& e, int r, int c)
     const auto& cell = model.snapshot().cells[(size_t) r][(size_t) c];
     if (cell.state == MidiStack::Cell::Suggestion)
     {
-        if (geo.suggestionCycleBounds (r, c).contains (p))
-            return view.cycleSuggestion (r, c);
+        // The reject button first, as the hover names it: in a small cell the two overlap.
         if (geo.suggestionDeleteBounds (r, c).contains (p))
             return view.rejectSuggestion (r, c);
+        if (geo.suggestionCycleBounds (r, c).contains (p))
+            return view.cycleSuggestion (r, c);
         return view.acceptSuggestion (r, c);
     }
     if (cell.state == 1)
@@ -449,7 +450,7 @@ void GridPointer::mouseDrag (const juce::MouseEvent& e)
 
 void GridPointer::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() || rowLabels.editor() != nullptr || view.learnModeOn())
+    if (e.mods.isPopupMenu() || rowLabels.editor() != nullptr)
         return;
     for (int r = 0; r < 4; ++r)
         if (view.geometry().rowLabelArea (r).contains (e.getPosition()))

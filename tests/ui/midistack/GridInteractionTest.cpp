@@ -439,6 +439,82 @@ TEST_F (MidiStackGridInteractionWindow, PlayToggleStopsOnlyAfterTheLaunchPositio
     EXPECT_EQ (asked(), juce::StringArray ("stopRow 1"));
 }
 
+// Each control of a large loaded cell is the part the pointer names and does its one
+// thing; the undoable ones take the undo step first.
+TEST_F (MidiStackGridInteractionWindow, LoadedCellControlsActThroughTheirButtons)
+{
+    tools.keyShift.enabled = true;
+    auto& g = open (800, 600);
+    load (1, 0);
+    asked();
+    const auto geo = g.geometry();
+    const auto cell = geo.cell (1, 0);
+    ASSERT_GE (cell.getWidth(), 118);
+    ASSERT_GE (cell.getHeight(), 56);
+    struct Case { const char* what; juce::Point<int> at; int part; juce::StringArray asks; };
+    const Case cases[] = {
+        { "remove", geo.cellDeleteButtonBounds (1, 0).getCentre(), MidiStackGridModel::remove, { "pushUndoSnapshot", "clearStackCell 1 0" } },
+        { "octave down", geo.cellOctaveDownBounds (1, 0).getCentre(), MidiStackGridModel::octaveDown, { "pushUndoSnapshot", "setStackCellOctave 1 0 -1" } },
+        { "octave up", geo.cellOctaveUpBounds (1, 0).getCentre(), MidiStackGridModel::octaveUp, { "pushUndoSnapshot", "setStackCellOctave 1 0 1" } },
+        { "key shift", g.getCellKeyShiftToggleBounds (1, 0).getCentre(), MidiStackGridModel::keyShift, { "pushUndoSnapshot", "setStackCellKeyShiftEnabled 1 0 false" } },
+        { "drag handle", geo.cellDragHandleBounds (1, 0).getCentre(), MidiStackGridModel::dragHandle, {} },
+        { "bottom bar", { cell.getX() + 10, cell.getBottom() - 9 }, MidiStackGridModel::body, {} },
+        { "similar", geo.cellSimilarButtonBounds (1, 0).getCentre(), MidiStackGridModel::similar, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        window->moveMouse (c.at);
+        EXPECT_EQ (g.getModel().hover().part, c.part);
+        window->click (c.at);
+        EXPECT_EQ (asked(), c.asks);
+        EXPECT_TRUE (g.getModel().selection().empty()) << "a control selects nothing";
+    }
+    ASSERT_EQ (library.cellSuggestionQueries.size(), 1u) << "the similar button asks the library for the cell's neighbours";
+    EXPECT_EQ (library.cellSuggestionQueries[0].classification, "bass");
+}
+
+// A suggestion cell offers its reject and cycle buttons; a press anywhere else accepts it.
+// Where the two buttons overlap in a small cell, the reject button the pointer names wins.
+TEST_F (MidiStackGridInteractionWindow, SuggestionCellPressesRejectCycleOrAccept)
+{
+    auto& g = open (424, 238);
+    const auto file = quillo::test::writeGridFile ("suggested.mid");
+    auto& shown = gridPort.snapshot.cells[1][0];
+    shown.state = MidiStack::Cell::Suggestion;
+    shown.filePath = file.getFullPathName();
+    shown.dbId = 5;
+    shown.tempo = 100;
+    shown.key = "Am";
+    g.refresh();
+    asked();
+    const auto geo = g.geometry();
+    const auto reject = geo.suggestionDeleteBounds (1, 0), cycle = geo.suggestionCycleBounds (1, 0);
+    ASSERT_FALSE (reject.isEmpty());
+    const auto overlap = reject.getIntersection (cycle);
+    ASSERT_FALSE (overlap.isEmpty()) << "a cell just roomy enough: the buttons overlap";
+
+    LibraryBrowse::SuggestionRecord first, second;
+    first.id = 5;
+    second.id = 6;
+    g.getModel().suggestion (1, 0) = { { first, second }, 0, true };
+    window->moveMouse (cycle.getTopLeft().translated (2, 2));
+    EXPECT_EQ (g.getModel().hover().part, MidiStackGridModel::similar);
+    window->click (cycle.getTopLeft().translated (2, 2));
+    EXPECT_EQ (asked(), juce::StringArray ("setStackSuggestionCell 1 0 6"));
+
+    window->moveMouse (overlap.getCentre());
+    EXPECT_EQ (g.getModel().hover().part, MidiStackGridModel::remove);
+    window->click (overlap.getCentre());
+    EXPECT_EQ (asked(), juce::StringArray ("clearStackCell 1 0"));
+    EXPECT_FALSE (g.getModel().suggestion (1, 0).active);
+
+    const juce::Point<int> elsewhere { geo.cell (1, 0).getX() + 3, geo.cell (1, 0).getBottom() - 3 };
+    ASSERT_FALSE (reject.contains (elsewhere) || cycle.contains (elsewhere));
+    window->click (elsewhere);
+    EXPECT_EQ (asked(), juce::StringArray ("loadFileIntoGridCell 1 0 " + file.getFullPathName().quoted() + " 5 100 \"Am\" 0 0"));
+}
+
 TEST_F (MidiStackGridInteractionWindow, LargePreviewGetsTheLoopedPatternAndTheSnappedLength)
 {
     auto& g = open();
@@ -681,6 +757,17 @@ TEST_F (MidiStackGridInteractionWindow, LearnModePressesArmDisarmAndExit)
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (controllerInput.getLearnState().learning);
     EXPECT_TRUE (controllerInput.getLearnState().learnMode);
+
+    // A double click on a row's name, which is no learn target, still opens its editor.
+    const auto name = g.geometry().rowLabelArea (2).getTopLeft().translated (20, 4);
+    window->click (name);
+    EXPECT_FALSE (controllerInput.getLearnState().learning);
+    g.mouseDoubleClick (doubleClickAt (g, name, left));
+    ASSERT_NE (g.getRowLabelEditor(), nullptr);
+    window->press (juce::KeyPress (juce::KeyPress::escapeKey));
+    TestWindow::pump();
+    EXPECT_EQ (g.getRowLabelEditor(), nullptr);
+    EXPECT_TRUE (controllerInput.getLearnState().learnMode) << "the editor took the Escape";
 
     // The Exit Learn pill leaves learn mode.
     window->click (g.getExitLearnPillBounds().getCentre());
