@@ -243,14 +243,8 @@ void MidiStackGridComponent::pushStackUndoWithOverlays()
 
 void MidiStackGridComponent::visibilityChanged()
 {
-    auto& helpCard = getHelpCard();
-    if (isShowing() || ! helpCard.isVisible())
-        return;
-    helpCard.setVisible (false);
-    if (auto* previous = helpCard.focusReturn.getComponent())
-        if (previous->isShowing() && previous->getWantsKeyboardFocus() && previous->isEnabled())
-            previous->grabKeyboardFocus();
-    helpCard.focusReturn = nullptr;
+    if (! isShowing())
+        getHelpCard().close();
 }
 
 //==== One loaded cell ==========================================================

@@ -13,7 +13,9 @@
 #include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/ToolHelpText.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +239,39 @@ TEST_F (MidiStackGridWindow, ToolbarGivesWayFromTheChordFitButtonFirst)
     g.setSize (fixed - 40, 400);
     EXPECT_FALSE (g.getChordFitButton().isVisible());
     EXPECT_EQ (g.getMidiControllerButton().getWidth(), midiWidth);
+}
+
+// Chord Fit switches through the processor and shows a change made elsewhere; Key Shift
+// asks the editor for the other state, and without the editor's switch only catches up
+// with the label. The help button shows the grid's card; hiding the grid closes it.
+TEST_F (MidiStackGridWindow, ToolButtonsAndTheHelpCard)
+{
+    auto& g = open (800, 400);
+    const auto centre = [] (juce::Component& c) { return c.getBounds().getCentre(); };
+    window->click (centre (g.getChordFitButton()));
+    EXPECT_EQ (grid.calls, juce::StringArray ("setStackChordFitEnabled true"));
+    EXPECT_TRUE (g.getChordFitButton().getToggleState());
+    grid.chordFitEnabled = false; // a controller switched it off
+    ASSERT_TRUE (grid.onChordFitChanged);
+    grid.onChordFitChanged();
+    EXPECT_FALSE (g.getChordFitButton().getToggleState());
+
+    ASSERT_TRUE (g.getKeyShiftButton().isVisible());
+    tools.keyShift.enabled = true; // switched on by the browser, not seen yet
+    window->click (centre (g.getKeyShiftButton()));
+    EXPECT_TRUE (g.getKeyShiftLaf()->active) << "nothing switched, the button caught up";
+    std::vector<bool> asked;
+    g.onKeyShiftToggled = [&] (bool on) { asked.push_back (on); };
+    window->click (centre (g.getKeyShiftButton()));
+    EXPECT_EQ (asked, std::vector<bool> { false });
+
+    auto& card = g.getHelpCard();
+    EXPECT_FALSE (card.isVisible());
+    window->click (centre (g.getHelpButton()));
+    ASSERT_TRUE (card.isVisible());
+    EXPECT_EQ (card.getTitle(), quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::MidiStack).title);
+    g.setVisible (false);
+    EXPECT_FALSE (card.isVisible());
 }
 
 TEST_F (MidiStackGridWindow, UndoPointStoresASuggestionAsAnEmptyCell)
