@@ -97,3 +97,115 @@ TEST_F (MidiStackGridTooltipsWindow, ChordFitPillsNoteLimitAndCellParts)
     grid->getModel().hover().cell = { -1, -1 };
     EXPECT_EQ (grid->tooltipAt (grid->getGridTrashButtonBounds().getCentre()), "Clear all cells (Cmd/Ctrl+Z to undo)");
 }
+
+// Every row-header, column and cell-part text, each where the grid's state asks for it.
+TEST_F (MidiStackGridTooltipsWindow, RowHeaderAndCellPartTexts)
+{
+    grid->setSize (800, 600); // tall rows: the synthesiser's instrument line shows
+    const auto geo = grid->geometry();
+    load (0, 0, writeNotes ("drums.mid", 4));
+    load (1, 0, writeNotes ("bass.mid", 4));
+    load (2, 1, writeNotes ("keys.mid", 4));
+    port.rowGmTargets[1] = true;
+    const auto segment = [&] (int row, int kind)
+    {
+        for (const auto& s : grid->getRowOutputSegments (row))
+            if (s.kind == kind)
+                return s.bounds.getCentre();
+        return juce::Point<int> (-100, -100);
+    };
+    struct Case { const char* where; juce::Point<int> at; const char* text; };
+    const Case header[] = {
+        { "instrument line", grid->getRowTargetDetailBounds (1).getCentre(), "GM Instrument" },
+        { "mute", grid->getRowMuteBounds (2).getCentre(), "Mute this row" },
+        { "solo", geo.rowSoloBounds (2).getCentre(), "Solo this row" },
+        { "channel pill", grid->getRowChannelPillBounds (2).getCentre(), "Choose the MIDI channel for this row - filter for it in your DAW" },
+        { "host segment", segment (2, 0), "Send notes out of this plugin, into the DAW track it sits on" },
+        { "synth segment", segment (2, 1), "Internal Synth (GM) - silent if an instrument follows Quillo in the chain" },
+        { "drum variations", grid->getRowVariationsTileBounds (0).getCentre(),
+          "Generate variations for this row. Drum variations are only meaningful for drum MIDI files; non-drum content may produce unexpected results." },
+        { "variations", grid->getRowVariationsTileBounds (2).getCentre(), "Generate variations for this row" },
+        { "row clear", grid->getRowTrashButtonBounds (2).getCentre(), "Clear row (Cmd/Ctrl+Z to undo)" },
+    };
+    for (const auto& c : header)
+        EXPECT_EQ (grid->tooltipAt (c.at), c.text) << c.where;
+
+    // The Receiver segment, without and with a live Receiver.
+    port.receivers.add ({ "{a1b2c3d4-0000-0000-0000-000000000000}", "Keys", 0 });
+    grid->refresh(); // the grid counts the live Receivers when it reads the grid
+    EXPECT_EQ (grid->tooltipAt (segment (2, 2)), "Route to a Receiver plugin: Track");
+    port.routing["{a1b2c3d4-0000-0000-0000-000000000000}"] = 2;
+    EXPECT_EQ (grid->tooltipAt (segment (2, 2)), "Route to a Receiver plugin: Keys");
+    port.receivers.clear();
+    grid->refresh();
+    EXPECT_EQ (grid->tooltipAt (segment (2, 2)), "No Receiver plugins connected");
+
+    // The follow button names its mode, its state and its period.
+    struct Follow { int mode; bool on; int bars; const char* text; };
+    for (const auto& f : { Follow { 0, true, 0, "Round robin: on, after one pass" }, Follow { 0, false, 1, "Round robin: off, every bar" },
+                           Follow { 1, true, 4, "Random cells: on, every 4 bars" }, Follow { 1, false, 16, "Random cells: off, every 16 bars" } })
+    {
+        port.follow.mode = f.mode;
+        port.follow.enabled = f.on;
+        port.follow.periodBars = f.bars;
+        EXPECT_EQ (grid->tooltipAt (geo.followToggleBounds().getCentre()), f.text);
+    }
+
+    // The chord-fit pills while the anchor is unknown, searched, chordless or found.
+    port.chordFitEnabled = true;
+    struct Pill { int row; MidiStackGridModel::AnchorState anchor; const char* text; };
+    const Pill pills[] = {
+        { 1, { -1, false, true }, "No anchor found - Chord Fit bypassed for this row." },
+        { 1, { 2, false, false }, "Detecting chords..." },
+        { 3, { 2, false, true }, "No chords detected in Harmony - Chord Fit is bypassed." },
+        { 2, { 3, true, true }, "Harmony always bypasses Chord Fit - it can only act as anchor, never as a fitted row." },
+        { 3, { 3, true, true }, "Anchor - this row's chord progression fits: Bass." },
+    };
+    for (const auto& p : pills)
+    {
+        grid->getModel().setAnchor (p.anchor);
+        EXPECT_EQ (grid->tooltipAt (grid->getChordFitPillBounds (p.row).getCentre()), p.text) << p.row;
+    }
+    port.chordFitEnabled = false;
+
+    // A suggestion pending in a column names the fill button's other job.
+    grid->getModel().suggestion (0, 3).active = true;
+    EXPECT_EQ (grid->tooltipAt (geo.columnFillBounds (3).getCentre()), "Clear suggestions");
+
+    // The hovered part of a cell, loaded or a suggestion.
+    using M = MidiStackGridModel;
+    struct Part { int part; bool suggestion; const char* text; };
+    const Part parts[] = {
+        { M::remove, false, "Remove cell (Cmd/Ctrl+Z to undo)" }, { M::remove, true, "Dismiss suggestion" },
+        { M::similar, true, "Next suggestion.\nClick the cell to accept it." }, { M::magnifier, false, "Open in large preview" },
+        { M::octaveUp, false, "Octave up" }, { M::octaveDown, false, "Octave down" },
+        { M::keyShift, false, "Key Shift for this cell\nIn a running column this takes effect when the cell next starts." },
+        { M::play, false, "Clear row (Cmd/Ctrl+Z to undo)" }, // the play button has none: the row clear under the point speaks
+    };
+    const auto rowClear = grid->getRowTrashButtonBounds (2).getCentre();
+    for (const auto& p : parts)
+    {
+        port.snapshot.cells[2][1].state = p.suggestion ? MidiStack::Cell::Suggestion : MidiStack::Cell::Filled;
+        grid->refresh();
+        grid->getModel().hover().cell = { 2, 1 };
+        grid->getModel().hover().part = p.part;
+        EXPECT_EQ (grid->tooltipAt (rowClear), p.text) << p.part;
+    }
+
+    // With key shift on, a loaded cell's body tells what key shift does to it.
+    rig.tools.keyShift.enabled = true;
+    using Display = quillo::master::StackKeyShiftCellDisplay;
+    struct Shift { int status; const char* text; };
+    for (const auto& s : { Shift { Display::drumsBypass, "Drums bypass Key Shift - percussion notes are never transposed." },
+                           Shift { Display::none, "" },
+                           Shift { Display::shifting, "Key Shift: Am -> C maj" },
+                           Shift { Display::alreadyInKey, "Already in the target key - nothing to transpose." },
+                           Shift { Display::snappedToScale, "Source key could not be read - snapped to the target scale." },
+                           Shift { Display::skippedNoKey, "Key Shift skipped - no key could be read from this file." },
+                           Shift { Display::cellOff, "Key Shift off for this cell - it plays in its own key." } })
+    {
+        port.keyShiftDisplays[2][1] = { s.status, "Am", "C maj" };
+        grid->getModel().hover().part = M::body;
+        EXPECT_EQ (grid->tooltipAt (rowClear), s.text) << s.status; // state 1 silences even the row clear under it
+    }
+}
