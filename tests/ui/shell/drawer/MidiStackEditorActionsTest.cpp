@@ -275,6 +275,15 @@ TEST_F (MidiStackEditorActionsWindow, RandomSetAsksOnlyOverLoadedCells)
     ASSERT_EQ (dialogs().size(), 1u);
     answer ("Cancel");
     EXPECT_TRUE (asked().isEmpty()) << "the loaded cells stay as they are";
+
+    // A playing grid stops before its picks are drawn; the two answers choose the mode.
+    grid.playback[2].playing = true;
+    for (const auto& [button, mode] : { std::pair ("Fill empty only", "true"), std::pair ("Overwrite All", "false") })
+    {
+        actions->sendRandomSetToStack();
+        answer (button);
+        EXPECT_EQ (asked(), (juce::StringArray { "stopStack", juce::String ("buildRandomSetForGrid ") + mode })) << button;
+    }
 }
 
 // Picks that come back after the window began to close, or after the actions went,
