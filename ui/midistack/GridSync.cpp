@@ -82,21 +82,10 @@ void GridSync::refresh()
 
     auto& hover = model.hover();
     const int lastRow = hover.outputRow, lastSegment = hover.outputSegment;
-    hover.outputRow = hover.outputSegment = -1;
     if (view.isMouseOver (false))
-    {
-        const auto pos = view.getMouseXYRelative();
-        for (int r = 0; r < 4 && hover.outputRow < 0; ++r)
-        {
-            const auto segments = view.getRowOutputSegments (r);
-            for (size_t i = 0; i < segments.size(); ++i)
-                if (segments[i].bounds.contains (pos))
-                {
-                    hover.outputRow = r;
-                    hover.outputSegment = (int) i;
-                }
-        }
-    }
+        view.recomputeOutputHover (view.getMouseXYRelative());
+    else
+        hover.outputRow = hover.outputSegment = -1;
     if (lastRow != hover.outputRow || lastSegment != hover.outputSegment)
         view.repaint();
 
