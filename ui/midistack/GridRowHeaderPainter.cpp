@@ -92,17 +92,7 @@ void paintOutputTarget (juce::Graphics& g, const Inputs& in)
             if (seg.kind == 2)
             {
                 const int tw = std::max (r.getWidth() - 10, 8), th = std::max (r.getHeight(), 0);
-                juce::String text = TRANS ("Receiver");
-                if (in.routedUuid.isEmpty())
-                {
-                    if (in.liveReceivers > 0)
-                        text << " " << in.liveReceivers;
-                }
-                else
-                {
-                    text = in.routedLabel.isNotEmpty() ? in.routedLabel : TRANS ("Receiver {id}").replace ("{id}", GridRowRouting::shortUuid (in.routedUuid));
-                }
-                text = fitWithEllipsis (text, font, tw - 8);
+                const auto text = fitWithEllipsis (receiverSegmentText (in.liveReceivers, in.routedUuid, in.routedLabel), font, tw - 8);
                 g.setColour (textColour);
                 g.drawText (text, r.getX() + 5, r.getY(), tw - 8, th, juce::Justification::centredLeft, false);
                 g.setColour (active ? kSegPrimText : atAlpha (kAccent, 0xd9));
@@ -214,6 +204,13 @@ juce::String fitWithEllipsis (const juce::String& text, const juce::Font& font, 
             return candidate;
     }
     return ellipsis;
+}
+
+juce::String receiverSegmentText (int liveReceivers, const juce::String& routedUuid, const juce::String& routedLabel)
+{
+    if (routedUuid.isEmpty())
+        return liveReceivers > 0 ? TRANS ("Receiver") + " " + juce::String (liveReceivers) : TRANS ("Receiver");
+    return routedLabel.isNotEmpty() ? routedLabel : TRANS ("Receiver {id}").replace ("{id}", GridRowRouting::shortUuid (routedUuid));
 }
 
 ChordFitPill chordFitPillFor (int row, int a, bool known, bool hasChords)

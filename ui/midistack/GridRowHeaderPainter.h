@@ -61,6 +61,10 @@ void paint (juce::Graphics& g, const Inputs& in);
 // prefix that fits followed by "…", or "…" alone.
 juce::String fitWithEllipsis (const juce::String& text, const juce::Font& font, int room);
 
+// The Receiver segment's text before fitting: the routed Receiver's label (or "Receiver"
+// and its short id when never seen), else "Receiver" with the count of live ones.
+juce::String receiverSegmentText (int liveReceivers, const juce::String& routedUuid, const juce::String& routedLabel);
+
 // The chord-fit pill's label, active and disabled flags for the row.
 struct ChordFitPill
 {
