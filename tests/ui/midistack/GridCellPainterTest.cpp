@@ -139,3 +139,22 @@ TEST (CellPainter, LoadingDotsSitAtTheCentreOnlyWhileThePatternIsRead)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (CellBottomTexts, LengthInBarsFromTheSnappedLengthAndTheKey)
+{
+    struct Case { int snappedBars, bars; const char* length; };
+    for (const auto& c : { Case { 4, 2, "4 bars" }, Case { 0, 1, "1 bar" }, Case { 1, 8, "1 bar" }, Case { 0, 0, "" } })
+    {
+        GridCellPainter::Inputs in;
+        in.cell.state = MidiStack::Cell::Filled;
+        in.cell.snappedBars = c.snappedBars;
+        in.cell.bars = c.bars;
+        in.cell.key = "F# minor";
+        const auto texts = GridCellPainter::bottomTexts ({ 0, 0, 150, 80 }, in);
+        EXPECT_EQ (texts.length, c.length) << c.snappedBars << " " << c.bars;
+        EXPECT_EQ (texts.key, "F# minor");
+    }
+}
+} // namespace
