@@ -277,6 +277,73 @@ TEST_F (MidiStackGridInteractionWindow, CornerBarColumnHeadsAndRowButtons)
     EXPECT_EQ (events.count ("output.row.target.set"), 2);
 }
 
+// The follow toggle, its menu arrow, auto-assign, the fill buttons, the clear buttons and
+// the row's channel and instrument menus, each pressed in the window.
+TEST_F (MidiStackGridInteractionWindow, CornerFillClearAndRowMenuButtons)
+{
+    auto& g = open (800, 600);
+    for (int r = 0; r < 4; ++r)
+        load (r, 2, "full" + juce::String (r) + ".mid");
+    load (1, 0);
+    gridPort.rowGmTargets[3] = true;
+    g.refresh();
+    asked();
+    const auto geo = g.geometry();
+    const auto press = [&] (juce::Point<int> p)
+    {
+        window->click (p);
+        return asked();
+    };
+    const auto menuOpened = []
+    {
+        TestWindow::pump();
+        return juce::PopupMenu::dismissAllActiveMenus();
+    };
+
+    // The follow toggle switches only when the follow view is not locked.
+    const auto toggle = geo.followToggleBounds().getCentre();
+    EXPECT_EQ (press (toggle), juce::StringArray ("setStackFollowEnabled true"));
+    EXPECT_EQ (press (toggle), juce::StringArray ("setStackFollowEnabled false"));
+    gridPort.follow.locked = true;
+    EXPECT_TRUE (press (toggle).isEmpty());
+    gridPort.follow.locked = false;
+    EXPECT_TRUE (press (geo.followArrowBounds().getCentre()).isEmpty());
+    EXPECT_TRUE (menuOpened()) << "the follow menu";
+
+    {
+        quillo::test::LogMark mark;
+        EXPECT_TRUE (press (geo.autoAssignButtonBounds().getCentre()).isEmpty());
+        EXPECT_EQ (mark.count ("Grid click: auto-assign receivers"), 1);
+        EXPECT_EQ (dialogs().size(), 1u) << "the count of rows assigned";
+        answer ("OK");
+    }
+
+    // A column with an empty cell fills; a full one does nothing; shown suggestions clear.
+    {
+        quillo::test::LogMark mark;
+        press (geo.columnFillArea (1).getCentre());
+        EXPECT_EQ (mark.count ("Grid click: column-fill col=1"), 1);
+        EXPECT_EQ (library.cellSuggestionQueries.size(), 4u);
+        press (geo.columnFillArea (2).getCentre());
+        EXPECT_EQ (mark.count ("Grid click: column-fill col=2"), 0) << "every cell of column C is loaded";
+        g.getModel().suggestion (0, 1).active = true;
+        EXPECT_EQ (press (geo.columnFillArea (1).getCentre()), juce::StringArray ("clearStackCell 0 1"));
+        EXPECT_EQ (mark.count ("Grid click: column-fill-clear col=1"), 1);
+        EXPECT_TRUE (press (geo.columnPlayArea (1).getTopLeft().translated (-1, 5)).isEmpty());
+        EXPECT_EQ (mark.count ("Grid click: header ignored"), 1) << "the gap between two column heads";
+    }
+
+    // The row's channel pill and, on the synthesiser, its instrument line open their menus.
+    EXPECT_TRUE (press (g.getRowChannelPillBounds (1).getCentre()).isEmpty());
+    EXPECT_TRUE (menuOpened()) << "the channel menu";
+    EXPECT_TRUE (press (g.getRowTargetDetailBounds (3).getCentre()).isEmpty());
+    EXPECT_TRUE (menuOpened()) << "the instrument menu";
+
+    // The clear buttons take the undo step first.
+    EXPECT_EQ (press (g.getRowTrashButtonBounds (1).getCentre()), juce::StringArray ({ "pushUndoSnapshot", "clearStackRow 1" }));
+    EXPECT_EQ (press (g.getGridTrashButtonBounds().getCentre()), juce::StringArray ({ "pushUndoSnapshot", "clearStackAll" }));
+}
+
 // The session's grid port is shown to route a row to the Receiver chosen and to remember
 // it while the row is on the synthesiser.
 TEST_F (MidiStackGridInteractionWindow, TheReceiverSegmentRestoresTheRememberedReceiver)
