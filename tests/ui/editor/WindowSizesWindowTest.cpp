@@ -466,6 +466,10 @@ TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComforta
                         found.add (fault);
                 EXPECT_TRUE (found.isEmpty()) << found.joinIntoString ("\n");
             }
+            const auto rows = cutSettingsRows();
+            EXPECT_TRUE (rows.isEmpty()) << rows.joinIntoString ("\n");
+            editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody().getCloseButton().triggerClick();
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) == nullptr || ! editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, quillo::test::failureDeadline));
         }
         window.reset();
         editor.reset();
