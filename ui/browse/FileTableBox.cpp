@@ -3,6 +3,8 @@
 #include "ui/browse/FileTableCells.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
+#include <climits>
+
 namespace quillo::ui
 {
 namespace Cells = FileTableCells;
@@ -22,6 +24,24 @@ bool FileTableBox::keyPressed (const juce::KeyPress& key)
     if (onKeyPress && onKeyPress (key))
         return true;
     return juce::TableListBox::keyPressed (key);
+}
+
+std::vector<int> FileTableBox::selectedRowsAscending() const
+{
+    std::vector<int> rows;
+    const auto selected = getSelectedRows();
+    for (int i = 0; i < selected.size(); ++i)
+        rows.push_back (selected[i]);
+    return rows;
+}
+
+void FileTableBox::dropSelectionPast (int rowCount)
+{
+    auto selected = getSelectedRows();
+    if (selected.isEmpty() || selected[selected.size() - 1] < rowCount)
+        return;
+    selected.removeRange ({ rowCount, INT_MAX });
+    setSelectedRows (selected, juce::dontSendNotification);
 }
 
 namespace FileTableColumns

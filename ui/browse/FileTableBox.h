@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 // The browse file table: the framework's table with a key hook and its nineteen columns.
 // Message thread.
@@ -14,6 +15,11 @@ class FileTableBox : public juce::TableListBox
 public:
     FileTableBox();
     bool keyPressed (const juce::KeyPress&) override;
+
+    // The selected rows, lowest first.
+    std::vector<int> selectedRowsAscending() const;
+    // Selected rows from rowCount on drop out without a selection callback.
+    void dropSelectionPast (int rowCount);
 
     // Asked first; true when the key was used.
     std::function<bool (const juce::KeyPress&)> onKeyPress;

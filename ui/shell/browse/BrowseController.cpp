@@ -1,98 +1,67 @@
-// The browse list's controller: its wiring to the window's session, the Type menu of
-// a shift-click on a Type cell and the file menu of the list and the galaxy.
+// The browse list's controller: its wiring to the window's session, the centre's
+// building and layout, the list's passes and its selection; each branch hands over to
+// its collaborator.
 #include "ui/shell/browse/BrowseController.h"
-#include "ui/session/BrowseSource.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/log/ScopedTiming.h"
-#include "core/analysis/MidiClassification.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/collections/FlexibleCollectionManager.h"
 #include "library/browse/BrowseQueryEngine.h"
+#include "library/browse/BrowseQueryService.h"
 #include "library/browse/BrowseSqlBuilder.h"
-#include "library/browse/ColumnFilterEngine.h"
 #include "master/libraryops/GenreDefinitionChanges.h"
+#include "ui/browse/BrowseQueryBuilding.h"
+#include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
-#include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/browse/SimilarityList.h"
+#include "ui/browse/FilterableBrowseHeader.h"
 #include "ui/browse/StatusBanner.h"
-#include "ui/galaxy/GalaxyRenderer.h"
-#include "ui/shell/browse/BrowseEdits.h"
-#include "ui/shell/browse/BrowseTabEngines.h"
-#include "ui/shell/files/ChangedCopies.h"
-#include "ui/smartcollections/SmartCollectionSources.h"
-#include "ui/shell/browse/FileMenuEdits.h"
+#include "ui/controller/LearnPillsOverlay.h"
 #include "ui/notes/BrowserLaunchMode.h"
-#include "ui/notes/LoopRegionStore.h"
 #include "ui/notes/NotePatternCache.h"
-#include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/session/WindowCommands.h"
-#include "ui/session/WindowContext.h"
-#include "ui/session/WindowModel.h"
-#include "core/genres/GenreDefinition.h"
-#include "ui/fileops/FileTextInputOverlay.h"
-#include "ui/fileops/Reveal.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/BrowseSource.h"
+#include "ui/session/ControllerInputPort.h"
 #include "ui/session/GridPort.h"
-#include "ui/notes/MidiDragExport.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
 #include "ui/session/ToolSettingsPort.h"
-#include "ui/sidebar/FolderTree.h"
-#include "app/settings/QuilloSettings.h"
-#include "core/collections/FlexibleCollectionManager.h"
-#include "library/browse/BrowseQueryService.h"
-#include "ui/browse/BrowseQueryBuilding.h"
-#include "ui/browse/BrowseTabStrip.h"
-#include "ui/browse/FilterableBrowseHeader.h"
-#include "ui/controller/LearnPillsOverlay.h"
-#include "ui/session/ControllerInputPort.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+#include "ui/shell/browse/BrowseEdits.h"
+#include "ui/shell/browse/BrowseTabEngines.h"
+#include "ui/shell/browse/BrowseTabSet.h"
 #include "ui/shell/browse/CenterTabStrip.h"
 #include "ui/shell/browse/ContentOverlays.h"
+#include "ui/shell/browse/FileDrags.h"
+#include "ui/shell/browse/FileMenuEdits.h"
+#include "ui/shell/browse/FileTableLayout.h"
+#include "ui/shell/browse/ListBanner.h"
+#include "ui/shell/browse/ListFileMenu.h"
+#include "ui/shell/browse/ListSelection.h"
+#include "ui/shell/browse/LocalListView.h"
+#include "ui/shell/browse/SearchRowController.h"
+#include "ui/shell/browse/StoredTransposeEdits.h"
+#include "ui/shell/browse/TypeMenu.h"
+#include "ui/shell/files/ChangedCopies.h"
 #include "ui/shell/galaxy/GalaxyScope.h"
 #include "ui/shell/window/LegacyImportHost.h"
 #include "ui/shell/window/ProcessorCallbacks.h"
-#include "ui/shell/browse/SearchRowController.h"
+#include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <algorithm>
-#include <climits>
 #include <type_traits>
-
-namespace
-{
-// The rows of the ids in their order (repeats kept), as the library reads them: an id
-// without a row is left out.
-std::vector<LibraryBrowse::BrowseRow> rowsInIdOrder (const std::vector<std::int64_t>& ids, std::vector<LibraryBrowse::BrowseRow> read)
-{
-    std::map<std::int64_t, const LibraryBrowse::BrowseRow*> byId;
-    for (const auto& row : read)
-        byId.emplace (row.id, &row);
-    std::vector<LibraryBrowse::BrowseRow> rows;
-    rows.reserve (ids.size());
-    for (const auto id : ids)
-        if (const auto found = byId.find (id); found != byId.end())
-            rows.push_back (*found->second);
-    return rows;
-}
-} // namespace
 
 namespace quillo::ui
 {
-std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
-{
-    std::vector<int> rows;
-    const auto selected = table.getSelectedRows();
-    for (int i = 0; i < selected.size(); ++i)
-        rows.push_back (selected[i]);
-    return rows;
-}
-
 BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& sourceToUse, Window windowToUse)
     : context (contextToUse),
       editor (context.editor),
@@ -104,7 +73,6 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
       output (context.output),
       grid (context.grid),
       window (std::move (windowToUse)),
-      localListReads (context.workers, 1, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs),
       queryService (std::make_unique<BrowseQueryService>()),
       browseSource (sourceToUse),
       live (sourceToUse.get()),
@@ -114,7 +82,27 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
     // Read ahead of the user's first search, while the window comes up.
     queryService->warmUp (library.getDatabaseFile());
     copies = std::make_unique<ChangedCopies> (context);
+    selection = std::make_unique<ListSelection> (context, browseSource, [this] { updateStatusBanner(); });
+    transposes = std::make_unique<StoredTransposeEdits> (context, browseSource, [this] { refreshTable(); });
+    typeMenu = std::make_unique<TypeMenu> (context, browseSource, *pendingEdits);
+    drags = std::make_unique<FileDrags> (context, browseSource, *copies);
+    localLists = std::make_unique<LocalListView> (context, browseSource, *pendingEdits,
+                                                  LocalListView::List { [this] { setActiveCenterTab (0); }, [this] { refreshFiles(); } });
+    tabSet = std::make_unique<BrowseTabSet> (context, browseSource, *localLists,
+                                             BrowseTabSet::List { [this] (std::shared_ptr<TabState> tab) { return tabEngines->createTabResources (std::move (tab)); },
+                                                                  [this] { applyTabStateToUi(); }, [this] { refreshFiles(); },
+                                                                  [this]
+                                                                  {
+                                                                      loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
+                                                                      loadingLabel.setVisible (true);
+                                                                      loadingLabel.toFront (false);
+                                                                      searchRow->updateNoHitsOffer();
+                                                                  } });
     tabEngines = std::make_unique<BrowseTabEngines> (*this, context);
+    fileMenu = std::make_unique<ListFileMenu> (context, browseSource, *fileMenuEdits, *copies, *transposes,
+                                               ListFileMenu::List { [this] (juce::int64 id) { revealFileInList (id); },
+                                                                    [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); },
+                                                                    [this] (juce::int64 id) { createRandomSetInList (id); } });
     commandHandlers.push_back (context.commands.handle<command::RevealInLibrary> ([this] (const auto& c) { revealFileInList (c.fileId); }));
     handleCommands();
     followPoll (context.events);
@@ -122,13 +110,6 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
 }
 
 BrowseController::~BrowseController() { browseSource.showList (nullptr, nullptr); }
-
-SourceTitles::WatchedFolderRead BrowseController::watchedFolders() const
-{
-    return [&libraryToRead = library] { return libraryToRead.getWatchedFolders(); };
-}
-
-void BrowseController::publishShownList() { browseSource.showList (liveModel.get(), fileTable.get()); }
 
 //==== The verbs the browse area does =============================================
 template <typename Command, typename Handler>
@@ -154,7 +135,7 @@ void BrowseController::handleCommands()
     handleWhileOpen<command::RateFile> ([this] (const auto& v) { pendingEdits->onRatingEdited (v.fileId, v.stars); });
     handleWhileOpen<command::LoopAxisBeats> ([this] (const auto& v) { return copies->loopExportAxisBeats (v.fileId, v.path, nullptr); });
     handleWhileOpen<command::RefreshFiles> ([this] (const auto&) { refreshFiles(); });
-    handleWhileOpen<command::InSimilarityOrRandomMode> ([this] (const auto&) { return inSimilarityOrRandomMode(); });
+    handleWhileOpen<command::InSimilarityOrRandomMode> ([this] (const auto&) { return localLists->shown(); });
     handleWhileOpen<command::RevealFileWhenListArrives> ([this] (const auto& v) { browseSource.setPendingReveal (v.fileId); });
     handleWhileOpen<command::OpenInNewTab> ([this] (const auto& v) { openInNewTab (v.collection); });
     handleWhileOpen<command::AddTab> ([this] (const auto& v) { addTab (v.tab, true); });
@@ -164,29 +145,30 @@ void BrowseController::handleCommands()
     { requestBulkTranspose (v.fileIds, (TransposeAction) v.action, v.folderName); });
     handleWhileOpen<command::ClearGenre> ([this] (const auto& v) { fileMenuActions().clearGenre (v.fileIds); });
     handleWhileOpen<command::SetGenre> ([this] (const auto& v) { fileMenuActions().setGenre (v.fileIds, v.genre); });
-    handleWhileOpen<command::ListQueryRunning> ([this] (const auto&) { return activeQueryRunning(); });
+    handleWhileOpen<command::ListQueryRunning> ([this] (const auto&) { return tabSet->activeQueryRunning(); });
     handleWhileOpen<command::LastFileListActivityMs> ([this] (const auto&) { return getLastFileListActivityMs(); });
     handleWhileOpen<command::ClearSearch> ([this] (const auto&) { clearSearch(); });
     handleWhileOpen<command::FollowDefinitionChange> ([this] (const auto& v) { followDefinitionChange (v.change); });
-    handleWhileOpen<command::StepListSelection> ([this] (const auto& v) { stepListSelection (v.action); });
+    handleWhileOpen<command::StepListSelection> ([this] (const auto& v) { selection->stepListSelection (v.action); });
     handleWhileOpen<command::TransposeSelectedFile> ([this] (const auto& v) { transposeSelectedFile (v.octaves, v.semitones); });
     handleWhileOpen<command::DropRecentQueries> ([this] (const auto&) { dropRecentQueries(); });
     handleWhileOpen<command::UpdateLearnPills> ([this] (const auto&) { updateLearnPills(); });
     handleWhileOpen<command::RateFiles> ([this] (const auto& v) { pendingEdits->rateFiles (v.fileIds, v.stars); });
     handleWhileOpen<command::SetLiveTyping> ([this] (const auto& v) { searchRow->setLiveTyping (v.on); });
-    handleWhileOpen<command::CancelQueriesForImport> ([this] (const auto&) { cancelQueriesForImport(); });
+    handleWhileOpen<command::CancelQueriesForImport> ([this] (const auto&) { tabSet->cancelForImport(); });
     handleWhileOpen<command::DrainQueriesForImport> ([this] (const auto&) { return LegacyImportHost::drainForSwap (queryService.get()); });
     handleWhileOpen<command::ListFooterState> ([this] (const auto&)
     {
+        const auto* liveModel = getLiveModel();
         return command::ListFooterState::Shown { liveModel != nullptr, liveModel != nullptr ? liveModel->rows().getTotal() : 0, loadingLabel.isVisible(),
                                                  browserNoticeText };
     });
-    handleWhileOpen<command::SelectFollowedRow> ([this] (const auto& v) { selectFollowedRow (v.fileId, v.row); });
-    handleWhileOpen<command::SelectGalaxyPick> ([this] (const auto& v) { selectGalaxyPick (v.fileId); });
+    handleWhileOpen<command::SelectFollowedRow> ([this] (const auto& v) { selection->selectFollowedRow (v.fileId, v.row); });
+    handleWhileOpen<command::SelectGalaxyPick> ([this] (const auto& v) { selection->selectGalaxyPick (v.fileId); });
     handleWhileOpen<command::NarrowQueryToCollection> ([this] (const auto& v) { applyOneCollectionToQuery (v.collection, *v.smartCollections, *v.query); });
     handleWhileOpen<command::ShowAllFilesScope> ([this] (const auto&) { showAllFilesScope(); });
-    handleWhileOpen<command::ShowFileMenu> ([this] (const auto& v) { showFileContextMenu (v.items, v.screenPos, v.fromGalaxy); });
-    handleWhileOpen<command::StartLibraryFileDrag> ([this] (const auto& v) { startLibraryFileDrag (v.fileId, v.path, *v.source); });
+    handleWhileOpen<command::ShowFileMenu> ([this] (const auto& v) { fileMenu->show (v.items, v.screenPos, v.fromGalaxy); });
+    handleWhileOpen<command::StartLibraryFileDrag> ([this] (const auto& v) { drags->startLibraryFileDrag (v.fileId, v.path, *v.source); });
     handleWhileOpen<command::SelectListRow> ([this] (const auto& v) { return selectLibraryFileRow (v.row); });
     handleWhileOpen<command::MoveStoredTranspose> ([this] (const auto& v) { applyStoredTransposeDelta (v.fileId, v.octaves, v.semitones); });
     handleWhileOpen<command::InstallLibraryEditCallbacks> ([this] (const auto&) { edits().wireLibraryEditCallbacks(); });
@@ -224,7 +206,7 @@ void BrowseController::followPoll (WindowEvents& events)
     // The background scan timer holds off while any tab's query runs.
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
     {
-        if (anyQueryRunning())
+        if (tabSet->anyQueryRunning())
             library.stampActivity();
     }));
     pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work)
@@ -241,26 +223,6 @@ void BrowseController::followPoll (WindowEvents& events)
         if (auto* content = fileTable->getParentComponent())
             content->repaint (fileTable->getBounds());
     }));
-}
-
-bool BrowseController::anyQueryRunning() const
-{
-    bool running = liveEngine != nullptr && liveEngine->isRunning();
-    for (const auto& tab : tabs)
-        running = running || (tab->engine != nullptr && tab->engine->isRunning());
-    return running;
-}
-
-bool BrowseController::activeQueryRunning() const
-{
-    if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr)
-        return tabs[(size_t) activeTab]->engine->isRunning();
-    return liveEngine != nullptr && liveEngine->isRunning();
-}
-
-bool BrowseController::inSimilarityOrRandomMode() const
-{
-    return live.localList.active || (liveModel != nullptr && liveModel->listing.randomSetActive);
 }
 
 void BrowseController::clearSearch()
@@ -296,15 +258,9 @@ void BrowseController::followDefinitionChange (const quillo::master::RemoteDefin
     fileTable->deselectAllRows();
 }
 
-void BrowseController::stepListSelection (int action)
-{
-    if (browseSource.centreTab() != 1 && liveModel != nullptr)
-        ProcessorCallbacks::stepListSelection (action, *liveModel, *fileTable);
-}
-
 void BrowseController::transposeSelectedFile (int octaves, int semitones)
 {
-    if (const auto id = ProcessorCallbacks::transposeTargetFileId (browseSource.centreTab(), liveModel.get(), *fileTable); id > 0)
+    if (const auto id = ProcessorCallbacks::transposeTargetFileId (browseSource.centreTab(), getLiveModel(), *fileTable); id > 0)
         applyStoredTransposeDelta (id, octaves, semitones);
 }
 
@@ -318,22 +274,6 @@ void BrowseController::updateLearnPills()
 {
     if (learnPills != nullptr)
         learnPills->updateVisibility();
-}
-
-void BrowseController::cancelQueriesForImport()
-{
-    for (auto& tab : tabs)
-        if (tab->engine != nullptr)
-            tab->engine->cancelForImport();
-    if (liveEngine != nullptr)
-        liveEngine->cancelForImport();
-}
-
-void BrowseController::selectFollowedRow (juce::int64 fileId, int row)
-{
-    browseSource.setSelectedFile (fileId, false);
-    selectRowSilently (row);
-    fileTable->repaint();
 }
 
 //==== The window's steps ==========================================================
@@ -353,19 +293,7 @@ void BrowseController::showPatternsWhenReady (NotePatternCache& cache)
 
 void BrowseController::showFirstTabs (bool& lastFileRestored)
 {
-    if (tabsFromSaved)
-    {
-        // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
-        const auto smartCollections = library.smartCollections();
-        for (auto& tab : tabs)
-            tab->title = BrowseTabs::titleFor (*tab, &smartCollections, true, watchedFolders());
-        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-            restoreLiveFromTab (*tabs[(size_t) activeTab]);
-        // The tree's own restore skips restored tabs; the flag keeps it once per window.
-        if (! std::exchange (lastFileRestored, true) && ! live.localList.active)
-            if (const auto id = settings.getLastBrowseFileId(); id >= 1)
-                browseSource.setPendingReveal (id);
-    }
+    tabSet->nameRestored (lastFileRestored);
     applyTabStateToUi();
 }
 
@@ -374,30 +302,13 @@ bool BrowseController::dropResultsForLibraryChange()
     const bool skipFiles = takeSkipNextFileRefresh();
     if (queryService != nullptr)
         queryService->clearIdCache();
-    // Other tabs reload when shown again: nothing of their old results may be reused.
-    for (size_t i = 0; i < tabs.size(); ++i)
-    {
-        if ((int) i == activeTab)
-            continue;
-        if (auto& engine = tabs[i]->engine)
-            engine->dropResultsForLibraryChange();
-        if (auto& model = tabs[i]->model)
-            model->clearVirtualRows();
-    }
+    tabSet->dropResultsForLibraryChange();
     return skipFiles;
 }
 
 void BrowseController::closeTabEngines()
 {
-    QuilloLog::write ("S4a: cancelling " + juce::String ((int) tabs.size()) + " tab engines");
-    for (auto& tab : tabs)
-    {
-        tab->cancel->store (true);
-        if (tab->engine != nullptr)
-            tab->engine->closeTab();
-    }
-    if (liveEngine != nullptr)
-        liveEngine->closeTab();
+    tabSet->closeEngines();
     fileTable->setModel (nullptr);
 }
 
@@ -414,7 +325,7 @@ void BrowseController::noteFileListActivity() noexcept { lastFileListActivityMs 
 
 AuditionLaunchMode BrowseController::launchMode() const { return browserAuditionLaunchMode (audition); }
 
-int BrowseController::listGeneration() const noexcept { return liveEngine != nullptr ? liveEngine->getGeneration() : 0; }
+int BrowseController::listGeneration() const noexcept { return tabSet->listGeneration(); }
 
 void BrowseController::refreshTable()
 {
@@ -450,7 +361,7 @@ void BrowseController::buildCentreSwitch (juce::Component& content)
 void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFeel& filterLookAndFeel)
 {
     fileTable = std::make_unique<FileTableBox>();
-    publishShownList();
+    browseSource.showList (getLiveModel(), fileTable.get());
     content.addAndMakeVisible (*fileTable);
     auto filterHeader = std::make_unique<FilterableBrowseHeader>();
     auto& funnels = *filterHeader;
@@ -459,16 +370,14 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
     funnels.onAutoSizeAll = [this] { fileTable->autoSizeAllColumns(); };
     auto& header = fileTable->getHeader();
     FileTableColumns::addColumns (header);
-    if (const auto layout = settings.getValue ("browseTableHeaderV3", juce::String()).toString(); layout.isNotEmpty())
-        header.restoreFromString (layout);
+    tableLayout = std::make_unique<FileTableLayout> (header, settings);
     FileTableColumns::giveTitlesTheirRoom (header);
     FileTableColumns::enforceFixedColumns (header);
-    const auto& active = *tabs[(size_t) activeTab];
+    auto& active = *getTabs()[(size_t) getActiveTabIndex()];
     FileTableColumns::syncSimilarityColumn (header, active.localList.active);
     const auto [column, forwards] = FileTableColumns::validatedSort (header, active.localList.active);
-    tabs[(size_t) activeTab]->sortColumnId = column;
-    tabs[(size_t) activeTab]->sortForwards = forwards;
-    header.addListener (this);
+    active.sortColumnId = column;
+    active.sortForwards = forwards;
     fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return context.commands.perform (command::FileTableKey { key }); };
 
     ColumnFilterControl::Hooks hooks;
@@ -502,13 +411,14 @@ void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping
     row.noHitsInputs = [this]
     {
         NoHitsInputs in;
+        auto* liveModel = getLiveModel();
         in.hasModel = liveModel != nullptr;
         in.rows = liveModel != nullptr ? liveModel->getNumRows() : 0;
         in.loadingVisible = loadingLabel.isVisible();
         in.search = live.search;
         in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
                           || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
-        in.similarityOrRandomSet = live.localList.active || (liveModel != nullptr && liveModel->listing.randomSetActive);
+        in.similarityOrRandomSet = localLists->shown();
         in.scanning = library.isLibraryScanning();
         in.listView = browseSource.centreTab() == 0;
         return in;
@@ -521,30 +431,19 @@ void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping
 
 void BrowseController::buildStatusAndTabs (juce::Component& content)
 {
-    buildStatusBanner (content);
+    banner = std::make_unique<ListBanner> (content, context, browseSource, *columnFilterChips,
+                                           ListBanner::List { [this]
+                                                              {
+                                                                  clearSimilarity();
+                                                                  refreshFiles();
+                                                              },
+                                                              [this] (juce::int64 referenceId) { createRandomSetInList (referenceId); },
+                                                              [this] { repaintTabStrip(); } });
 
-    browseTabStrip = std::make_unique<BrowseTabStrip>();
-    content.addAndMakeVisible (*browseTabStrip);
-    browseTabStrip->getTabCount = [this] { return (int) tabs.size(); };
-    browseTabStrip->getActiveIndex = [this] { return activeTab; };
-    browseTabStrip->getTitle = [this] (int i) { return juce::isPositiveAndBelow (i, (int) tabs.size()) ? tabs[(size_t) i]->title : juce::String(); };
-    browseTabStrip->getBadge = [this] (int i)
-    {
-        if (i != activeTab || browseSource.centreTab() != 0 || liveModel == nullptr)
-            return juce::String();
-        return formatBrowseTabCountBadge (liveModel->rows().getTotal(), liveModel->rows().isTotalLowerBound());
-    };
-    browseTabStrip->onSelectTab = [this] (int i) { switchToTab (i); };
-    browseTabStrip->onCloseTab = [this] (int i) { closeTab (i); };
-    browseTabStrip->onNewTab = [this] { openInNewTab ({}); };
-    browseTabStrip->onReorder = [this] (int from, int to) { reorderTab (from, to); };
+    tabSet->buildStrip (content);
 }
 
-void BrowseController::repaintTabStrip()
-{
-    if (browseTabStrip != nullptr)
-        browseTabStrip->repaint();
-}
+void BrowseController::repaintTabStrip() { tabSet->repaintStrip(); }
 
 void BrowseController::layoutCentre (int left, int y, int mid, int space, int bottom, juce::Component& galaxyView)
 {
@@ -564,15 +463,16 @@ void BrowseController::layoutCentre (int left, int y, int mid, int space, int bo
     searchRow->getSearchField().setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
     searchRow->layoutSearchRowIcons();
     y += searchH;
-    browseTabStrip->setVisible (! galaxyShown);
+    auto& browseTabStrip = tabSet->strip();
+    browseTabStrip.setVisible (! galaxyShown);
     getStatusBanner().setVisible (! galaxyShown);
     if (! galaxyShown)
     {
         const int stripH = juce::jmin (26, juce::jmax (0, bottom - y));
-        browseTabStrip->setBounds (left, y, mid, stripH);
+        browseTabStrip.setBounds (left, y, mid, stripH);
         y += stripH;
         const int bannerH = juce::jmin (26, juce::jmax (0, bottom - y));
-        y += layoutBannerAndChips (left, y, mid, bannerH, bottom);
+        y += banner->layout (left, y, mid, bannerH, bottom);
     }
     else
     {
@@ -607,7 +507,7 @@ void BrowseController::setActiveCenterTab (int index)
         context.commands.perform (command::LayoutContent {});
         editor.repaint();
         centerTabStrip->repaint();
-        browseTabStrip->repaint();
+        tabSet->repaintStrip();
         if (target == 1)
             context.commands.perform (command::FocusGalaxy {});
         else
@@ -668,12 +568,13 @@ void BrowseController::applyTabStateToUi()
     auto& header = fileTable->getHeader();
     header.setSortColumnId (live.sortColumnId, live.sortForwards);
     showListOrder (! live.localList.active && ranksByRelevance (buildListSortedQuery (library.smartCollections())));
+    auto* liveModel = getLiveModel();
     if (liveModel != nullptr)
         liveModel->listing.showSimilarityColumn = live.localList.active;
     FileTableColumns::syncSimilarityColumn (header, live.localList.active);
     getColumnFilterControl().showLiveState();
     context.commands.perform (command::LayoutContent {});
-    updateActiveTabTitle();
+    tabSet->updateActiveTitle();
     updateStatusBanner();
 
     const int pending = live.pendingSelectionRow;
@@ -712,8 +613,7 @@ juce::String BrowseController::displayNameForActiveSet() const
                                                 { return context.commands.perform (command::CollectionName { c }); });
 }
 
-void BrowseController::applyOneCollectionToQuery (const ActiveCollection& collection, const FlexibleCollectionManager& smartCollections,
-                                                  LibraryBrowse::BrowseQuery& query) const
+BrowseQueryInputs BrowseController::queryInputs (const FlexibleCollectionManager& smartCollections) const
 {
     const auto [major, minor] = window.keyModesShown();
     BrowseQueryInputs inputs;
@@ -721,22 +621,23 @@ void BrowseController::applyOneCollectionToQuery (const ActiveCollection& collec
     inputs.keyShowMinor = minor;
     inputs.smartCollections = &smartCollections;
     inputs.nowMs = juce::Time::currentTimeMillis();
-    quillo::ui::applyOneCollectionToQuery (collection, query, inputs);
+    return inputs;
+}
+
+void BrowseController::applyOneCollectionToQuery (const ActiveCollection& collection, const FlexibleCollectionManager& smartCollections,
+                                                  LibraryBrowse::BrowseQuery& query) const
+{
+    quillo::ui::applyOneCollectionToQuery (collection, query, queryInputs (smartCollections));
 }
 
 LibraryBrowse::BrowseQuery BrowseController::buildListSortedQuery (const FlexibleCollectionManager& smartCollections) const
 {
-    const auto [major, minor] = window.keyModesShown();
-    BrowseQueryInputs inputs;
+    auto inputs = queryInputs (smartCollections);
     inputs.collections = live.activeCollections;
     inputs.folders = live.folderSelection;
     inputs.search = live.search;
     inputs.sortColumnId = live.sortColumnId;
     inputs.sortForwards = live.sortForwards;
-    inputs.keyShowMajor = major;
-    inputs.keyShowMinor = minor;
-    inputs.smartCollections = &smartCollections;
-    inputs.nowMs = juce::Time::currentTimeMillis();
     return quillo::ui::buildListSortedQuery (inputs);
 }
 
@@ -771,56 +672,6 @@ bool BrowseController::welcomeShown() const
     return ContentOverlays::welcomeShown (in);
 }
 
-//==== The table header ============================================================
-void BrowseController::storeTableLayout()
-{
-    auto layout = fileTable->getHeader().toString();
-    if (layout == storedTableLayout)
-        return;
-    settings.setBrowseTableHeader (layout);
-    storedTableLayout = std::move (layout);
-}
-
-void BrowseController::tableColumnsChanged (juce::TableHeaderComponent* header)
-{
-    if (fileTable == nullptr || header != &fileTable->getHeader())
-        return;
-    header->setColumnVisible (9, true);
-    header->setColumnWidth (9, 40);
-    header->moveColumn (9, 0);
-    storeTableLayout();
-}
-
-void BrowseController::tableColumnsResized (juce::TableHeaderComponent* header)
-{
-    if (fileTable != nullptr && header == &fileTable->getHeader())
-        storeTableLayout();
-}
-
-void BrowseController::tableSortOrderChanged (juce::TableHeaderComponent* header)
-{
-    if (fileTable != nullptr && header == &fileTable->getHeader())
-        storeTableLayout();
-}
-
-void BrowseController::tableColumnDraggingChanged (juce::TableHeaderComponent* header, int columnIdNowBeingDragged)
-{
-    if (fileTable != nullptr && header == &fileTable->getHeader() && columnIdNowBeingDragged == 0)
-        storeTableLayout();
-}
-
-TabResources BrowseController::createTabResources (std::shared_ptr<TabState> tab) { return tabEngines->createTabResources (std::move (tab)); }
-
-void BrowseController::selectRowSilently (int row)
-{
-    juce::SparseSet<int> rows;
-    rows.addRange ({ row, row + 1 });
-    auto& table = getFileTable();
-    table.setSelectedRows (rows, juce::dontSendNotification);
-    table.scrollToEnsureRowIsOnscreen (row);
-    updateStatusBanner();
-}
-
 //==== The column filters ==========================================================
 void BrowseController::buildColumnFilters (juce::Component& content, QuilloSettings& settings, QuilloLookAndFeel& filterLookAndFeel,
                                            FilterableBrowseHeader& funnels, ColumnFilterControl::Hooks hooks)
@@ -833,138 +684,11 @@ void BrowseController::buildColumnFilters (juce::Component& content, QuilloSetti
 }
 
 //==== The tab's local lists =======================================================
-void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMode)
-{
-    const auto mode = (LibraryBrowse::SimilarityMode) similarityMode;
-    const auto source = library.getLibraryFileById (fileId);
-    if (! source.found)
-    {
-        QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
-        return;
-    }
-    if (getLiveModel() == nullptr)
-        return;
-    // The search reads the library for a while: the list shows once its answer is back.
-    library.findSimilarFiles (localListReads, fileId, 199, mode, askForLocalList(),
-                              [self = juce::WeakReference<BrowseController> (this), fileId, similarityMode,
-                               sourceName = source.fileName] (SimilarFilesFound found)
-                              {
-                                  if (self != nullptr)
-                                      self->showSimilarList (fileId, similarityMode, sourceName, found);
-                              });
-}
+void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMode) { localLists->findSimilar (fileId, similarityMode); }
 
-std::vector<WindowWorkers::Flag> BrowseController::askForLocalList()
-{
-    if (localListAsked != nullptr)
-        localListAsked->store (true);
-    localListAsked = std::make_shared<std::atomic<bool>> (false);
-    return { context.lifetime, localListAsked };
-}
+void BrowseController::clearSimilarity() { localLists->leave(); }
 
-void BrowseController::showSimilarList (std::int64_t fileId, int similarityMode, const juce::String& sourceName,
-                                        const SimilarFilesFound& found)
-{
-    const auto mode = (LibraryBrowse::SimilarityMode) similarityMode;
-    // Gone from the library since it was asked for.
-    if (! found.sourceFound)
-    {
-        QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
-        return;
-    }
-    auto* listModel = getLiveModel();
-    if (listModel == nullptr)
-        return;
-    const auto& results = found.records;
-    QuilloLog::write ("findSimilarFiles id=" + juce::String (fileId) + " count=" + juce::String ((int) results.size()) + " elapsedMs="
-                      + juce::String (found.elapsedMs, 1));
-    ActivityEvent event;
-    event.category = ActivityCategory::Browse;
-    event.name = "similar.run";
-    event.message = "Find similar files";
-    event.details.set ("mode", juce::String ((int) mode));
-    event.details.set ("source", juce::String (fileId));
-    event.details.set ("resultCount", juce::String ((int) results.size()));
-    QuilloActivity::dispatch (event);
-    BrowseLocalList similar;
-    similar.active = true;
-    SimilarityList::build (fileId, results, similar.resultIds, similar.scores);
-    similar.sourceName = sourceName;
-    browseSource.setLocalList (std::move (similar));
-    listModel->listing.randomSetActive = false;
-    listModel->listing.randomSetReferenceId = 0;
-    browseSource.setPendingSelectionRow (-1);
-    browseSource.setSort (10, false);
-    auto& table = getFileTable();
-    table.getHeader().setSortColumnId (10, false);
-    browseSource.setSelectedFile (fileId, false);
-    setActiveCenterTab (0);
-    rowsReadWithList = found.rows;
-    refreshFiles(); // sorts and shows the local list, selecting the source
-    rowsReadWithList.clear();
-    if (const int row = table.getSelectedRow(); row >= 0)
-        table.scrollToEnsureRowIsOnscreen (row);
-}
-
-void BrowseController::sortSimilarityRowsLocal()
-{
-    auto* listModel = getLiveModel();
-    if (! live.localList.active || listModel == nullptr)
-        return;
-    auto rows = listModel->rows().getLocalRows();
-    SimilarityList::sortRows (rows, live.localList.scores, live.sortColumnId, live.sortForwards);
-    browseSource.setLocalListOrder (SimilarityList::idsInRowOrder (rows, live.localList.resultIds));
-    listModel->rows().setLocalRows (std::move (rows));
-    trimFileSelectionSilently();
-    getFileTable().updateContent();
-    getFileTable().repaint();
-}
-
-void BrowseController::clearSimilarity()
-{
-    // A local list still being read is left as well.
-    if (localListAsked != nullptr)
-        localListAsked->store (true);
-    auto* listModel = getLiveModel();
-    // The least of leaving a similarity list: the list's own state goes.
-    if (! live.localList.active && (listModel == nullptr || ! listModel->listing.randomSetActive))
-        return;
-    browseSource.setLocalList ({});
-    // A query list cannot sort by score.
-    if (live.sortColumnId == 10)
-        browseSource.setSort (2, true);
-    if (listModel != nullptr)
-    {
-        listModel->listing.randomSetActive = false;
-        listModel->listing.randomSetReferenceId = 0;
-        listModel->listing.showSimilarityColumn = false;
-    }
-    FileTableColumns::syncSimilarityColumn (getFileTable().getHeader(), false);
-}
-
-void BrowseController::trimFileSelectionSilently()
-{
-    auto* listModel = getLiveModel();
-    const int n = listModel != nullptr ? listModel->getNumRows() : 0;
-    auto& table = getFileTable();
-    auto selected = table.getSelectedRows();
-    if (selected.isEmpty() || selected[selected.size() - 1] < n)
-        return;
-    selected.removeRange ({ n, INT_MAX });
-    table.setSelectedRows (selected, juce::dontSendNotification);
-}
-
-bool BrowseController::selectLibraryFileRow (int row)
-{
-    auto* listModel = getLiveModel();
-    if (listModel == nullptr || listModel->getNumRows() <= 0)
-        return false;
-    row = juce::jlimit (0, listModel->getNumRows() - 1, row);
-    auto& table = getFileTable();
-    table.selectRow (row, true, false);
-    table.scrollToEnsureRowIsOnscreen (row);
-    return true;
-}
+void BrowseController::createRandomSetInList (juce::int64 referenceId) { localLists->createRandomSet (referenceId); }
 
 //==== The table's callbacks =======================================================
 void BrowseController::wireFileActions (FileTableModel& model)
@@ -974,16 +698,16 @@ void BrowseController::wireFileActions (FileTableModel& model)
     model.playbackHooks().isGmDrumsPreview = [this] { return output.isAuditionDrums(); };
     model.playbackHooks().onPlayClicked = [this] (std::int64_t fileId, juce::ModifierKeys mods) { onPlayClicked (fileId, mods); };
     model.playbackHooks().onSeekRequested = [this] (std::int64_t fileId, double position) { context.commands.perform (command::SeekAudition { fileId, position }); };
-    model.tableHooks().onContextMenu = [this] (int row, juce::Point<int> screenPos) { onFileContextMenu (row, screenPos); };
+    model.tableHooks().onContextMenu = [this] (int row, juce::Point<int> screenPos) { fileMenu->onFileContextMenu (row, screenPos); };
     model.tableHooks().onSortChanged = [this] (int columnId, bool forwards) { onSortChanged (columnId, forwards); };
     auto& edits = *pendingEdits;
     model.editHooks().onOctaveChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (true, fileId, value); };
     model.editHooks().onSemitoneChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (false, fileId, value); };
     model.editHooks().onDescriptionChanged = [&edits] (std::int64_t fileId, const juce::String& text) { edits.onDescriptionEdited (fileId, text); };
     model.editHooks().onRatingChanged = [&edits] (std::int64_t fileId, int rating, int) { edits.onRatingEdited (fileId, rating); };
-    model.editHooks().onTypeCellClicked = [this] (int row, juce::Rectangle<int> area) { onTypeCellClicked (row, area); };
-    model.editHooks().onShowTypeMenu = [this] { onShowTypeMenu(); };
-    model.playbackHooks().onDragStarted = [this] (int row, const juce::File&, std::int64_t) { startFileDrag (row); };
+    model.editHooks().onTypeCellClicked = [this] (int row, juce::Rectangle<int> area) { typeMenu->onTypeCellClicked (row, area); };
+    model.editHooks().onShowTypeMenu = [this] { typeMenu->onShowTypeMenu(); };
+    model.playbackHooks().onDragStarted = [this] (int row, const juce::File&, std::int64_t) { drags->startFileDrag (row); };
     model.playbackHooks().hasActiveTransform = [this] { return tools.anyToolEnabled(); };
 }
 
@@ -1016,22 +740,6 @@ void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mod
     context.commands.perform (command::StartOrStopAudition { fileId });
 }
 
-void BrowseController::onFileContextMenu (int row, juce::Point<int> screenPos)
-{
-    auto* liveModel = getLiveModel();
-    if (liveModel == nullptr)
-        return;
-    auto& fileTable = getFileTable();
-    if (! fileTable.isRowSelected (row))
-        fileTable.selectRow (row, true, false);
-    std::vector<FileContextItem> items;
-    for (const int selected : selectedRowsAscending (fileTable))
-        if (const auto* r = liveModel->rows().rowAt (selected))
-            items.push_back ({ r->id, r->filePath, r->fileName, r->classification, r->genre, r->tempo });
-    if (! items.empty())
-        showFileContextMenu (std::move (items), screenPos, false);
-}
-
 void BrowseController::onSortChanged (int columnId, bool forwards)
 {
     namespace Cells = FileTableCells;
@@ -1055,481 +763,63 @@ void BrowseController::onSortChanged (int columnId, bool forwards)
 }
 
 //==== The selected file ==========================================================
-void BrowseController::applySelectionEffect (juce::int64 fileId)
-{
-    context.settings.setLastBrowseFileId (fileId);
-    browseSource.setPendingReveal (0);
-    context.commands.perform (command::SelectInGalaxy { fileId });
-    if (const auto* model = getLiveModel(); model != nullptr)
-        if (const auto* row = model->rows().firstLoadedRowFor (fileId); row != nullptr && row->filePath.isNotEmpty())
-            QuilloLog::write ("Selected file: " + row->filePath);
-    // The inspector follows the selection, after the galaxy and before the audition.
-    browseSource.setSelectedFile (fileId, false);
-    context.commands.perform (command::AutoPlaySelection { fileId });
-}
+void BrowseController::applySelectionEffect (juce::int64 fileId) { selection->applySelectionEffect (fileId); }
 
-void BrowseController::selectGalaxyPick (juce::int64 fileId)
-{
-    library.stampActivity();
-    context.settings.setLastBrowseFileId (fileId);
-    browseSource.setPendingReveal (0);
-    const auto* model = getLiveModel();
-    const auto rows = model != nullptr ? model->rows().viewportRowsForFileId (fileId) : std::vector<int> {};
-    if (! rows.empty())
-    {
-        selectRowSilently (rows.front());
-    }
-    else
-    {
-        getFileTable().deselectAllRows();
-        updateStatusBanner();
-    }
+void BrowseController::selectRowSilently (int row) { selection->selectRowSilently (row); }
 
-    context.commands.perform (command::ShowGalaxyPick { fileId });
-    // The inspector follows the selection, once the list and the galaxy show the pick.
-    browseSource.setSelectedFile (fileId, true);
-}
+bool BrowseController::selectLibraryFileRow (int row) { return selection->selectLibraryFileRow (row); }
 
 //==== Dragging files out ==========================================================
-void BrowseController::startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source)
-{
-    const juce::File file (path);
-    if (fileId <= 0 || path.isEmpty() || ! file.existsAsFile())
-        return;
-    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&source);
-    if (container == nullptr)
-        return;
-    context.commands.perform (command::StopAuditionForDrag {});
-    const juce::StringArray paths { path };
-    const juce::Array<juce::int64> ids { fileId };
-    container->startDragging (makeStackDragDescription (paths, ids), &source, makeLoopAwareDragImage (paths, fileId), true, nullptr,
-                              nullptr);
-}
-
-juce::ScaledImage BrowseController::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
-{
-    const NotePattern* pattern = firstId > 0 ? context.patterns.getReady (firstId) : nullptr;
-    const auto* regions = context.model.selection().loopRegions();
-    if (pattern == nullptr || regions == nullptr)
-        return makeBrowseDragImage (paths, pattern, 0.0);
-    // The first file's region stands for the whole drag.
-    const auto path = library.getLibraryFileById (firstId).filePath;
-    const auto region = path.isNotEmpty() ? regions->findRegion (path) : std::nullopt;
-    if (! region || region->coversWholeFile())
-        return makeBrowseDragImage (paths, pattern, 0.0);
-    const double beats = copies->loopExportAxisBeats (firstId, path, pattern);
-    if (! (beats > 0.0))
-        return makeBrowseDragImage (paths, pattern, 0.0);
-    const auto cut = cropPatternToRegion (*pattern, region->start * beats, region->end * beats);
-    return makeBrowseDragImage (paths, &cut, (region->end - region->start) * beats);
-}
-
-void BrowseController::startFileDrag (int row)
-{
-    auto* liveModel = getLiveModel();
-    if (row < 0 || liveModel == nullptr || row >= liveModel->getNumRows())
-        return;
-    auto& fileTable = getFileTable();
-    std::vector<int> rows;
-    if (fileTable.isRowSelected (row))
-        rows = selectedRowsAscending (fileTable);
-    else
-        rows.push_back (row);
-
-    const auto cache = MidiDragExport::dragCacheFolder();
-    const auto now = juce::Time::currentTimeMillis();
-    juce::StringArray paths;
-    juce::Array<juce::int64> ids;
-    int skipped = 0;
-    for (const int index : rows)
-    {
-        const auto* r = liveModel->rows().rowAt (index);
-        if (r == nullptr)
-        {
-            ++skipped;
-            continue;
-        }
-        if (r->filePath.isEmpty())
-            continue;
-        const auto file = FileDragOut::fileToDrag (juce::File (r->filePath), r->octaveOffset, r->semitoneOffset, cache, now);
-        if (! file.existsAsFile())
-            continue;
-        paths.add (file.getFullPathName());
-        ids.add (r->id);
-    }
-    if (skipped > 0)
-        QuilloLog::write ("browse drag: skipped " + juce::String (skipped) + " uncached selected rows");
-    if (paths.isEmpty())
-        return;
-
-    context.commands.perform (command::StopAuditionForDrag {});
-    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&fileTable);
-    if (container == nullptr)
-        return;
-    container->startDragging (makeStackDragDescription (paths, ids), &fileTable,
-                              makeLoopAwareDragImage (paths, ids.isEmpty() ? 0 : ids.getFirst()), true, nullptr, nullptr);
-}
-
 bool BrowseController::filesForExternalDrop (const juce::var& description, juce::StringArray& files, bool& canMoveFiles)
 {
-    canMoveFiles = false; // the DAW copies
-    if (const auto folder = QuilloFolderTree::folderFromDescription (description); folder.getFullPathName().isNotEmpty())
-    {
-        files = context.commands.perform (command::FolderDragExportFiles { folder });
-        return ! files.isEmpty();
-    }
-    juce::StringArray handed;
-    int loopFiltered = 0;
-    const auto* paths = description.isObject() ? description.getProperty ("paths", {}).getArray() : nullptr;
-    const auto* ids = description.isObject() ? description.getProperty ("dbIds", {}).getArray() : nullptr;
-    for (int i = 0; paths != nullptr && i < paths->size(); ++i)
-    {
-        const auto id = ids != nullptr && i < ids->size() ? (juce::int64) (*ids)[i] : (juce::int64) -1;
-        // A file moved or renamed in the library since the drag began goes from its new place.
-        auto path = (*paths)[i].toString();
-        if (id >= 1)
-            if (const auto current = library.getLibraryFileById (id).filePath; current.isNotEmpty())
-                path = current;
-        const auto spec = copies->resolveDragRenderSpec (id, path, 0, 0, std::nullopt);
-        const auto rendered = MidiDragExport::renderDragFile (spec, juce::File());
-        const auto current = rendered.getFullPathName().isNotEmpty() && rendered.existsAsFile() ? rendered.getFullPathName() : path;
-        const auto final = copies->loopFilteredExportPath (id, path, current);
-        if (final != current)
-            ++loopFiltered;
-        handed.add (final);
-    }
-    const auto mouse = juce::Desktop::getMousePosition();
-    const auto bounds = editor.getScreenBounds();
-    QuilloLog::write ("Browse drag -> external conversion check: mouse=" + mouse.toString() + " editor=" + bounds.toString()
-                      + " inside=" + (bounds.contains (mouse) ? "yes" : "no") + " files=" + juce::String (handed.size())
-                      + " loopFiltered=" + juce::String (loopFiltered));
-    files = handed;
-    return ! files.isEmpty();
-}
-
-//==== Tabs of added folders =======================================================
-namespace
-{
-bool sameSelection (const FolderSelection& a, const FolderSelection& b)
-{
-    return a.folderIds == b.folderIds && a.folderPathPrefixes == b.folderPathPrefixes;
-}
-} // namespace
-
-void BrowseController::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds)
-{
-    if (rootIds.empty())
-        return;
-    FolderSelection selection;
-    for (const auto id : rootIds)
-        selection.addRoot (id);
-    if (selection.isEmpty())
-        return;
-
-    // The last auto-opened tab gives way only while it is active and untouched.
-    const auto& tabs = getTabs();
-    const int activeTab = getActiveTabIndex();
-    const auto* liveModel = getLiveModel();
-    const auto previous = lastAutoOpenedTab.lock();
-    const bool previousActive = previous != nullptr && juce::isPositiveAndBelow (activeTab, (int) tabs.size())
-                                && tabs[(size_t) activeTab] == previous;
-    const bool untouched = previousActive && sameSelection (live.folderSelection, lastAutoOpenedSelection) && live.activeCollections.empty()
-                           && live.search.isEmpty() && ! live.localList.active && ! (liveModel != nullptr && liveModel->listing.randomSetActive)
-                           && ! live.columnFilters.hasActiveFilters() && live.sortColumnId == 2 && live.sortForwards;
-
-    auto tab = std::make_shared<TabState>();
-    tab->folderSelection = selection;
-    tab->sortColumnId = 2;
-    tab->sortForwards = true;
-    tab->title = context.commands.perform (command::SourceTitle { {}, selection });
-    addTab (tab, true);
-
-    if (untouched)
-    {
-        const auto& after = getTabs();
-        const auto it = std::find (after.begin(), after.end(), previous);
-        if (it != after.end())
-            closeTab ((int) std::distance (after.begin(), it));
-    }
-    lastAutoOpenedTab = tab;
-    lastAutoOpenedSelection = selection;
-    context.commands.perform (command::ShowRootsSelected { rootIds });
+    return drags->filesForExternalDrop (description, files, canMoveFiles);
 }
 
 //==== The Type menu ===============================================================
-void BrowseController::onTypeCellClicked (int row, juce::Rectangle<int> area)
-{
-    typeMenuTargets.clear();
-    typeMenuArea = area;
-    auto* liveModel = getLiveModel();
-    if (liveModel == nullptr)
-        return;
-    const auto* clicked = liveModel->rows().rowAt (row);
-    auto& fileTable = getFileTable();
-    if (fileTable.isRowSelected (row))
-    {
-        for (const int selected : selectedRowsAscending (fileTable))
-            if (const auto* r = liveModel->rows().rowAt (selected))
-                typeMenuTargets.push_back (r->id);
-    }
-    else if (clicked != nullptr)
-    {
-        typeMenuTargets.push_back (clicked->id);
-    }
-    // A clicked row that is not loaded has no list to tick from.
-    typeMenuBaseClassification = clicked != nullptr ? clicked->classification : juce::String();
-}
+juce::PopupMenu BrowseController::buildTypeMenu (const juce::String& baseClassification) { return TypeMenu::build (baseClassification); }
 
-void BrowseController::onShowTypeMenu()
-{
-    if (typeMenuTargets.empty())
-        return;
-    auto targets = std::move (typeMenuTargets);
-    typeMenuTargets.clear();
-    showShiftTypeMenu (std::move (targets), typeMenuBaseClassification, typeMenuArea);
-}
+void BrowseController::applyTypeMenuResult (const std::vector<juce::int64>& targets, int result) { typeMenu->applyResult (targets, result); }
 
-juce::PopupMenu BrowseController::buildTypeMenu (const juce::String& base)
-{
-    juce::StringArray tokens;
-    for (const auto& token : juce::StringArray::fromTokens (base, ";", {}))
-        tokens.add (token.trim().toLowerCase());
-    juce::PopupMenu menu;
-    int id = 1;
-    for (const auto& info : MidiClassification::getAllTypes())
-        menu.addItem (id++, info.displayName, true, tokens.contains (info.name.toLowerCase()));
-    menu.addItem (9, TRANS ("None (-)"), true, base.isEmpty());
-    return menu;
-}
-
-void BrowseController::showShiftTypeMenu (std::vector<juce::int64> targets, juce::String base, juce::Rectangle<int> area)
-{
-    auto menu = buildTypeMenu (base);
-    menu.setLookAndFeel (&lookAndFeel);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area),
-                        [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime,
-                         targets = std::move (targets)] (int result)
-                        {
-                            if (lifetime->load() || self == nullptr)
-                                return;
-                            self->applyTypeMenuResult (targets, result);
-                        });
-}
-
-void BrowseController::applyTypeMenuResult (const std::vector<juce::int64>& targets, int result)
-{
-    const auto& types = MidiClassification::getAllTypes();
-    if (result <= 0 || result > (int) types.size() + 1 || targets.empty())
-        return;
-    const juce::String type = result <= (int) types.size() ? types[(size_t) result - 1].name : juce::String();
-    std::vector<std::pair<std::int64_t, juce::String>> edits;
-    for (const auto id : targets)
-        edits.emplace_back (id, type);
-    pendingEdits->setTypeWritePending (true);
-    const bool started = library.updateFileTypes (
-        edits, [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime] (bool ok, juce::String message)
-        {
-            if (lifetime->load() || self == nullptr || ok)
-                return;
-            self->pendingEdits->setTypeWritePending (false);
-            self->context.commands.perform (command::ShowMessage { juce::translate ("Set Type Failed"), message });
-        });
-    if (! started)
-        pendingEdits->setTypeWritePending (false);
-}
+const std::vector<juce::int64>& BrowseController::getTypeMenuTargets() const noexcept { return typeMenu->targets(); }
 
 bool BrowseController::isTypeWritePending() const noexcept { return pendingEdits->isTypeWritePending(); }
 
 //==== The file menu ===============================================================
-FileMenuActions BrowseController::fileMenuActions()
-{
-    const auto genreDone = [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime] (bool ok, juce::String message)
-    {
-        if (lifetime->load() || self == nullptr || ok || message.isEmpty())
-            return;
-        self->context.commands.perform (command::ShowMessage { TRANS ("Genre Failed"), message });
-    };
+FileMenuActions BrowseController::fileMenuActions() { return fileMenu->actions(); }
 
-    FileMenuActions actions;
-    actions.run = [this] (int id, const std::vector<FileContextItem>& items)
-    {
-        const auto& item = items.front();
-        auto& commands = context.commands;
-        switch (id)
-        {
-            case FileMenuId::openInFinder: return revealInFinder (juce::File (item.path));
-            case FileMenuId::copyPath: return juce::SystemClipboard::copyTextToClipboard (item.path);
-            case FileMenuId::revealInList: return revealFileInList (item.dbId);
-            case FileMenuId::findSimilarInGalaxy: return commands.perform (command::ShowInGalaxy { item.dbId });
-            case FileMenuId::chordFitReference: return commands.perform (command::UseAsChordFitReference { item.path });
-            case FileMenuId::createRandomSet: return createRandomSetInList (item.dbId);
-            case FileMenuId::deleteFiles: return fileMenuEdits->showFileDeleteConfirm (items);
-            case FileMenuId::renameFile: return fileMenuEdits->showFileRenameInput (item);
-            case FileMenuId::changeBpm: return fileMenuEdits->showFileBpmInput (items);
-            case FileMenuId::changeKey: return fileMenuEdits->showFileKeyInput (items);
-            case FileMenuId::batchRename: return commands.perform (command::OpenBatchRename { items });
-            case FileMenuId::saveChangedCopy: return commands.perform (command::SaveChangedCopies { fileIdsOf (items) });
-            case FileMenuId::sendRandomSet: return commands.perform (command::SendRandomSet {});
-            case FileMenuId::autoSplit: return commands.perform (command::AutoSplit { item.dbId });
-            case FileMenuId::setType: return commands.perform (command::OpenFileTypeCard { items });
-            default: return;
-        }
-    };
-    actions.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
-    actions.transpose = [this] (const std::vector<juce::int64>& ids, int action)
-    { requestBulkTranspose ({ ids.begin(), ids.end() }, (TransposeAction) action, {}); };
-    actions.loadStackRow = [this] (int row, juce::int64 id) { grid.loadCellFromLibrary (row, id); };
-    actions.setGenre = [this, genreDone] (const std::vector<juce::int64>& ids, const juce::String& genre)
-    { library.setFilesGenre ({ ids.begin(), ids.end() }, genre, genreDone); };
-    actions.clearGenre = [this, genreDone] (const std::vector<juce::int64>& ids)
-    { library.clearFilesGenre ({ ids.begin(), ids.end() }, genreDone); };
-    return actions;
-}
+const std::vector<FileContextItem>& BrowseController::getLastContextMenuItems() const noexcept { return fileMenu->lastItems(); }
 
-void BrowseController::showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy)
-{
-    lastContextMenuItems = items;
-    if (items.empty())
-        return;
-
-    FileMenuInput input;
-    input.fromGalaxy = fromGalaxy;
-    input.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
-    if (items.size() == 1 && items.front().dbId >= 1)
-        input.rowLabels = grid.getMidiStackRowLabels();
-    input.enabledGenres = library.enabledGenreNames();
-    if (items.size() == 1)
-        input.wouldSaveChanged = selectionWouldSaveChanged (
-            items, [this] (const FileContextItem& item)
-            { return copies->resolveDragRenderSpec (item.dbId, item.path, 0, 0, std::nullopt).needsRender; });
-    input.items = std::move (items);
-
-    auto menu = buildFileContextMenu (input);
-    menu.setLookAndFeel (&lookAndFeel);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screenPos.x, screenPos.y, 1, 1 }),
-                        [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime, chosen = std::move (input.items),
-                         genres = input.enabledGenres] (int id)
-                        {
-                            if (lifetime->load() || self == nullptr)
-                                return;
-                            dispatchFileMenuResult (id, chosen, genres, self->fileMenuActions());
-                        });
-}
 //==== The status banner ==========================================================
-void BrowseController::buildStatusBanner (juce::Component& content)
-{
-    statusBanner = std::make_unique<StatusBanner>();
-    content.addAndMakeVisible (*statusBanner);
-    statusBanner->onClear = [this]
-    {
-        clearSimilarity();
-        refreshFiles();
-    };
-    statusBanner->onReroll = [this]
-    {
-        if (const auto* model = getLiveModel(); model != nullptr && model->listing.randomSetReferenceId != 0)
-            createRandomSetInList (model->listing.randomSetReferenceId);
-    };
-}
-
 void BrowseController::updateStatusBanner()
 {
-    if (statusBanner == nullptr)
-        return;
-    auto& b = *statusBanner;
-    const auto* liveModel = getLiveModel();
-    // Until the new list answers, a list's line keeps its count rather than showing 0; a
-    // similarity or random-set banner still gives way at once.
-    if (liveModel != nullptr && liveModel->rows().isAwaitingAnswer() && b.mode == 0)
-        return;
-    const std::int64_t total = liveModel != nullptr ? liveModel->rows().getTotal() : 0;
-    const bool counting = liveModel != nullptr && liveModel->rows().isTotalLowerBound();
-
-    if (live.localList.active && live.localList.isRandomSet)
-    {
-        std::vector<StatusBanner::Chip> chips { { TRANS ("REF"), 1, 0xff8b6914 } };
-        const std::pair<const char*, const char*> roles[] = { { "drums", NEEDS_TRANS ("DRUMS") }, { "bass", NEEDS_TRANS ("BASS") },
-                                                                 { "chord", NEEDS_TRANS ("CHORDS") }, { "melody", NEEDS_TRANS ("MEL") } };
-        const int counts[] = { live.localList.drums, live.localList.bass, live.localList.chords, live.localList.melodies };
-        for (int r = 0; r < 4; ++r)
-            for (const auto& type : MidiClassification::getAllTypes())
-                if (type.name.equalsIgnoreCase (roles[r].first))
-                {
-                    chips.push_back ({ TRANS (roles[r].second), counts[r], type.backgroundColour });
-                    break;
-                }
-        b.mode = 2;
-        b.total = total;
-        b.referenceTitle = live.localList.sourceName;
-        b.keyText = live.localList.key;
-        b.counting = false;
-        b.selected = 0;
-        b.chips = std::move (chips);
-    }
-    else if (live.localList.active)
-    {
-        b.mode = 1;
-        b.referenceTitle = live.localList.sourceName;
-        b.total = total;
-        b.counting = counting;
-        b.selected = 0;
-        b.chips.clear();
-    }
-    else
-    {
-        b.selected = getFileTable().getNumSelectedRows();
-        const bool anyFolder = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty();
-        b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
-        b.sourceTitle = context.commands.perform (command::SourceTitle { live.activeCollections, live.folderSelection });
-        if (b.sourceTitle.isEmpty())
-            b.sourceTitle = TRANS ("All Files");
-        b.mode = 0;
-        b.total = total;
-        b.counting = counting;
-        b.searchText = live.search;
-        b.referenceTitle = {};
-        b.keyText = {};
-        b.chips.clear();
-    }
-    b.repaint();
-    repaintTabStrip();
-    // The banner's text decides whether the filter chips share its row.
-    if (auto* chips = columnFilterChips.get(); (getCenterTab() == 0) && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
-        context.commands.perform (command::LayoutContent {});
+    if (banner != nullptr)
+        banner->update();
 }
 
-int BrowseController::layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom)
+StatusBanner& BrowseController::getStatusBanner() const noexcept { return banner->banner(); }
+
+//==== Stored transpose ===========================================================
+void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
 {
-    const bool hasChips = ! columnFilterChips->chips.empty();
-    const int combinedWidth = statusBanner->getCombinedWidth();
-    const bool combine = hasChips && combinedWidth >= 0;
-    if (statusBanner->combined != combine)
-    {
-        statusBanner->combined = combine;
-        statusBanner->repaint();
-    }
-    chipsCombinedWidth = combine ? combinedWidth : -1;
-    if (combine)
-    {
-        const int bannerW = juce::jmin (width * 45 / 100, combinedWidth, width);
-        statusBanner->setBounds (left, y, bannerW, bannerH);
-        columnFilterChips->setBounds (left + bannerW + 2, y, juce::jmax (width - bannerW - 4, 0), bannerH);
-        return bannerH;
-    }
-    statusBanner->setBounds (left, y, width, bannerH);
-    if (! hasChips)
-    {
-        columnFilterChips->setBounds ({});
-        return bannerH;
-    }
-    const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y - bannerH));
-    columnFilterChips->setBounds (left + 2, y + bannerH, juce::jmax (0, width - 4), chipsH);
-    return bannerH + chipsH;
+    transposes->applyDelta (fileId, octaveDelta, semitoneDelta);
 }
+
+void BrowseController::addTransposeMenu (juce::PopupMenu& menu) { transposes->addMenu (menu); }
+
+void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName)
+{
+    transposes->request (std::move (fileIds), action, std::move (folderName));
+}
+
+void BrowseController::runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action) { transposes->run (std::move (fileIds), action); }
+
+TransposeCoalescer* BrowseController::getTransposeCoalescer() const noexcept { return transposes->coalescer(); }
 
 //==== The list ===================================================================
 void BrowseController::refreshFiles()
 {
+    auto* liveModel = getLiveModel();
+    auto* liveEngine = getLiveEngine();
     if (liveModel == nullptr || liveEngine == nullptr)
         return;
     auto& fileTable = getFileTable();
@@ -1543,46 +833,13 @@ void BrowseController::refreshFiles()
     {
         showListOrder (false);
         liveEngine->cancelInFlight();
-        edits().clearPendingTypes();
-        context.commands.perform (command::CancelGalaxyScopePass {});
         getLoadingLabel().setVisible (false);
         getSearchRow().updateNoHitsOffer();
-        browseSource.setPendingSelectionRow (-1);
-        liveModel->clearVirtualRows();
-
-        const std::vector<std::int64_t> ids (live.localList.resultIds.begin(), live.localList.resultIds.end());
-        auto rows = rowsReadWithList.empty() ? library.getBrowseRowsByIds (ids) : rowsInIdOrder (ids, std::exchange (rowsReadWithList, {}));
-        if (! live.localList.preserveOrder)
-        {
-            // Sorted before the column filters, so a filter only hides members: files
-            // gone from the library drop out, filtered ones stay listed.
-            SimilarityList::sortRows (rows, live.localList.scores, live.sortColumnId, live.sortForwards);
-            std::vector<juce::int64> order;
-            for (const auto& row : rows)
-                order.push_back (row.id);
-            browseSource.setLocalListOrder (std::move (order));
-        }
-        if (live.columnFilters.hasActiveFilters())
-            rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
-                                        { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
-                        rows.end());
-        liveModel->rows().setLocalRows (std::move (rows));
-        if (const auto overlay = edits().pendingOverlay())
-            liveModel->rows().forEachLoadedRow (overlay);
-        trimFileSelectionSilently();
-        fileTable.updateContent();
-        liveModel->listing.showSimilarityColumn = true;
-        FileTableColumns::syncSimilarityColumn (fileTable.getHeader(), true);
-        context.commands.perform (command::LayoutContent {});
-        updateActiveTabTitle();
+        const int selected = localLists->show (*liveModel, fileTable);
+        tabSet->updateActiveTitle();
         updateStatusBanner();
-
-        int found = -1;
-        for (size_t i = 0; i < liveModel->rows().getLocalRows().size() && found < 0; ++i)
-            if (liveModel->rows().getLocalRows()[i].id == live.selectedFileId)
-                found = (int) i;
-        if (found >= 0)
-            selectRowSilently (found);
+        if (selected >= 0)
+            selectRowSilently (selected);
         else
             fileTable.deselectAllRows();
         fileTable.repaint();
@@ -1612,7 +869,7 @@ void BrowseController::refreshFiles()
     // running job has ended.
     const bool filtersActive = live.columnFilters.hasActiveFilters();
     liveEngine->startQuery (query, live.columnFilters, filtersActive);
-    updateActiveTabTitle();
+    tabSet->updateActiveTitle();
     context.commands.perform (command::SyncGalaxyScope {});
 }
 
@@ -1644,202 +901,31 @@ void BrowseController::showAllFilesScope()
 }
 
 //==== The tabs ===================================================================
-void BrowseController::restoreBrowseTabs()
-{
-    const auto activeValue = settings.getValue ("activeBrowseTab", 0);
-    const int savedActive = activeValue.isInt() || activeValue.isInt64() || activeValue.isDouble() ? (int) juce::jlimit (-1.0e6, 1.0e6, (double) activeValue) : 0;
-    const auto smartCollections = library.smartCollections();
-    auto restored = BrowseTabs::restore (settings.getBrowseTabs(), savedActive, &smartCollections, watchedFolders());
-    tabs = std::move (restored.tabs);
-    activeTab = restored.activeIndex;
-    tabsFromSaved = restored.fromSaved;
-}
+void BrowseController::restoreBrowseTabs() { tabSet->restore(); }
 
-void BrowseController::activateRestoredTab()
-{
-    for (auto& tab : tabs)
-    {
-        auto resources = createTabResources (tab);
-        tab->model = std::move (resources.model);
-        tab->engine = std::move (resources.engine);
-    }
-    auto& tab = *tabs[(size_t) activeTab];
-    liveModel = std::move (tab.model);
-    liveEngine = std::move (tab.engine);
-    publishShownList();
-    restoreLiveFromTab (tab);
-    getFileTable().setModel (liveModel.get());
-}
+void BrowseController::activateRestoredTab() { tabSet->activateRestored(); }
 
-// The new tab always becomes the active one; returns its index.
-int BrowseController::addTab (std::shared_ptr<TabState> tab, bool)
-{
-    auto resources = createTabResources (tab);
-    tab->model = std::move (resources.model);
-    tab->engine = std::move (resources.engine);
-    tabs.push_back (std::move (tab));
-    const int index = (int) tabs.size() - 1;
-    switchToTab (index);
-    repaintTabStrip();
-    QuilloLog::write ("S4b2: addTab idx " + juce::String (index) + " (activated)");
-    return index;
-}
+bool BrowseController::tabsRestoredFromSaved() const noexcept { return tabSet->restoredFromSaved(); }
 
-void BrowseController::switchToTab (int index)
-{
-    if (! juce::isPositiveAndBelow (index, (int) tabs.size()) || index == activeTab)
-        return;
+int BrowseController::addTab (std::shared_ptr<TabState> tab, bool) { return tabSet->add (std::move (tab)); }
 
-    // A tab left one switch ago stops loading now.
-    for (int i = 0; i < (int) tabs.size(); ++i)
-        if (i != activeTab && i != index && tabs[(size_t) i]->engine != nullptr && tabs[(size_t) i]->engine->isRunning())
-            tabs[(size_t) i]->engine->cancelJobs();
+void BrowseController::switchToTab (int index) { tabSet->switchTo (index); }
 
-    if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-    {
-        auto& old = *tabs[(size_t) activeTab];
-        saveLiveIntoTab (old);
-        old.model = std::move (liveModel);
-        old.engine = std::move (liveEngine);
-    }
+void BrowseController::closeTab (int index) { tabSet->close (index); }
 
-    activeTab = index;
-    auto& tab = *tabs[(size_t) activeTab];
-    liveModel = std::move (tab.model);
-    liveEngine = std::move (tab.engine);
-    publishShownList();
-    restoreLiveFromTab (tab);
+void BrowseController::persistBrowseTabs() { tabSet->persist(); }
 
-    auto& fileTable = getFileTable();
-    fileTable.setSelectedRows ({}, juce::dontSendNotification);
-    liveModel->listing.similarityScores = &live.localList.scores;
-    liveModel->header = &fileTable.getHeader();
-    if (fileTable.getModel() != liveModel.get())
-    {
-        fileTable.setModel (liveModel.get());
-        fileTable.updateContent();
-    }
+void BrowseController::openInNewTab (const ActiveCollection& collection) { tabSet->openInNewTab (collection); }
 
-    applyTabStateToUi();
+void BrowseController::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds) { tabSet->openAddedFolders (rootIds); }
 
-    if (liveModel->getNumRows() > 0)
-    {
-        fileTable.updateContent();
-        fileTable.getVerticalScrollBar().setCurrentRangeStart (fileTable.getRowHeight() * (double) tab.scrollRow);
-        fileTable.getViewport()->setViewPosition (fileTable.getViewport()->getViewPositionX(), fileTable.getRowHeight() * tab.scrollRow);
-        context.commands.perform (command::UpdateInspector {});
-    }
-    else if (liveEngine->isRunning())
-    {
-        getLoadingLabel().setText (TRANS ("Loading..."), juce::dontSendNotification);
-        getLoadingLabel().setVisible (true);
-        getLoadingLabel().toFront (false);
-        getSearchRow().updateNoHitsOffer();
-    }
-    else
-    {
-        refreshFiles();
-    }
+BrowseTabStrip& BrowseController::getBrowseTabStrip() const noexcept { return tabSet->strip(); }
 
-    repaintTabStrip();
-    persistBrowseTabs();
-    QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
-}
+const TabList& BrowseController::getTabs() const noexcept { return tabSet->tabs(); }
 
-// Never the last tab; the neighbour becomes active when the active tab closes.
-void BrowseController::closeTab (int index)
-{
-    if (tabs.size() <= 1 || ! juce::isPositiveAndBelow (index, (int) tabs.size()))
-        return;
-    if (index == activeTab)
-        switchToTab (index == 0 ? 1 : index - 1);
+int BrowseController::getActiveTabIndex() const noexcept { return tabSet->activeIndex(); }
 
-    auto closed = tabs[(size_t) index];
-    closed->cancel->store (true);
-    if (closed->engine != nullptr)
-        closed->engine->closeTab();
-    tabs.erase (tabs.begin() + index);
-    if (activeTab > index)
-        --activeTab;
-    repaintTabStrip();
-    persistBrowseTabs();
-    QuilloLog::write ("S4b1: closed tab " + juce::String (index));
-}
+FileTableModel* BrowseController::getLiveModel() const noexcept { return tabSet->liveModel(); }
 
-void BrowseController::saveLiveIntoTab (TabState& tab)
-{
-    static_cast<BrowseLiveState&> (tab) = live;
-    if (liveModel != nullptr)
-    {
-        tab.randomSetActive = liveModel->listing.randomSetActive;
-        tab.randomSetReferenceId = liveModel->listing.randomSetReferenceId;
-    }
-    auto& fileTable = getFileTable();
-    const int rowHeight = juce::jmax (1, fileTable.getRowHeight());
-    tab.scrollRow = fileTable.getViewport()->getViewPositionY() / rowHeight;
-    const auto smartCollections = library.smartCollections();
-    tab.title = BrowseTabs::titleFor (tab, &smartCollections, false, watchedFolders());
-}
-
-void BrowseController::restoreLiveFromTab (TabState& tab)
-{
-    browseSource.restore (tab);
-    audition.setBrowsedCollectionId (
-        SmartCollectionSources::browsedCollectionId (live.activeCollections, live.localList.active));
-    if (liveModel != nullptr)
-    {
-        liveModel->listing.randomSetActive = tab.randomSetActive;
-        liveModel->listing.randomSetReferenceId = tab.randomSetReferenceId;
-    }
-}
-
-void BrowseController::updateActiveTabTitle()
-{
-    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-        return;
-    TabState probe;
-    static_cast<BrowseLiveState&> (probe) = live;
-    const auto smartCollections = library.smartCollections();
-    const auto title = BrowseTabs::titleFor (probe, &smartCollections, false, watchedFolders());
-    if (title != tabs[(size_t) activeTab]->title)
-    {
-        tabs[(size_t) activeTab]->title = title;
-        repaintTabStrip();
-    }
-}
-
-void BrowseController::persistBrowseTabs()
-{
-    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-        return;
-    saveLiveIntoTab (*tabs[(size_t) activeTab]);
-    std::vector<QuilloSettings::BrowseTabPersisted> saved;
-    for (const auto& tab : tabs)
-        saved.push_back (BrowseTabs::toPersisted (*tab));
-    settings.setBrowseTabs (saved);
-    settings.setValue ("activeBrowseTab", activeTab);
-}
-
-void BrowseController::reorderTab (int from, int to)
-{
-    if (! BrowseTabs::reorder (tabs, activeTab, from, to))
-        return;
-    repaintTabStrip();
-    persistBrowseTabs();
-    QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
-}
-
-// A new tab on one collection ("All Files" for kind 0), made active.
-void BrowseController::openInNewTab (const ActiveCollection& collection)
-{
-    auto tab = std::make_shared<TabState>();
-    if (collection.kind != 0)
-        tab->activeCollections = { collection };
-    tab->sortColumnId = 2;
-    tab->sortForwards = true;
-    const auto smartCollections = library.smartCollections();
-    tab->title = BrowseTabs::titleFor (*tab, &smartCollections);
-    addTab (std::move (tab), true);
-}
-
+BrowseQueryEngine* BrowseController::getLiveEngine() const noexcept { return tabSet->liveEngine(); }
 } // namespace quillo::ui

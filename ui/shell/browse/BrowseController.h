@@ -29,43 +29,40 @@ struct NotePattern;
 namespace LibraryBrowse { struct BrowseQuery; }
 namespace quillo::master { struct RemoteDefinitionChange; }
 
-namespace quillo::master
-{
-struct RandomSetDraw;
-struct SimilarFilesFound;
-} // namespace quillo::master
-
 namespace quillo::ui
 {
 class AuditionPort;
 class BrowseEdits;
 class BrowseSource;
 class BrowseTabEngines;
+class BrowseTabSet;
 class BrowseTabStrip;
 class CenterTabStrip;
 class ColumnFilterChipsBar;
 class StatusBanner;
 class FilterableBrowseHeader;
 class QuilloLookAndFeel;
+struct BrowseQueryInputs;
 class ChangedCopies;
+class FileDrags;
 class FileMenuEdits;
-class FileTextInputOverlay;
 class FileTableBox;
+class FileTableLayout;
 class FileTableModel;
 class GridPort;
 class LearnPillsOverlay;
 class LibraryPort;
-class LoopRegionStore;
+class ListBanner;
+class ListFileMenu;
+class ListSelection;
+class LocalListView;
 class OutputPort;
-using master::RandomSetDraw;
 class SearchRowController;
-using master::SimilarFilesFound;
+class StoredTransposeEdits;
 class ToolSettingsPort;
+class TypeMenu;
 struct WindowContext;
 struct WindowEvents;
-
-// The table's selected rows, lowest first.
-std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
 
 // The window's browse list and what acts on its files: the table's callbacks, the file
 // menu of the list and the galaxy, the Type menu of a shift-click on a Type cell, the
@@ -75,9 +72,12 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
 // search row, the List / Galaxy switch, the tab strip, the file table and the query
 // service that reads its rows.
 //
+// The controller is the facade: each branch (the tabs, the local lists, the banner, the
+// file and Type menus, the drags, the stored transposes, the edits) has a class of its own.
+//
 // Threads: message thread. The library's writes answer on the message loop; an answer
 // is dropped once the window is closing or the controller is gone.
-class BrowseController : private juce::TableHeaderComponent::Listener
+class BrowseController
 {
 public:
     // What the window answers the browse list that is no verb of another area; all
@@ -141,7 +141,7 @@ public:
     bool wasWelcomeShown() const noexcept { return welcomeWasShown; }
     FileTableBox& getFileTable() const noexcept { return *fileTable; }
     SearchRowController& getSearchRow() const noexcept { return *searchRow; }
-    BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
+    BrowseTabStrip& getBrowseTabStrip() const noexcept;
     CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
     juce::Label& getLoadingLabel() noexcept { return loadingLabel; }
     // Null when the processor has no controller input.
@@ -175,43 +175,33 @@ public:
     // The saved tabs as the window opens; then every tab's engine and model, the active one's live.
     void restoreBrowseTabs();
     void activateRestoredTab();
-    bool tabsRestoredFromSaved() const noexcept { return tabsFromSaved; }
+    bool tabsRestoredFromSaved() const noexcept;
     // The new tab always becomes the active one; returns its index.
     int addTab (std::shared_ptr<TabState> tab, bool fromUser);
     void switchToTab (int index);
     // Never the last tab; the neighbour becomes active when the active tab closes.
     void closeTab (int index);
-    void reorderTab (int from, int to);
-    void saveLiveIntoTab (TabState& tab);
-    void restoreLiveFromTab (TabState& tab);
-    void updateActiveTabTitle();
     void persistBrowseTabs();
     // A new tab on one collection ("All Files" for kind 0), made active.
     void openInNewTab (const ActiveCollection& collection);
-    const TabList& getTabs() const noexcept { return tabs; }
-    int getActiveTabIndex() const noexcept { return activeTab; }
+    const TabList& getTabs() const noexcept;
+    int getActiveTabIndex() const noexcept;
     // The active tab's state, model and engine; the state is written through the source's setters.
     const BrowseLiveState& getLiveState() const noexcept { return live; }
     BrowseSource& getSource() const noexcept { return browseSource; }
-    FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
-    BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
-
-    //==== The tabs' engines and models ===========================================
-    TabResources createTabResources (std::shared_ptr<TabState> tab);
+    FileTableModel* getLiveModel() const noexcept;
+    BrowseQueryEngine* getLiveEngine() const noexcept;
 
     //==== The table's callbacks ====================================================
     void wireFileActions (FileTableModel& model);
     // Shift switches the built-in synthesiser's drums preview before the file starts or stops.
     void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
-    void onFileContextMenu (int row, juce::Point<int> screenPos);
     void onSortChanged (int columnId, bool forwards);
 
     //==== The selected file ========================================================
     // A file selected in the list becomes the window's selected file: the galaxy, the
     // inspector and the audition follow.
     void applySelectionEffect (juce::int64 fileId);
-    // A galaxy pick becomes the selected file, in the list when it is loaded there.
-    void selectGalaxyPick (juce::int64 fileId);
     // The row becomes the table's one selected row without a selection callback.
     void selectRowSilently (int row);
 
@@ -227,11 +217,8 @@ public:
     //==== The tab's local lists ===================================================
     // The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
     void findSimilarInList (std::int64_t fileId, int similarityMode); // a LibraryBrowse::SimilarityMode
-    void sortSimilarityRowsLocal();
     // Leaves the local list for the query list; the caller refreshes.
     void clearSimilarity();
-    // Selected rows past the list's end drop out without a selection callback.
-    void trimFileSelectionSilently();
     // Adds the row (clamped to the table) to the selection and scrolls it into view;
     // false for an empty table.
     bool selectLibraryFileRow (int row);
@@ -241,32 +228,20 @@ public:
 
     //==== The status banner ========================================================
     // Over the list: the source, count and search, or the similarity or random-set reference.
-    void buildStatusBanner (juce::Component& content);
     void updateStatusBanner();
-    // The banner's row, shared with the column filter chips when the banner's neutral
-    // text leaves room, else the chips below it; gives the height used.
-    int layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom);
-    StatusBanner& getStatusBanner() const noexcept { return *statusBanner; }
+    StatusBanner& getStatusBanner() const noexcept;
 
     //==== Dragging files out ========================================================
-    // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
-    void startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source);
-    juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
-    void startFileDrag (int row);
     // What a drag leaving the window hands the system: a folder's files, or each file's
     // changed copy cut to its loop; false for none.
     bool filesForExternalDrop (const juce::var& description, juce::StringArray& files, bool& canMoveFiles);
 
     //==== The Type menu ============================================================
-    // A shift mouse-down on a Type cell chooses the targets: the selection when the row is
-    // in it, else the row; the shift mouse-up shows the menu for them.
-    void onTypeCellClicked (int row, juce::Rectangle<int> area);
-    void onShowTypeMenu();
-    // The type menu over the area; its result replaces the type list of every target.
-    void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
     static juce::PopupMenu buildTypeMenu (const juce::String& baseClassification);
+    // The result replaces the type list of every target.
     void applyTypeMenuResult (const std::vector<juce::int64>& targets, int result);
-    const std::vector<juce::int64>& getTypeMenuTargets() const noexcept { return typeMenuTargets; }
+    // The targets a shift mouse-down on a Type cell chose, until its mouse-up.
+    const std::vector<juce::int64>& getTypeMenuTargets() const noexcept;
     bool isTypeWritePending() const noexcept;
 
     //==== Edits waiting for the library ============================================
@@ -277,11 +252,10 @@ public:
     ChangedCopies& changedCopies() const noexcept { return *copies; }
 
     //==== The file menu ============================================================
-    // The file menu of the list and the galaxy over the point; the items are kept for the tests.
-    void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
     // What the file menu's entries run in this window.
     FileMenuActions fileMenuActions();
-    const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
+    // The items of the file menu shown last.
+    const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept;
 
     //==== Tabs of added folders ====================================================
     // New watched roots in a tab of their own; the previous untouched one gives way.
@@ -299,20 +273,12 @@ public:
     // Both menus' entry: one file steps through the coalescer, 100 files or more ask first.
     void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
     void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
-    TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
+    TransposeCoalescer* getTransposeCoalescer() const noexcept;
 
 private:
-    // The local lists as their reads come back: the similar files, the random set.
-    void showSimilarList (std::int64_t fileId, int similarityMode, const juce::String& sourceName, const SimilarFilesFound& found);
-    void showRandomSet (juce::int64 referenceId, const RandomSetDraw& set);
-    // The flags of a new local list's read; an earlier read still on its way is dropped.
-    std::vector<WindowWorkers::Flag> askForLocalList();
-    // The question of 100 files or more, naming those already at the limit.
-    void askBulkTranspose (std::vector<std::int64_t> ids, TransposeAction action, const juce::String& folderName, int atLimit);
-    // The live model and the table go into the browse source for the other areas.
-    void publishShownList();
-    // The watched folders, which name the folder tabs.
-    SourceTitles::WatchedFolderRead watchedFolders() const;
+    // What every query of the window reads beside the source: the key modes shown, the
+    // smart collections and the time.
+    BrowseQueryInputs queryInputs (const FlexibleCollectionManager& smartCollections) const;
     // The verbs the browse area does, each ignored once the window is closing.
     void handleCommands();
     template <typename Command, typename Handler>
@@ -324,27 +290,12 @@ private:
     void followSourceChange (BrowseSourceChange::What what);
     // The browse area writes the source itself; its own writes do not come back as changes.
     void writeSourceQuietly (std::vector<ActiveCollection> collections, FolderSelection folders);
-    bool anyQueryRunning() const;
-    bool activeQueryRunning() const;
-    bool inSimilarityOrRandomMode() const;
     void clearSearch();
     // Renamed genres follow; a removed genre or collection leaves the source and the selection.
     void followDefinitionChange (const quillo::master::RemoteDefinitionChange& change);
-    void stepListSelection (int action);
     void transposeSelectedFile (int octaves, int semitones);
     void dropRecentQueries();
     void updateLearnPills();
-    void cancelQueriesForImport();
-    void selectFollowedRow (juce::int64 fileId, int row);
-    // The library's answer to a bulk write of those files.
-    void bulkTransposeDone (const std::vector<std::int64_t>& ids, int changed);
-    // The file table's header: its layout is stored on every change, once, though one
-    // change reaches up to three of these.
-    void tableColumnsChanged (juce::TableHeaderComponent*) override;
-    void tableColumnsResized (juce::TableHeaderComponent*) override;
-    void tableSortOrderChanged (juce::TableHeaderComponent*) override;
-    void tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged) override;
-    void storeTableLayout();
     void buildFileTable (juce::Component& content, QuilloLookAndFeel& filterLookAndFeel);
     void buildSearchRow (juce::Component& content, bool liveTyping);
     void buildStatusAndTabs (juce::Component& content);
@@ -360,15 +311,8 @@ private:
     OutputPort& output;
     GridPort& grid;
     Window window;
-    // The local lists' reads, one at a time; each job carries all it uses. The newest
-    // read's flag is raised when another list is asked for or the local list is left.
-    WindowWorkers::Lane localListReads;
-    WindowWorkers::Flag localListAsked;
-    // The rows a local list's answer brought, for the one refresh that shows it.
-    std::vector<LibraryBrowse::BrowseRow> rowsReadWithList;
-    // Search and centre: the search row, the tab strip, the List / Galaxy switch and the centre tab.
+    // Search and centre: the search row, the List / Galaxy switch and the centre tab.
     std::unique_ptr<SearchRowController> searchRow;
-    std::unique_ptr<BrowseTabStrip> browseTabStrip;
     std::unique_ptr<CenterTabStrip> centerTabStrip;
     // The file table and the loading label.
     std::unique_ptr<FileTableBox> fileTable;
@@ -378,39 +322,30 @@ private:
     // The query service, warmed up as the window opens; it outlives the tabs' engines.
     std::unique_ptr<BrowseQueryService> queryService;
     bool welcomeWasShown = false;
-    // The tabs and the active one's state, model and engine; declared first so they outlive the parts that read them.
-    TabList tabs;
-    int activeTab = 0;
     // The active tab's state lives in the window model, where every area reads it.
     BrowseSource& browseSource;
     const BrowseLiveState& live;
-    std::unique_ptr<FileTableModel> liveModel;
-    std::unique_ptr<BrowseQueryEngine> liveEngine;
-    bool tabsFromSaved = false;
-    std::unique_ptr<TransposeCoalescer> transposeCoalescer;
-    // The targets of a shift-click on a Type cell, from its mouse-down to its mouse-up.
-    std::vector<juce::int64> typeMenuTargets;
-    juce::String typeMenuBaseClassification;
-    juce::Rectangle<int> typeMenuArea;
     std::unique_ptr<BrowseEdits> pendingEdits;
     std::unique_ptr<FileMenuEdits> fileMenuEdits;
     std::unique_ptr<ChangedCopies> copies;
+    std::unique_ptr<ListSelection> selection;
+    std::unique_ptr<StoredTransposeEdits> transposes;
+    std::unique_ptr<TypeMenu> typeMenu;
+    std::unique_ptr<FileDrags> drags;
+    std::unique_ptr<LocalListView> localLists;
+    // The tabs, their strip and the active one's model and engine; before the parts that read them.
+    std::unique_ptr<BrowseTabSet> tabSet;
     std::unique_ptr<BrowseTabEngines> tabEngines;
+    std::unique_ptr<ListFileMenu> fileMenu;
+    std::unique_ptr<FileTableLayout> tableLayout;
     std::unique_ptr<ColumnFilterChipsBar> columnFilterChips;
     std::unique_ptr<ColumnFilterControl> columnFilterControl;
-    std::unique_ptr<StatusBanner> statusBanner;
-    // The banner's width when it shares its row with the chips; -1 otherwise.
-    int chipsCombinedWidth = -1;
-    std::vector<FileContextItem> lastContextMenuItems;
+    std::unique_ptr<ListBanner> banner;
     juce::String browserNoticeText;
-    juce::String storedTableLayout;
     bool skipNextFileRefresh = false;
     double lastFileListActivityMs = 0.0;
     // The forced program to return to when the drums preview goes off; none when the window opens.
     int drumsPreviewSavedProgram = -1;
-    // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.
-    std::weak_ptr<TabState> lastAutoOpenedTab;
-    FolderSelection lastAutoOpenedSelection;
 
     // The verbs the browse area does for the others and its share of the poll; last, so
     // they end before what they use.

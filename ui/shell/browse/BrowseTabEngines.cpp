@@ -204,7 +204,7 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
         auto& source = browse.getSource();
         const auto& live = source.get();
         auto& fileTable = browse.getFileTable();
-        browse.trimFileSelectionSilently();
+        fileTable.dropSelectionPast (model->getNumRows());
         fileTable.updateContent();
         browse.updateStatusBanner();
         if (revealId != 0)

@@ -1,12 +1,12 @@
-// The window's changes of the stored pitch offsets: single-file steps through the
-// coalescer, and the Transpose submenu's changes of many files at once.
-#include "ui/shell/browse/BrowseController.h"
-#include "ui/session/WindowCommands.h"
-#include "ui/session/WindowContext.h"
+#include "ui/shell/browse/StoredTransposeEdits.h"
 
 #include "ui/browse/FileTableModel.h"
+#include "ui/notes/BrowserLaunchMode.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "ui/shell/audition/WindowTransform.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -22,15 +22,22 @@ bool holdsId (const std::vector<std::int64_t>& ids, std::int64_t id)
 
 namespace quillo::ui
 {
-void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
+StoredTransposeEdits::StoredTransposeEdits (WindowContext& contextToUse, BrowseSource& sourceToUse, std::function<void()> showRowsToUse)
+    : context (contextToUse), browseSource (sourceToUse), showRows (std::move (showRowsToUse))
 {
-    auto* liveModel = getLiveModel();
+}
+
+StoredTransposeEdits::~StoredTransposeEdits() = default;
+
+void StoredTransposeEdits::applyDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
+{
+    auto* liveModel = browseSource.shownList();
     if ((octaveDelta == 0 && semitoneDelta == 0) || fileId < 1 || liveModel == nullptr)
         return;
     if (transposeCoalescer == nullptr)
         transposeCoalescer = std::make_unique<TransposeCoalescer> (
-            [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->editHooks().onOctaveChanged) m->editHooks().onOctaveChanged (id, value); },
-            [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->editHooks().onSemitoneChanged) m->editHooks().onSemitoneChanged (id, value); },
+            [this] (std::int64_t id, int value) { if (auto* m = browseSource.shownList(); m != nullptr && m->editHooks().onOctaveChanged) m->editHooks().onOctaveChanged (id, value); },
+            [this] (std::int64_t id, int value) { if (auto* m = browseSource.shownList(); m != nullptr && m->editHooks().onSemitoneChanged) m->editHooks().onSemitoneChanged (id, value); },
             context.lifetime);
 
     bool changed = false;
@@ -53,15 +60,15 @@ void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octave
     stepKind (false, semitoneDelta);
     if (! changed)
         return;
-    if (fileId == live.selectedFileId)
+    if (fileId == browseSource.get().selectedFileId)
         context.commands.perform (command::SelectedFileOffsetsChanged {});
-    refreshTable();
+    showRows();
 }
 
-void BrowseController::addTransposeMenu (juce::PopupMenu& menu)
+void StoredTransposeEdits::addMenu (juce::PopupMenu& menu)
 {
     juce::PopupMenu sub;
-    sub.setLookAndFeel (&lookAndFeel);
+    sub.setLookAndFeel (&context.lookAndFeel);
     for (auto action : { TransposeAction::OctaveUp, TransposeAction::OctaveDown, TransposeAction::SemitoneUp, TransposeAction::SemitoneDown,
                          TransposeAction::ResetOctave, TransposeAction::ResetSemitone })
     {
@@ -72,7 +79,7 @@ void BrowseController::addTransposeMenu (juce::PopupMenu& menu)
     menu.addSubMenu (TRANS ("Transpose"), sub);
 }
 
-void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName)
+void StoredTransposeEdits::request (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName)
 {
     auto ids = validFileIds (std::move (fileIds));
     if (ids.empty())
@@ -81,10 +88,10 @@ void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, 
     {
         if (isTransposeStep (action))
         {
-            applyStoredTransposeDelta (ids[0], transposeOctaveDelta (action), transposeSemitoneDelta (action));
+            applyDelta (ids[0], transposeOctaveDelta (action), transposeSemitoneDelta (action));
             return;
         }
-        auto* liveModel = getLiveModel();
+        auto* liveModel = browseSource.shownList();
         if (liveModel == nullptr)
             return;
         if (transposeCoalescer != nullptr)
@@ -96,66 +103,67 @@ void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, 
     }
     if (ids.size() < 100)
     {
-        runBulkTranspose (std::move (ids), action);
+        run (std::move (ids), action);
         return;
     }
 
     // A step's question names the files already at the limit: counted on a worker (a
     // whole library takes a while), the question shows once the count is there.
     if (isTransposeStep (action))
-        library.countFilesAtTransposeLimit (ids, isOctaveAction (action), isUpwardStep (action), { context.lifetime },
-                                            [self = juce::WeakReference<BrowseController> (this), ids, action, folderName] (int atLimit)
-                                            {
-                                                if (self != nullptr)
-                                                    self->askBulkTranspose (ids, action, folderName, atLimit);
-                                            });
+        context.library.countFilesAtTransposeLimit (ids, isOctaveAction (action), isUpwardStep (action), { context.lifetime },
+                                                    [self = juce::WeakReference<StoredTransposeEdits> (this), ids, action, folderName] (int atLimit)
+                                                    {
+                                                        if (self != nullptr)
+                                                            self->ask (ids, action, folderName, atLimit);
+                                                    });
     else
-        askBulkTranspose (std::move (ids), action, folderName, 0);
+        ask (std::move (ids), action, folderName, 0);
 }
 
-void BrowseController::askBulkTranspose (std::vector<std::int64_t> ids, TransposeAction action, const juce::String& folderName, int atLimit)
+void StoredTransposeEdits::ask (std::vector<std::int64_t> ids, TransposeAction action, const juce::String& folderName, int atLimit)
 {
     const auto question = describeBulkTranspose ((int) ids.size(), action, folderName, atLimit);
     QuilloMessageDialog::showOkCancel (
-        &editor, question.title, question.message, question.okText, TRANS ("Cancel"),
-        [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime, ids, action] (bool ok) mutable
+        &context.editor, question.title, question.message, question.okText, TRANS ("Cancel"),
+        [self = juce::WeakReference<StoredTransposeEdits> (this), lifetime = context.lifetime, ids, action] (bool ok) mutable
         {
             if (ok && self != nullptr && ! lifetime->load())
-                self->runBulkTranspose (std::move (ids), action);
+                self->run (std::move (ids), action);
         });
 }
 
-void BrowseController::runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action)
+void StoredTransposeEdits::run (std::vector<std::int64_t> fileIds, TransposeAction action)
 {
     if (transposeCoalescer != nullptr)
         transposeCoalescer->discardIfPending (fileIds);
 
-    auto done = [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime, ids = fileIds] (int changed)
+    auto done = [self = juce::WeakReference<StoredTransposeEdits> (this), lifetime = context.lifetime, ids = fileIds] (int changed)
     {
         if (self != nullptr && ! lifetime->load())
-            self->bulkTransposeDone (ids, changed);
+            self->bulkDone (ids, changed);
     };
     const int octave = transposeOctaveDelta (action);
     const int semitone = transposeSemitoneDelta (action);
     if (isTransposeStep (action))
-        library.shiftFilesTranspose (fileIds, octave, semitone, std::move (done));
+        context.library.shiftFilesTranspose (fileIds, octave, semitone, std::move (done));
     else
-        library.resetFilesTranspose (fileIds, action == TransposeAction::ResetOctave, std::move (done));
+        context.library.resetFilesTranspose (fileIds, action == TransposeAction::ResetOctave, std::move (done));
 }
 
-void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, int changed)
+void StoredTransposeEdits::bulkDone (const std::vector<std::int64_t>& ids, int changed)
 {
     if (changed < 0)
     {
         context.commands.perform (command::ShowMessage { TRANS ("Transpose"), TRANS ("The pitch could not be changed. Please try again.") });
         return;
     }
-    auto* liveModel = getLiveModel();
+    auto* liveModel = browseSource.shownList();
     if (changed == 0 || liveModel == nullptr)
         return;
+    auto& audition = context.audition;
     const auto state = audition.getAuditionState();
     const bool playing = state.playing && state.dbId > 0 && holdsId (ids, state.dbId);
-    const juce::int64 selectedId = live.selectedFileId;
+    const juce::int64 selectedId = browseSource.get().selectedFileId;
     const bool selected = selectedId >= 1 && holdsId (ids, selectedId);
     if (! playing && ! selected)
         return; // the library change signal refreshes the lists
@@ -165,7 +173,7 @@ void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, 
         fresh.push_back (state.dbId);
     if (selected && (! playing || selectedId != state.dbId))
         fresh.push_back (selectedId);
-    for (const auto& row : library.getBrowseRowsByIds (fresh))
+    for (const auto& row : context.library.getBrowseRowsByIds (fresh))
         liveModel->rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& held)
         {
             if (held.id == row.id)
@@ -181,9 +189,9 @@ void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, 
         const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
         context.commands.perform (command::AuditionTaken { state.dbId });
         audition.publishLibraryAudition (state.dbId, WindowTransform::withOctave (context.commands.perform (command::ActiveTransform {}), liveModel, state.dbId, 0),
-                                         position, true, launchMode(), true, false, true);
+                                         position, true, browserAuditionLaunchMode (audition), true, false, true);
     }
-    refreshTable();
+    showRows();
     context.commands.perform (command::UpdateAuditionViews {});
     context.commands.perform (command::UpdatePlayhead {});
     context.commands.perform (command::RefreshDetailRoll {});

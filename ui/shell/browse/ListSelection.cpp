@@ -1,0 +1,90 @@
+#include "ui/shell/browse/ListSelection.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/settings/QuilloSettings.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/session/BrowseSource.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+#include "ui/shell/window/ProcessorCallbacks.h"
+
+namespace quillo::ui
+{
+ListSelection::ListSelection (WindowContext& contextToUse, BrowseSource& sourceToUse, std::function<void()> selectionShownToUse)
+    : context (contextToUse), browseSource (sourceToUse), selectionShown (std::move (selectionShownToUse))
+{
+}
+
+void ListSelection::applySelectionEffect (juce::int64 fileId)
+{
+    context.settings.setLastBrowseFileId (fileId);
+    browseSource.setPendingReveal (0);
+    context.commands.perform (command::SelectInGalaxy { fileId });
+    if (const auto* model = browseSource.shownList(); model != nullptr)
+        if (const auto* row = model->rows().firstLoadedRowFor (fileId); row != nullptr && row->filePath.isNotEmpty())
+            QuilloLog::write ("Selected file: " + row->filePath);
+    // The inspector follows the selection, after the galaxy and before the audition.
+    browseSource.setSelectedFile (fileId, false);
+    context.commands.perform (command::AutoPlaySelection { fileId });
+}
+
+void ListSelection::selectGalaxyPick (juce::int64 fileId)
+{
+    context.library.stampActivity();
+    context.settings.setLastBrowseFileId (fileId);
+    browseSource.setPendingReveal (0);
+    const auto* model = browseSource.shownList();
+    const auto rows = model != nullptr ? model->rows().viewportRowsForFileId (fileId) : std::vector<int> {};
+    if (! rows.empty())
+    {
+        selectRowSilently (rows.front());
+    }
+    else
+    {
+        if (auto* table = browseSource.shownTable())
+            table->deselectAllRows();
+        selectionShown();
+    }
+
+    context.commands.perform (command::ShowGalaxyPick { fileId });
+    // The inspector follows the selection, once the list and the galaxy show the pick.
+    browseSource.setSelectedFile (fileId, true);
+}
+
+void ListSelection::selectFollowedRow (juce::int64 fileId, int row)
+{
+    browseSource.setSelectedFile (fileId, false);
+    selectRowSilently (row);
+    browseSource.shownTable()->repaint();
+}
+
+void ListSelection::selectRowSilently (int row)
+{
+    juce::SparseSet<int> rows;
+    rows.addRange ({ row, row + 1 });
+    auto& table = *browseSource.shownTable();
+    table.setSelectedRows (rows, juce::dontSendNotification);
+    table.scrollToEnsureRowIsOnscreen (row);
+    selectionShown();
+}
+
+bool ListSelection::selectLibraryFileRow (int row)
+{
+    auto* listModel = browseSource.shownList();
+    if (listModel == nullptr || listModel->getNumRows() <= 0)
+        return false;
+    row = juce::jlimit (0, listModel->getNumRows() - 1, row);
+    auto& table = *browseSource.shownTable();
+    table.selectRow (row, true, false);
+    table.scrollToEnsureRowIsOnscreen (row);
+    return true;
+}
+
+void ListSelection::stepListSelection (int action)
+{
+    if (auto* liveModel = browseSource.shownList(); browseSource.centreTab() != 1 && liveModel != nullptr)
+        ProcessorCallbacks::stepListSelection (action, *liveModel, *browseSource.shownTable());
+}
+} // namespace quillo::ui
