@@ -76,8 +76,10 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
       queryService (std::make_unique<BrowseQueryService>()),
       browseSource (sourceToUse),
       live (sourceToUse.get()),
-      pendingEdits (std::make_unique<BrowseEdits> (*this, context)),
-      fileMenuEdits (std::make_unique<FileMenuEdits> (*this, context))
+      pendingEdits (std::make_unique<BrowseEdits> (context, sourceToUse, *queryService,
+                                                   BrowseEdits::List { [this] { refreshTable(); }, [this] { refreshFiles(); },
+                                                                       [this] { return listGeneration(); }, [this] { skipNextListRefresh(); } })),
+      fileMenuEdits (std::make_unique<FileMenuEdits> (context))
 {
     // Read ahead of the user's first search, while the window comes up.
     queryService->warmUp (library.getDatabaseFile());
@@ -98,7 +100,11 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
                                                                       loadingLabel.toFront (false);
                                                                       searchRow->updateNoHitsOffer();
                                                                   } });
-    tabEngines = std::make_unique<BrowseTabEngines> (*this, context);
+    tabEngines = std::make_unique<BrowseTabEngines> (context, browseSource, *queryService, *pendingEdits, *tabSet, *selection, loadingLabel,
+                                                     BrowseTabEngines::List { [this] { noteFileListActivity(); },
+                                                                              [this] { searchRow->updateNoHitsOffer(); },
+                                                                              [this] { updateStatusBanner(); },
+                                                                              [this] (FileTableModel& model) { wireFileActions (model); } });
     fileMenu = std::make_unique<ListFileMenu> (context, browseSource, *fileMenuEdits, *copies, *transposes,
                                                ListFileMenu::List { [this] (juce::int64 id) { revealFileInList (id); },
                                                                     [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); },

@@ -4,7 +4,9 @@
 #include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/notes/BrowserLaunchMode.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/browse/BrowseTabs.h"
 #include "ui/shell/audition/WindowTransform.h"
@@ -14,15 +16,20 @@
 
 namespace quillo::ui
 {
-BrowseEdits::BrowseEdits (BrowseController& browseToUse, WindowContext& contextToUse)
-    : library (contextToUse.library), audition (contextToUse.audition), browse (browseToUse), context (contextToUse)
+BrowseEdits::BrowseEdits (WindowContext& contextToUse, BrowseSource& sourceToUse, BrowseQueryService& queryServiceToUse, List listToUse)
+    : library (contextToUse.library),
+      audition (contextToUse.audition),
+      context (contextToUse),
+      browseSource (sourceToUse),
+      queryService (queryServiceToUse),
+      list (std::move (listToUse))
 {
 }
 
 //==== Pitch offsets ===============================================================
 void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
 {
-    auto* liveModel = browse.getLiveModel();
+    auto* liveModel = browseSource.shownList();
     if (liveModel == nullptr)
         return;
     const int limit = octave ? 4 : 11;
@@ -36,7 +43,7 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
         library.updateFileOctave (fileId, value);
     else
         library.updateFileSemitone (fileId, value);
-    if (fileId == browse.getSource().get().selectedFileId)
+    if (fileId == browseSource.get().selectedFileId)
         context.commands.perform (command::SelectedFileOffsetsChanged {});
 
     const auto state = audition.getAuditionState();
@@ -45,9 +52,9 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
         const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
         context.commands.perform (command::AuditionTaken { fileId });
         audition.publishLibraryAudition (fileId, WindowTransform::withOctave (context.commands.perform (command::ActiveTransform {}), liveModel, fileId, 0), position, true,
-                                         browse.launchMode(), true, false, false);
+                                         browserAuditionLaunchMode (audition), true, false, false);
     }
-    browse.refreshTable();
+    list.showRows();
     context.commands.perform (command::UpdateAuditionViews {});
     context.commands.perform (command::UpdatePlayhead {});
     context.commands.perform (command::RefreshDetailRoll {});
@@ -55,7 +62,7 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
 
 void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
 {
-    auto* liveModel = browse.getLiveModel();
+    auto* liveModel = browseSource.shownList();
     if (liveModel == nullptr)
         return;
     const auto record = library.getLibraryFileById (fileId);
@@ -67,9 +74,9 @@ void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
         if (row.id == fileId)
             (octave ? row.octaveOffset : row.semitoneOffset) = stored;
     });
-    if (fileId == browse.getSource().get().selectedFileId)
+    if (fileId == browseSource.get().selectedFileId)
         context.commands.perform (command::SelectedFileOffsetsChanged {});
-    browse.refreshTable();
+    list.showRows();
 }
 
 //==== Comments ====================================================================
@@ -94,12 +101,12 @@ void BrowseEdits::writeDescription (juce::int64 fileId, const juce::String& text
 
 void BrowseEdits::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
 {
-    browse.getQueryService()->clearIdCache();
-    auto* liveModel = browse.getLiveModel();
+    queryService.clearIdCache();
+    auto* liveModel = browseSource.shownList();
     if (liveModel == nullptr)
         return;
     const auto rows = showOnLoadedRows (*liveModel, fileId, [&] (LibraryBrowse::BrowseRow& row) { row.description = text; });
-    auto& fileTable = browse.getFileTable();
+    auto& fileTable = *browseSource.shownTable();
     if (fileTable.getHeader().getIndexOfColumnId (FileTableCells::comments, true) < 0)
         return;
     for (const int row : rows)
@@ -115,7 +122,7 @@ std::vector<int> BrowseEdits::showOnLoadedRows (FileTableModel& model, juce::int
         if (row.id == fileId)
             edit (row);
     });
-    auto& fileTable = browse.getFileTable();
+    auto& fileTable = *browseSource.shownTable();
     auto rows = model.rows().viewportRowsForFileId (fileId);
     if (rows.empty())
         fileTable.repaint();
@@ -139,7 +146,7 @@ void BrowseEdits::rateFiles (const std::vector<std::int64_t>& fileIds, int ratin
 
 void BrowseEdits::ratingStored (const std::vector<std::int64_t>& fileIds, int rating)
 {
-    browse.getQueryService()->clearIdCache();
+    queryService.clearIdCache();
     for (const auto id : fileIds)
     {
         pendingRatings[id] = rating;
@@ -149,7 +156,7 @@ void BrowseEdits::ratingStored (const std::vector<std::int64_t>& fileIds, int ra
 
 void BrowseEdits::applyRatingVisual (juce::int64 fileId, int rating)
 {
-    auto* liveModel = browse.getLiveModel();
+    auto* liveModel = browseSource.shownList();
     if (liveModel == nullptr)
         return;
     showOnLoadedRows (*liveModel, fileId, [rating] (LibraryBrowse::BrowseRow& row) { row.rating = rating; });
@@ -186,10 +193,10 @@ void BrowseEdits::wireLibraryEditCallbacks()
         if (it == pendingDescriptions.end() || it->second != text)
             return;
         pendingDescriptions.erase (it);
-        settledEdits.settleDescription (fileId, text, browse.listGeneration());
+        settledEdits.settleDescription (fileId, text, list.listGeneration());
         applyDescriptionLocally (fileId, text);
-        if (browse.getSource().get().search.isNotEmpty())
-            browse.refreshFiles();
+        if (browseSource.get().search.isNotEmpty())
+            list.refreshFiles();
     };
     callbacks.onFileDescriptionWriteFailed = [this] (std::int64_t fileId, juce::String text)
     {
@@ -201,13 +208,13 @@ void BrowseEdits::wireLibraryEditCallbacks()
     };
     callbacks.onFileOffsetSaved = [this] (std::int64_t fileId, bool)
     {
-        auto* liveModel = browse.getLiveModel();
+        auto* liveModel = browseSource.shownList();
         if (liveModel == nullptr)
             return;
         for (const auto& row : liveModel->rows().getLocalRows())
             if (row.id == fileId)
             {
-                browse.getFileTable().updateContent();
+                browseSource.shownTable()->updateContent();
                 return;
             }
     };
@@ -217,7 +224,7 @@ void BrowseEdits::wireLibraryEditCallbacks()
         if (const auto it = pendingRatings.find (fileId); it != pendingRatings.end() && it->second == rating)
         {
             pendingRatings.erase (it);
-            settledEdits.settleRating (fileId, rating, browse.listGeneration());
+            settledEdits.settleRating (fileId, rating, list.listGeneration());
         }
         // The rating counts (unrated, five stars) changed.
         context.commands.perform (command::CollectionUserDataChanged {});
@@ -238,9 +245,9 @@ void BrowseEdits::onFileTypesChanged (const std::vector<std::pair<std::int64_t, 
 {
     if (! std::exchange (typeWritePending, false))
         return;
-    browse.getQueryService()->clearIdCache();
-    auto* liveModel = browse.getLiveModel();
-    auto& fileTable = browse.getFileTable();
+    queryService.clearIdCache();
+    auto* liveModel = browseSource.shownList();
+    auto& fileTable = *browseSource.shownTable();
     bool shown = false;
     for (const auto& entry : stored)
     {
@@ -260,12 +267,12 @@ void BrowseEdits::onFileTypesChanged (const std::vector<std::pair<std::int64_t, 
             fileTable.repaintRow (row);
             shown = true;
         }
-        if (fileId == browse.getSource().get().selectedFileId)
+        if (fileId == browseSource.get().selectedFileId)
             context.commands.perform (command::UpdateInspector {});
     }
     if (! shown)
         fileTable.repaint();
-    browse.skipNextListRefresh();
+    list.skipNextListRefresh();
     context.commands.perform (command::CollectionUserDataChanged {});
 }
 } // namespace quillo::ui

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/browse/SettledEdits.h"
-#include "ui/shell/browse/BrowseController.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class BrowseQueryService;
+
 namespace LibraryBrowse
 {
 struct BrowseRow;
@@ -20,6 +21,7 @@ struct BrowseRow;
 namespace quillo::ui
 {
 class AuditionPort;
+class BrowseSource;
 class FileTableModel;
 class LibraryPort;
 struct WindowContext;
@@ -34,7 +36,21 @@ struct WindowContext;
 class BrowseEdits
 {
 public:
-    BrowseEdits (BrowseController& browse, WindowContext& context);
+    // What the edits ask of the browse list; all called on the message thread.
+    struct List
+    {
+        // The table shows the loaded rows again.
+        std::function<void()> showRows;
+        // The list's rows afresh, for a search that may match an edit.
+        std::function<void()> refreshFiles;
+        // The newest list pass asked for in the active tab.
+        std::function<int()> listGeneration;
+        // A type edit shows in place: the next library change does not reload the list.
+        std::function<void()> skipNextListRefresh;
+    };
+
+    // The edits work on the list the browse source shows; the query service outlives them.
+    BrowseEdits (WindowContext& context, BrowseSource& browseSource, BrowseQueryService& queryService, List list);
 
     // The library's answers to the writes below.
     void wireLibraryEditCallbacks();
@@ -82,8 +98,10 @@ private:
 
     LibraryPort& library;
     AuditionPort& audition;
-    BrowseController& browse;
     WindowContext& context;
+    BrowseSource& browseSource;
+    BrowseQueryService& queryService;
+    List list;
     std::map<juce::int64, int> pendingRatings;
     std::map<juce::int64, juce::String> pendingDescriptions;
     std::map<juce::int64, juce::String> pendingTypes;

@@ -9,8 +9,11 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/TabResults.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/shell/browse/BrowseEdits.h"
-#include "ui/shell/browse/SearchRowController.h"
+#include "ui/shell/browse/BrowseTabSet.h"
+#include "ui/shell/browse/ListSelection.h"
+#include "library/browse/BrowseQueryService.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 
@@ -20,8 +23,18 @@
 
 namespace quillo::ui
 {
-BrowseTabEngines::BrowseTabEngines (BrowseController& browseToUse, WindowContext& contextToUse)
-    : library (contextToUse.library), browse (browseToUse), context (contextToUse)
+BrowseTabEngines::BrowseTabEngines (WindowContext& contextToUse, BrowseSource& sourceToUse, BrowseQueryService& queryServiceToUse,
+                                    BrowseEdits& editsToUse, const BrowseTabSet& tabsToUse, ListSelection& selectionToUse,
+                                    juce::Label& loadingLabelToUse, List listToUse)
+    : library (contextToUse.library),
+      context (contextToUse),
+      browseSource (sourceToUse),
+      queryService (queryServiceToUse),
+      edits (editsToUse),
+      tabs (tabsToUse),
+      selection (selectionToUse),
+      loadingLabel (loadingLabelToUse),
+      list (std::move (listToUse))
 {
 }
 
@@ -36,7 +49,7 @@ TabResources BrowseTabEngines::createTabResources (std::shared_ptr<TabState> tab
     host.computeMembershipToken = [] (std::int64_t seq, const FlexibleCollection& c) { return computeMembershipToken (seq, c); };
 
     TabResources resources;
-    resources.engine = std::make_unique<BrowseQueryEngine> (browse.getQueryService(), std::move (host), std::make_shared<QuilloDatabaseBrowseReader>(),
+    resources.engine = std::make_unique<BrowseQueryEngine> (&queryService, std::move (host), std::make_shared<QuilloDatabaseBrowseReader>(),
                                                             tab->cancel, std::make_shared<std::atomic<bool>> (false));
     const std::weak_ptr<TabState> weak = tab;
     wireTabEngine (*resources.engine, weak);
@@ -46,8 +59,8 @@ TabResources BrowseTabEngines::createTabResources (std::shared_ptr<TabState> tab
             context.commands.perform (command::ScheduleMembershipBuild { ref, std::move (collection), std::move (token) });
     };
     resources.model = std::make_unique<FileTableModel>();
-    resources.model->listing.similarityScores = &browse.getSource().get().localList.scores;
-    resources.model->header = &browse.getFileTable().getHeader();
+    resources.model->listing.similarityScores = &browseSource.get().localList.scores;
+    resources.model->header = &browseSource.shownTable()->getHeader();
     resources.model->patternCache = &context.patterns;
     resources.model->loopRegions = context.model.selection().loopRegions();
     wireTableModel (*resources.model, weak);
@@ -75,8 +88,7 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         bool active = false;
         if (liveTabFor (weak, model, active) == nullptr || ! active)
             return;
-        browse.noteFileListActivity();
-        auto& loadingLabel = browse.getLoadingLabel();
+        list.listActivity();
         if (slow)
         {
             context.commands.perform (command::YieldCollectionCounts {});
@@ -88,20 +100,20 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         {
             loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
         }
-        browse.getSearchRow().updateNoHitsOffer();
+        list.updateNoHitsOffer();
     };
     engine.onBusy = [this, weak]
     {
         FileTableModel* model = nullptr;
         bool active = false;
-        if (liveTabFor (weak, model, active) == nullptr || ! active || ! (browse.getCenterTab() == 0))
+        if (liveTabFor (weak, model, active) == nullptr || ! active || ! (browseSource.centreTab() == 0))
             return;
-        browse.noteFileListActivity();
+        list.listActivity();
         if (model != nullptr && model->getNumRows() == 0)
         {
-            browse.getLoadingLabel().setVisible (true);
-            browse.getLoadingLabel().toFront (false);
-            browse.getSearchRow().updateNoHitsOffer();
+            loadingLabel.setVisible (true);
+            loadingLabel.toFront (false);
+            list.updateNoHitsOffer();
         }
     };
     engine.onIdle = [this, weak, &engine]
@@ -110,19 +122,19 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         bool active = false;
         if (liveTabFor (weak, model, active) == nullptr || ! active)
             return;
-        browse.noteFileListActivity();
+        list.listActivity();
         // A pass that ended without an answer (cancelled, failed), with no newer one to
         // follow, leaves the list empty.
         if (model != nullptr && model->rows().isAwaitingAnswer() && ! engine.hasRerunPending())
         {
             model->rows().setAwaitingAnswer (false);
-            browse.updateStatusBanner();
+            list.updateStatusBanner();
         }
         // The offer waits for loading to end; a pass that ends without a result ends it here.
-        if (browse.getLoadingLabel().isVisible())
+        if (loadingLabel.isVisible())
         {
-            browse.getLoadingLabel().setVisible (false);
-            browse.getSearchRow().updateNoHitsOffer();
+            loadingLabel.setVisible (false);
+            list.updateNoHitsOffer();
         }
     };
     engine.getSelectionIds = [this, weak]() -> std::pair<std::int64_t, std::int64_t>
@@ -132,7 +144,7 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         const auto tab = liveTabFor (weak, model, active);
         if (tab == nullptr)
             return { 0, 0 };
-        const BrowseLiveState& state = active ? browse.getSource().get() : *tab;
+        const BrowseLiveState& state = active ? browseSource.get() : *tab;
         return { state.pendingRevealFileId, state.selectedFileId };
     };
     // Membership builds are queued by the sidebar's collection counts, which are not here yet.
@@ -150,26 +162,26 @@ void BrowseTabEngines::wireTableModel (FileTableModel& model, const std::weak_pt
         const int n = m->getNumRows();
         if (n <= 0 || (n - 1) / FileTableRows::pageSize < page)
             m->rows().forgetPendingPage (page);
-        else if (auto* engine = active ? browse.getLiveEngine() : tab->engine.get())
+        else if (auto* engine = active ? tabs.liveEngine() : tab->engine.get())
             engine->requestPage (page);
     };
     model.tableHooks().onPendingSelectionRow = [this] (int row)
     {
         if (row >= 0)
             library.stampActivity();
-        browse.getSource().setPendingSelectionRow (row);
+        browseSource.setPendingSelectionRow (row);
     };
     model.tableHooks().onFileSelected = [this] (std::int64_t fileId)
     {
         library.stampActivity();
-        browse.applySelectionEffect (fileId);
+        selection.applySelectionEffect (fileId);
     };
     model.tableHooks().onSelectionChanged = [this]
     {
-        browse.getFileTable().grabKeyboardFocus();
-        browse.updateStatusBanner();
+        browseSource.shownTable()->grabKeyboardFocus();
+        list.updateStatusBanner();
     };
-    browse.wireFileActions (model);
+    list.wireFileActions (model);
 }
 
 std::shared_ptr<TabState> BrowseTabEngines::liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model, bool& active) const
@@ -177,10 +189,10 @@ std::shared_ptr<TabState> BrowseTabEngines::liveTabFor (const std::weak_ptr<TabS
     auto tab = weak.lock();
     if (context.isClosing() || tab == nullptr || tab->cancel->load())
         return nullptr;
-    const auto& tabs = browse.getTabs();
-    const int activeTab = browse.getActiveTabIndex();
-    active = juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab] == tab;
-    model = active ? browse.getLiveModel() : tab->model.get();
+    const auto& all = tabs.tabs();
+    const int activeTab = tabs.activeIndex();
+    active = juce::isPositiveAndBelow (activeTab, (int) all.size()) && all[(size_t) activeTab] == tab;
+    model = active ? tabs.liveModel() : tab->model.get();
     return tab;
 }
 
@@ -194,19 +206,19 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
     if (tab == nullptr || model == nullptr)
         return;
     if (active)
-        browse.edits().passDelivered (generation);
+        edits.passDelivered (generation);
 
-    TabResults::takeQueryResult (*model, total, std::move (rows), browse.edits().pendingOverlay());
+    TabResults::takeQueryResult (*model, total, std::move (rows), edits.pendingOverlay());
 
     const auto clampRow = [] (std::int64_t row) { return (int) juce::jmin<std::int64_t> (row, INT_MAX); };
     if (active)
     {
-        auto& source = browse.getSource();
+        auto& source = browseSource;
         const auto& live = source.get();
-        auto& fileTable = browse.getFileTable();
+        auto& fileTable = *browseSource.shownTable();
         fileTable.dropSelectionPast (model->getNumRows());
         fileTable.updateContent();
-        browse.updateStatusBanner();
+        list.updateStatusBanner();
         if (revealId != 0)
         {
             if (revealRow < 0)
@@ -216,7 +228,7 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
             else
             {
                 source.setSelectedFile (revealId, false);
-                browse.selectRowSilently (clampRow (revealRow));
+                selection.selectRowSilently (clampRow (revealRow));
                 model->requestPageForRow (clampRow (revealRow));
             }
             source.setPendingReveal (0);
@@ -231,12 +243,12 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
             }
             else
             {
-                browse.selectRowSilently (clampRow (selectedRow));
+                selection.selectRowSilently (clampRow (selectedRow));
                 model->requestPageForRow (clampRow (selectedRow));
             }
         }
-        browse.getLoadingLabel().setVisible (false);
-        browse.getSearchRow().updateNoHitsOffer();
+        loadingLabel.setVisible (false);
+        list.updateNoHitsOffer();
         fileTable.repaint();
         context.commands.perform (command::UpdateInspector {});
     }
@@ -263,15 +275,15 @@ void BrowseTabEngines::onTabFirstPage (const std::weak_ptr<TabState>& weak, int 
     if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
         return;
     if (active)
-        browse.edits().passDelivered (generation);
-    TabResults::takeFirstPage (*model, totalAtLeast, std::move (rows), browse.edits().pendingOverlay());
+        edits.passDelivered (generation);
+    TabResults::takeFirstPage (*model, totalAtLeast, std::move (rows), edits.pendingOverlay());
     if (! active)
         return;
-    auto& fileTable = browse.getFileTable();
+    auto& fileTable = *browseSource.shownTable();
     fileTable.updateContent();
-    browse.updateStatusBanner();
-    browse.getLoadingLabel().setVisible (false);
-    browse.getSearchRow().updateNoHitsOffer();
+    list.updateStatusBanner();
+    loadingLabel.setVisible (false);
+    list.updateNoHitsOffer();
     fileTable.repaint();
     QuilloLog::write ("file-list query: provisional page0 (gen " + juce::String (generation) + ") lower-bound " + juce::String (totalAtLeast));
 }
@@ -282,14 +294,14 @@ void BrowseTabEngines::onTabPage (const std::weak_ptr<TabState>& weak, int page,
     bool active = false;
     if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
         return;
-    const bool grew = TabResults::takePage (*model, page, std::move (rows), browse.edits().pendingOverlay());
+    const bool grew = TabResults::takePage (*model, page, std::move (rows), edits.pendingOverlay());
     if (! active)
         return;
-    auto& fileTable = browse.getFileTable();
+    auto& fileTable = *browseSource.shownTable();
     if (grew)
     {
         fileTable.updateContent();
-        browse.updateStatusBanner();
+        list.updateStatusBanner();
     }
 
     const int first = page * FileTableRows::pageSize;
@@ -298,11 +310,11 @@ void BrowseTabEngines::onTabPage (const std::weak_ptr<TabState>& weak, int page,
     for (int row = juce::jmax (first, visibleTop); row < juce::jmin (first + FileTableRows::pageSize, visibleEnd); ++row)
         fileTable.repaintRow (row);
 
-    const int waiting = browse.getSource().get().pendingSelectionRow;
+    const int waiting = browseSource.get().pendingSelectionRow;
     if (waiting >= 0)
         if (const auto* row = model->rows().rowAt (waiting))
         {
-            browse.getSource().setPendingSelectionRow (-1);
+            browseSource.setPendingSelectionRow (-1);
             if (fileTable.getLastRowSelected() == waiting && fileTable.isRowSelected (waiting) && model->tableHooks().onFileSelected)
                 model->tableHooks().onFileSelected (row->id);
         }

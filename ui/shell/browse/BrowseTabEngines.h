@@ -1,20 +1,26 @@
 #pragma once
 
-#include "ui/shell/browse/BrowseController.h"
 #include "ui/shell/browse/BrowseTabs.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class BrowseQueryEngine;
+class BrowseQueryService;
 namespace LibraryBrowse { struct BrowseRow; }
 
 namespace quillo::ui
 {
 class BrowseEdits;
+class BrowseSource;
+class BrowseTabSet;
 class FileTableModel;
 class LibraryPort;
+class ListSelection;
 struct WindowContext;
 
 // Each browse tab's query engine and table model: built, wired, and their answers taken
@@ -25,7 +31,21 @@ struct WindowContext;
 class BrowseTabEngines
 {
 public:
-    BrowseTabEngines (BrowseController& browse, WindowContext& context);
+    // What the engines' answers ask of the browse list; all called on the message thread.
+    struct List
+    {
+        // The list is busy now: the sidebar's background passes wait for it.
+        std::function<void()> listActivity;
+        // The no-hits offer follows the loading label and the rows.
+        std::function<void()> updateNoHitsOffer;
+        std::function<void()> updateStatusBanner;
+        // The table's file actions: play, menus, drags, edits.
+        std::function<void (FileTableModel&)> wireFileActions;
+    };
+
+    // The answers go to the list the browse source shows; everything taken outlives the engines' wiring.
+    BrowseTabEngines (WindowContext& context, BrowseSource& browseSource, BrowseQueryService& queryService, BrowseEdits& edits,
+                      const BrowseTabSet& tabs, ListSelection& selection, juce::Label& loadingLabel, List list);
 
     TabResources createTabResources (std::shared_ptr<TabState> tab);
 
@@ -42,8 +62,14 @@ private:
     void onTabPage (const std::weak_ptr<TabState>& tab, int page, std::vector<LibraryBrowse::BrowseRow> rows);
 
     LibraryPort& library;
-    BrowseController& browse;
     WindowContext& context;
+    BrowseSource& browseSource;
+    BrowseQueryService& queryService;
+    BrowseEdits& edits;
+    const BrowseTabSet& tabs;
+    ListSelection& selection;
+    juce::Label& loadingLabel;
+    List list;
 
     JUCE_DECLARE_NON_COPYABLE (BrowseTabEngines)
 };

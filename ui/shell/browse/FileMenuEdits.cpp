@@ -31,7 +31,7 @@ juce::String shownNameOf (const FileContextItem& item)
 }
 } // namespace
 
-FileMenuEdits::FileMenuEdits (BrowseController&, WindowContext& contextToUse)
+FileMenuEdits::FileMenuEdits (WindowContext& contextToUse)
     : library (contextToUse.library), context (contextToUse)
 {
 }

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "ui/session/FileContextItem.h"
-#include "ui/shell/browse/BrowseController.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace quillo::ui
 {
 class LibraryPort;
+struct WindowContext;
 
 // The file menu's edits of chosen files: delete, tempo, key and rename, each asked on a
 // card over the window and written by the library.
@@ -21,7 +22,7 @@ class LibraryPort;
 class FileMenuEdits
 {
 public:
-    FileMenuEdits (BrowseController& browse, WindowContext& context);
+    explicit FileMenuEdits (WindowContext& context);
 
     // Asks, then deletes the files from the disk and the library (dropped while a confirmation shows).
     void showFileDeleteConfirm (std::vector<FileContextItem> items);
