@@ -9,8 +9,9 @@ one helper, every area of the window is built alone on fake ports in some test, 
 file outside the session includes a header of library/db/, every lane of the window
 is made from the session's one WindowWorkers, no area writes the browse source past its
 setters, the window's areas follow the browse source and the file selection by
-subscribing to them, and fewer than 150 .cpp compile the library's connection class
-(QuilloDatabase.h, included or reached through a library header).
+subscribing to them, fewer than 150 .cpp compile the library's connection class
+(QuilloDatabase.h, included or reached through a library header), and each big area
+controller's .cpp stays under 1,000 lines.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -424,10 +425,29 @@ def the_model_is_observed(root):
             yield f"{header}: no area of the window subscribes to {event}"
 
 
+# The area controllers that grew past a thousand lines once; each keeps its branches in
+# file pairs of their own so its .cpp stays under the limit.
+BIG_CONTROLLERS = (
+    "ui/shell/browse/BrowseController.cpp",
+)
+BIG_CONTROLLER_LINES = 1000
+
+
+def big_controllers_are_carved(root):
+    for rel in BIG_CONTROLLERS:
+        path = os.path.join(root, rel)
+        if not os.path.exists(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().count("\n")
+        if lines >= BIG_CONTROLLER_LINES:
+            yield f"{rel} has {lines} lines, {BIG_CONTROLLER_LINES} or more: carve its branches into file pairs"
+
+
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
          ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database,
          ui_includes_no_database_header, lanes_come_from_the_sessions_workers, no_back_door_to_the_source, the_model_is_observed,
-         few_files_compile_the_connection)
+         few_files_compile_the_connection, big_controllers_are_carved)
 
 
 def faults(root):
@@ -445,7 +465,7 @@ def main(argv):
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
           " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
           " no database header in the window, every lane made from the session's workers, the browse source written through its setters,"
-          " the model followed by subscribers, few files compiling the connection")
+          " the model followed by subscribers, few files compiling the connection, the big controllers carved")
     return 0
 
 

@@ -190,6 +190,15 @@ class WindowShape(unittest.TestCase):
                 self.assertEqual(len(found), 1, found)
                 self.assertIn(expected, found[0])
 
+    def test_each_big_controller_stays_under_a_thousand_lines(self):
+        for controller in window_shape.BIG_CONTROLLERS:
+            for lines, faults in ((999, 0), (1000, 1), (1400, 1)):
+                with self.subTest(controller=controller, lines=lines):
+                    found = list(window_shape.big_controllers_are_carved(tree({controller: "int x;\n" * lines})))
+                    self.assertEqual(len(found), faults, found)
+                    if faults:
+                        self.assertIn(f"{controller} has {lines} lines", found[0])
+
     def test_functions_nested_types_and_private_data_are_not_shown_data(self):
         # Methods (with bodies, const, defaulted, taking callbacks), constructors, static
         # members, nested types and what follows private: are not data shown to all.
