@@ -26,6 +26,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/browse/BrowseTabs.h"
 #include "ui/shell/sidebar/CollectionEditing.h"
+#include "ui/shell/sidebar/SidebarPins.h"
 #include "ui/shell/window/EditorLayout.h"
 #include "ui/shell/galaxy/GalaxyScope.h"
 #include "ui/shell/window/ProcessorCallbacks.h"
@@ -45,7 +46,6 @@
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/sidebar/MembershipBuilds.h"
-#include "ui/sidebar/PinnedChips.h"
 #include "ui/sidebar/SourceTitles.h"
 #include "ui/sidebar/RootPresence.h"
 #include "ui/sidebar/SectionHeader.h"
@@ -118,6 +118,7 @@ void SidebarController::build (EditorLayout::PanelSizes& panelsToUse, const Star
     state.keyShowMinor = start.keyShowMinor;
     buildCollections (p.collectionsCollapsed);
     buildFolders (p.foldersCollapsed, start.showEmptyFolders, start.subfolderCountsOn);
+    buildPins();
     buildHighlights();
 
     sectionResizer->onDragStart = [&p] { p.dragStartValue = p.collectionsSplitPermille; };
@@ -754,205 +755,42 @@ void SidebarController::updateSectionButtons()
 }
 
 //==== Pinned chips ===============================================================
-namespace Pins = PinnedChips;
-using Chip = PinnedBrowseChipsBar::Chip;
-
 void SidebarController::buildPinnedChips()
 {
     pinnedChips = std::make_unique<PinnedBrowseChipsBar>();
     pinnedChips->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    pinnedChips->onChipClicked = [this] (const Chip& chip) { pinnedChipClicked (chip); };
-    pinnedChips->onUnpin = [this] (const Chip& chip) { pinnedChipRemoved (chip); };
-    pinnedChips->onAdd = [this] { showPinMenu(); };
     content.addAndMakeVisible (*pinnedChips);
-    browsePinnedItems = settings.getBrowsePinnedItems();
 }
 
-void SidebarController::refreshPinnedBrowseChips()
+void SidebarController::buildPins()
 {
-    if (pinnedChips == nullptr)
-        return;
-    Pins::Sources sources;
-    sources.watchedFolders = library.getWatchedFolders();
-    const auto smartCollections = library.smartCollections();
-    sources.smartCollections = &smartCollections;
-    sources.displayName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
-    const auto& activeKey = state.activePinKey;
-    auto pinned = Pins::pinnedChips (browsePinnedItems, sources, activeKey);
-
-    auto& bar = *pinnedChips;
-    const int width = bar.getWidth();
-    const int heightBefore = width >= 1 ? bar.layoutChips (width, false) : 0;
-    // setChips keeps the appearance times of chips it has seen before.
-    bar.setChips (Pins::fixedChips (activeKey), std::move (pinned));
-    if (width >= 1 && bar.layoutChips (width, false) != heightBefore)
-        commands.perform (command::LayoutContent {});
-}
-
-void SidebarController::pinCollectionToTop (const ActiveCollection& collection)
-{
-    if (! Pins::appendUnique (browsePinnedItems, Pins::itemForCollection (collection, SourceTitles::collectionCacheKey (collection))))
-        return;
-    settings.setBrowsePinnedItems (browsePinnedItems);
-    refreshPinnedBrowseChips();
-}
-
-void SidebarController::pinFolderToTop (FolderTreeNode& node)
-{
-    const auto path = node.path.getFullPathName();
-    const QuilloSettings::BrowsePinnedItem item = node.isSubfolder != 0
-                                                      ? QuilloSettings::BrowsePinnedItem { "subfolder", {}, path }
-                                                      : QuilloSettings::BrowsePinnedItem { "folderRoot", node.folderId > 0 ? juce::String (node.folderId) : juce::String(), path };
-    if (! Pins::appendUnique (browsePinnedItems, item))
-        return;
-    settings.setBrowsePinnedItems (browsePinnedItems);
-    refreshPinnedBrowseChips();
-}
-
-void SidebarController::selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection)
-{
-    state.activePinKey = key;
-    if (collectionsModel->onActivate)
-        collectionsModel->onActivate (collection);
+    SidebarPins::Lists lists;
+    lists.activate = [this] (const ActiveCollection& c)
+    {
+        if (collectionsModel->onActivate)
+            collectionsModel->onActivate (c);
+    };
+    lists.dropSelections = [this]
     {
         const ScopedRaise quiet (state.suppressSelectionCallbacks);
         selectCollectionsRow (-1);
         folderTree->clearSelectedItems();
-    }
-    // The activation above cleared the key as a list selection would.
-    state.activePinKey = key;
-    refreshPinnedBrowseChips();
-    updateSelectionHighlights();
-}
-
-namespace
-{
-FolderTreeNode* rootNodeFor (juce::TreeViewItem* root, juce::int64 folderId, const juce::String& path)
-{
-    if (root == nullptr)
-        return nullptr;
-    for (int i = 0; i < root->getNumSubItems(); ++i)
-        if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
-            if ((folderId > 0 && node->folderId == folderId) || (path.isNotEmpty() && node->path.getFullPathName() == path))
-                return node;
-    return nullptr;
-}
-} // namespace
-
-void SidebarController::pinnedChipClicked (const Chip& chip)
-{
-    if (const auto collection = Pins::collectionForChipKey (chip.key))
-    {
-        selectPinnedBrowseChip (chip.key, *collection);
-        return;
-    }
-    const auto item = std::find_if (browsePinnedItems.begin(), browsePinnedItems.end(),
-                                    [&] (const auto& i) { return Pins::pinKeyForItem (i) == chip.key; });
-    if (item == browsePinnedItems.end())
-        return;
-    const auto pinned = *item;
-    state.activePinKey = chip.key;
-    FolderTreeNode* node = nullptr;
-    if (pinned.kind == "folderRoot")
-        node = rootNodeFor (folderRefresh->rootNode(), pinned.id.getLargeIntValue(), pinned.path);
-    else if (pinned.kind == "subfolder")
-        node = expandToFolderNode (folderRefresh->rootNode(), pinned.path);
-    if (node != nullptr)
-    {
-        FolderSelection selection;
-        if (node->isSubfolder != 0)
-            selection.folderPathPrefixes.push_back (node->path.getFullPathName());
-        else
-            selection.setSingleRoot (node->folderId);
-        folderRefresh->applyFolderSelection (selection, false);
-        {
-            const ScopedRaise quiet (state.suppressSelectionCallbacks);
-            folderTree->clearSelectedItems();
-            selectCollectionsRow (-1);
-        }
-        state.activePinKey = chip.key;
-        refreshPinnedBrowseChips();
-        updateSelectionHighlights();
-        return;
-    }
-    refreshPinnedBrowseChips();
-}
-
-void SidebarController::pinnedChipRemoved (const Chip& chip)
-{
-    Pins::removeKey (browsePinnedItems, chip.key);
-    if (state.activePinKey == chip.key)
-        state.activePinKey = {};
-    settings.setBrowsePinnedItems (browsePinnedItems);
-    refreshPinnedBrowseChips();
-}
-
-void SidebarController::showPinMenu()
-{
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&context.editor.getLookAndFeel());
-    auto actions = std::make_shared<std::vector<std::function<void()>>>();
-    const auto add = [&] (juce::PopupMenu& target, const juce::String& text, std::function<void()> action)
-    {
-        actions->push_back (std::move (action));
-        target.addItem ((int) actions->size(), text);
     };
-
-    const auto& selection = folderSelection;
-    if (selection.folderIds.size() + selection.folderPathPrefixes.size() == 1)
-    {
-        const auto id = selection.folderIds.empty() ? juce::int64 (0) : selection.folderIds.front();
-        const auto sub = selection.folderPathPrefixes.empty() ? juce::String() : selection.folderPathPrefixes.front();
-        add (menu, TRANS ("Pin current folder"), [this, id, sub]
-        {
-            auto* node = sub.isNotEmpty() ? expandToFolderNode (folderRefresh->rootNode(), sub) : rootNodeFor (folderRefresh->rootNode(), id, {});
-            if (node != nullptr)
-                pinFolderToTop (*node);
-        });
-    }
-    if (! activeCollections.empty())
-    {
-        const auto current = state.primaryActiveCollection();
-        add (menu, TRANS ("Pin current collection"), [this, current] { pinCollectionToTop (current); });
-    }
-    const auto folders = library.getWatchedFolders();
-    if (! folders.empty())
-    {
-        juce::PopupMenu sub;
-        for (const auto& f : folders)
-        {
-            const auto id = (juce::int64) f.id;
-            add (sub, f.displayName.isNotEmpty() ? f.displayName : juce::File (f.folderPath).getFileName(), [this, id]
-            {
-                if (auto* node = rootNodeFor (folderRefresh->rootNode(), id, {}))
-                    pinFolderToTop (*node);
-            });
-        }
-        menu.addSubMenu (TRANS ("Folders"), sub);
-    }
-    const auto smart = library.smartCollections().getEnabledCollections();
-    if (! smart.empty())
-    {
-        juce::PopupMenu sub;
-        for (const auto& c : smart)
-        {
-            const ActiveCollection collection { 7, c.id, 0 };
-            add (sub, c.name, [this, collection] { pinCollectionToTop (collection); });
-        }
-        menu.addSubMenu (TRANS ("Collections"), sub);
-    }
-    if (actions->empty())
-        menu.addItem (1, TRANS ("Nothing to pin"), false);
-    lastPinMenu = menu;
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (pinnedChips.get()),
-                        [lifetime = context.lifetime, self = juce::WeakReference<SidebarController> (this), actions] (int result)
-                        {
-                            if (lifetime->load() || self == nullptr || result < 1 || result > (int) actions->size())
-                                return;
-                            (*actions)[(size_t) result - 1]();
-                        });
+    lists.selectionMoved = [this] { updateSelectionHighlights(); };
+    lists.displayName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    pins = std::make_unique<SidebarPins> (context, state, *pinnedChips, *folderRefresh, std::move (lists));
 }
+
+void SidebarController::refreshPinnedBrowseChips()
+{
+    if (pins != nullptr)
+        pins->refresh();
+}
+
+void SidebarController::pinCollectionToTop (const ActiveCollection& collection) { pins->pinCollectionToTop (collection); }
+void SidebarController::showPinMenu() { pins->showPinMenu(); }
+const std::vector<QuilloSettings::BrowsePinnedItem>& SidebarController::getBrowsePinnedItems() const noexcept { return pins->items(); }
+const juce::PopupMenu& SidebarController::getLastPinMenu() const noexcept { return pins->lastPinMenu(); }
 
 //==== Folder tree ================================================================
 void SidebarController::refreshFolders (bool force) { folderRefresh->refreshFolders (force); }
@@ -1031,7 +869,7 @@ void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snap
 void SidebarController::pinFolderPathToTop (const juce::String& path)
 {
     if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
-        pinFolderToTop (*node);
+        pins->pinFolderToTop (*node);
 }
 
 void SidebarController::revealFolder (const juce::File& folder) { revealInFinder (folder); }

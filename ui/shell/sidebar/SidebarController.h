@@ -45,6 +45,7 @@ class QuilloFolderTree;
 class RootPresence;
 class SectionHeader;
 class SectionResizer;
+class SidebarPins;
 class SlidingSelectionHighlight;
 class StyledButton;
 class VResizer;
@@ -185,14 +186,10 @@ public:
     //==== Pinned chips ===========================================================
     void refreshPinnedBrowseChips();
     void pinCollectionToTop (const ActiveCollection& collection);
-    void pinFolderToTop (FolderTreeNode& node);
-    void selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection);
-    void pinnedChipClicked (const PinnedBrowseChipsBar::Chip& chip);
-    void pinnedChipRemoved (const PinnedBrowseChipsBar::Chip& chip);
     void showPinMenu();
     PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept { return *pinnedChips; }
-    const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept { return browsePinnedItems; }
-    const juce::PopupMenu& getLastPinMenu() const noexcept { return lastPinMenu; }
+    const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept;
+    const juce::PopupMenu& getLastPinMenu() const noexcept;
     const juce::String& getActivePinKey() const noexcept;
 
     //==== Folder tree ============================================================
@@ -283,6 +280,8 @@ private:
     void wireRootPresence();
     void wireFolderReveal();
     void buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn);
+    // The pins, once the tree they pin folders from is there.
+    void buildPins();
     void wireCollectionsList();
     void wireCollectionEditing();
     void wireMembershipBuilds();
@@ -319,11 +318,10 @@ private:
     std::unique_ptr<SectionResizer> sectionResizer;
     std::unique_ptr<SectionHeader> foldersHeader;
     std::unique_ptr<PinnedBrowseChipsBar> pinnedChips;
-    std::vector<QuilloSettings::BrowsePinnedItem> browsePinnedItems;
-    juce::PopupMenu lastPinMenu; // the pin menu shown last, for inspection
     std::unique_ptr<FolderTreeLnF> folderTreeLnF; // outlives the tree that uses it
     std::unique_ptr<QuilloFolderTree> folderTree;
     std::unique_ptr<FolderTreeRefresh> folderRefresh; // after the tree it fills
+    std::unique_ptr<SidebarPins> pins;                // after the bar and the tree it pins from
     std::unique_ptr<FolderCounts> folderCounts;       // after the context it fills
     std::unique_ptr<RootPresence> rootPresence;
     std::unique_ptr<FolderReveal> folderReveal; // after the context it highlights in
