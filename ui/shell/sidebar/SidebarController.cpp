@@ -7,19 +7,15 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/log/ScopedTiming.h"
-#include "app/platform/UserFolders.h"
 #include "app/platform/VolumeClassifier.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
 #include "library/browse/CollectionMembershipTokens.h"
 #include "master/libraryops/DrumFolders.h"
-#include "master/libraryops/FolderRelocation.h"
-#include "master/libraryops/FolderRemoval.h"
 #include "master/libraryops/WatchedFolders.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileContextMenu.h"
-#include "ui/fileops/FolderRemovalPrompt.h"
 #include "ui/fileops/PinFolderToGenreOverlay.h"
 #include "ui/fileops/Reveal.h"
 #include "ui/overlays/OverlayHost.h"
@@ -27,6 +23,7 @@
 #include "ui/shell/browse/BrowseTabs.h"
 #include "ui/shell/sidebar/CollectionEditing.h"
 #include "ui/shell/sidebar/SidebarPins.h"
+#include "ui/shell/sidebar/WatchedFolderEdits.h"
 #include "ui/shell/window/EditorLayout.h"
 #include "ui/shell/galaxy/GalaxyScope.h"
 #include "ui/shell/window/ProcessorCallbacks.h"
@@ -39,7 +36,6 @@
 #include "ui/sidebar/CollectionsListModel.h"
 #include "ui/sidebar/FolderCounts.h"
 #include "ui/sidebar/FolderQuestions.h"
-#include "ui/sidebar/FolderRelocate.h"
 #include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeLnF.h"
@@ -68,14 +64,6 @@ void collectChildren (juce::TreeViewItem& item, std::vector<FolderTreeNode*>& ou
     for (int i = 0; i < item.getNumSubItems(); ++i)
         if (auto* child = dynamic_cast<FolderTreeNode*> (item.getSubItem (i)))
             out.push_back (child);
-}
-
-void eraseFolderFromSelection (FolderSelection& selection, const juce::String& rootPath)
-{
-    auto& paths = selection.folderPathPrefixes;
-    paths.erase (std::remove_if (paths.begin(), paths.end(),
-                                 [&] (const juce::String& p) { return p == rootPath || p.startsWith (rootPath + "/"); }),
-                 paths.end());
 }
 } // namespace
 
@@ -671,7 +659,10 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     folderCounts = std::make_unique<FolderCounts> (context, library, this->context.workers, std::move (countHooks));
     context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { folderCounts->enqueueCurrent (paths); };
     wireRootPresence();
-    folderQuestions = makeWindowFolderQuestions (this->context.editor);
+    WatchedFolderEdits::Sidebar edits;
+    edits.updateSectionButtons = [this] { updateSectionButtons(); };
+    edits.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
+    folderEdits = std::make_unique<WatchedFolderEdits> (this->context, source, *folderTree, *collectionsList, *folderRefresh, *rootPresence, std::move (edits));
     context.rowClicked = [this] (FolderTreeNode& node, const juce::MouseEvent& e) { folderRowClicked (node, e); };
     wireFolderReveal();
 }
@@ -745,7 +736,7 @@ void SidebarController::updateSectionButtons()
     if (folderAddButton == nullptr)
         return;
     const bool databaseOpen = juce::MessageManager::existsAndIsCurrentThread() && library.isLibraryOpen();
-    folderAddButton->setEnabled (databaseOpen && ! addFolderChooserOpen);
+    folderAddButton->setEnabled (databaseOpen && ! folderEdits->isAddFolderChooserOpen());
 
     const size_t selected = folderSelection.folderIds.size() + folderSelection.folderPathPrefixes.size();
     folderRemoveButton->setEnabled (databaseOpen && selected > 0 && ! library.isLibraryScanning() && ! state.legacyImportRunning);
@@ -805,12 +796,6 @@ FolderTreeNode* SidebarController::expandToFolderNode (juce::TreeViewItem* root,
     return folderRefresh->expandToFolderNode (root, path);
 }
 
-void SidebarController::setFolderQuestions (std::unique_ptr<FolderQuestions> questions)
-{
-    folderRelocator.reset();
-    folderQuestions = std::move (questions);
-}
-
 //==== The row click and the menu ==============================================
 void SidebarController::folderRowClicked (FolderTreeNode& node, const juce::MouseEvent& e)
 {
@@ -818,7 +803,7 @@ void SidebarController::folderRowClicked (FolderTreeNode& node, const juce::Mous
     if (! e.mods.isPopupMenu())
     {
         if (node.isOnMissingBadge (e.getPosition()))
-            beginFolderRelocate (node.folderId, node.path, true);
+            folderEdits->beginFolderRelocate (node.folderId, node.path, true);
         return;
     }
     showFolderContextMenu (node);
@@ -875,7 +860,7 @@ void SidebarController::pinFolderPathToTop (const juce::String& path)
 void SidebarController::revealFolder (const juce::File& folder) { revealInFinder (folder); }
 void SidebarController::copyFolderPath (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); }
 void SidebarController::scanFolder (const juce::File& folder, juce::int64 id) { library.requestFolderScan (folder, id); }
-void SidebarController::changeFolderLocation (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); }
+void SidebarController::changeFolderLocation (juce::int64 id, const juce::File& folder) { folderEdits->beginFolderRelocate (id, folder, true); }
 void SidebarController::renameFilesInFolder (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); }
 void SidebarController::exportFolderWithChanges (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); }
 
@@ -1019,140 +1004,17 @@ void SidebarController::showPinFolderToGenreOverlay (const juce::File& folder, c
     shown.onLater = answer (false);
 }
 
-//==== Removal ===================================================================
+//==== Watched folders added, removed and relocated ==============================
 void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
 {
-    if (library.isLibraryScanning())
-        return;
-    auto prompt = buildFolderRemovalPrompt (library.getWatchedFolders(), ids, paths);
-    if (prompt.total == 0)
-        return;
-
-    QuilloMessageDialog::showOkCancel (
-        &context.editor, prompt.title, prompt.message, TRANS ("Remove"), TRANS ("Cancel"),
-        [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime, roots = prompt.roots, subfolders = prompt.subfolders,
-         total = prompt.total] (bool ok)
-        {
-            if (! ok || lifetime->load() || self == nullptr)
-                return;
-            auto& sidebar = *self;
-            auto& library = sidebar.library;
-            const auto before = sidebar.folderSelection;
-            auto selection = before;
-            int done = 0;
-            juce::String name;
-            for (const auto& root : roots)
-            {
-                if (! library.removeWatchedFolder (root.id))
-                    continue;
-                ++done;
-                name = watchedFolderName (root);
-                auto& rootIds = selection.folderIds;
-                rootIds.erase (std::remove (rootIds.begin(), rootIds.end(), root.id), rootIds.end());
-                eraseFolderFromSelection (selection, juce::File (root.folderPath).getFullPathName());
-            }
-            if (! subfolders.empty())
-            {
-                // Only what was written counts: a path that failed stays in the library.
-                const int excluded = library.excludeSubfolders (subfolders);
-                if (excluded > 0)
-                {
-                    done += excluded;
-                    name = juce::File (subfolders.back()).getFileName();
-                    auto& prefixes = selection.folderPathPrefixes;
-                    for (const auto& path : subfolders)
-                        prefixes.erase (std::remove (prefixes.begin(), prefixes.end(), path), prefixes.end());
-                }
-            }
-
-            if (done == 0)
-                sidebar.showReceipt (TRANS ("Folder remove failed"));
-            else
-            {
-                const bool emptied = selection.isEmpty() && ! before.isEmpty();
-                if (emptied)
-                    sidebar.source.setSelectedFile (0, sidebar.source.get().selectionFromGalaxy);
-                // The browse area stores the source that is left.
-                if (selection.folderIds != before.folderIds || selection.folderPathPrefixes != before.folderPathPrefixes)
-                    sidebar.source.amendSource (sidebar.activeCollections, selection);
-                if (emptied)
-                {
-                    sidebar.folderTree->clearSelectedItems();
-                    if (sidebar.activeCollections.empty())
-                        sidebar.collectionsList->selectRow (0, true, false);
-                }
-                sidebar.showReceipt (folderRemovalReceipt (done, total, name));
-                sidebar.refreshFolders (! subfolders.empty());
-                sidebar.refreshCollectionBuckets();
-                sidebar.commands.perform (command::RefreshFiles {});
-            }
-            sidebar.updateSectionButtons();
-        });
+    folderEdits->showRemoveFolderConfirmation (ids, paths);
 }
 
-//==== Relocation and adding folders =============================================
-FolderRelocator& SidebarController::getFolderRelocator()
-{
-    if (folderRelocator == nullptr)
-    {
-        FolderRelocator::Hooks hooks;
-        hooks.watchedFolders = [this] { return library.getWatchedFolders(); };
-        hooks.probe = [this] (juce::int64 id, juce::String root, int samples, std::function<void (quillo::master::RelocateProbeOutcome)> done)
-        { library.probeRelocateAsync (id, std::move (root), samples, std::move (done)); };
-        hooks.relocate = [this] (std::vector<LibraryBrowse::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
-        { library.relocateFoldersAsync (std::move (items), std::move (done)); };
-        hooks.showReceipt = [this] (const juce::String& text) { showReceipt (text); };
-        hooks.updateLeftButtons = [this] { updateSectionButtons(); };
-        hooks.musicFolder = [] { return quillo::platform::userMusicFolder(); };
-        hooks.mountFolders = quillo::platform::VolumeClassifier::volumeMountFolders();
-        hooks.probes = &rootPresence->probeLane();
-        folderRelocator = std::make_unique<FolderRelocator> (std::move (hooks), *folderQuestions, context.lifetime);
-    }
-    return *folderRelocator;
-}
-
-void SidebarController::beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate)
-{
-    getFolderRelocator().beginFolderRelocate (folderId, oldFolder, tryVolumeCandidate);
-}
-
-void SidebarController::showAddFolderDialog()
-{
-    if (addFolderChooserOpen || folderQuestions == nullptr)
-        return;
-    addFolderChooserOpen = true;
-    folderQuestions->chooseFolder (TRANS ("Select a folder to add"), quillo::platform::userMusicFolder(),
-                                   [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime] (juce::File chosen)
-                                   {
-                                       if (lifetime->load() || self == nullptr)
-                                           return;
-                                       self->addFolderChooserOpen = false;
-                                       self->updateSectionButtons();
-                                       if (chosen != juce::File())
-                                           self->addFolderFromPath (chosen);
-                                   });
-    updateSectionButtons();
-}
-
-void SidebarController::addFolderFromPath (const juce::File& folder)
-{
-    using Status = quillo::master::AddFolderStatus;
-    const auto result = library.addWatchedFolder (folder);
-    switch (result.status)
-    {
-        case Status::Added: showReceipt (TRANS ("Folder added.")); break;
-        case Status::AlreadyWatched: showReceipt (TRANS ("This folder is already watched.")); break;
-        case Status::InsideWatchedFolder: showReceipt (TRANS ("This folder is already inside a watched folder.")); break;
-        case Status::ContainsWatchedFolder: showReceipt (TRANS ("This folder contains an existing watched folder.")); break;
-        case Status::NotAdded:
-        case Status::DatabaseNotReady: showReceipt (TRANS ("The folder could not be added.")); break;
-    }
-    if (result.status != Status::Added)
-        return;
-    refreshFolders (false);
-    updateSectionButtons();
-    commands.perform (command::OpenAddedFoldersInNewTab { { result.folderId } });
-}
+FolderRelocator& SidebarController::getFolderRelocator() { return folderEdits->getFolderRelocator(); }
+void SidebarController::showAddFolderDialog() { folderEdits->showAddFolderDialog(); }
+void SidebarController::addFolderFromPath (const juce::File& folder) { folderEdits->addFolderFromPath (folder); }
+bool SidebarController::isAddFolderChooserOpen() const noexcept { return folderEdits->isAddFolderChooserOpen(); }
+void SidebarController::setFolderQuestions (std::unique_ptr<FolderQuestions> questions) { folderEdits->setFolderQuestions (std::move (questions)); }
 
 //==== Copied folders revealed after their scan ==================================
 void SidebarController::addPendingFolderReveal (juce::int64 folderId, const juce::String& path)

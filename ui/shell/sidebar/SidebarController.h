@@ -49,6 +49,7 @@ class SidebarPins;
 class SlidingSelectionHighlight;
 class StyledButton;
 class VResizer;
+class WatchedFolderEdits;
 class WindowCommands;
 struct SidebarState;
 struct WindowContext;
@@ -222,12 +223,11 @@ public:
     // A new tab on the folders, made active.
     void openFolderInNewTab (const FolderSelection& selection, const juce::String& title) override;
     FolderRelocator& getFolderRelocator();
-    void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
     void showAddFolderDialog();
     void addFolderFromPath (const juce::File& folder);
     // The footer's Cancel: the running scan job and the backfill stop.
     void cancelLibraryScan();
-    bool isAddFolderChooserOpen() const noexcept { return addFolderChooserOpen; }
+    bool isAddFolderChooserOpen() const noexcept;
     // The dialogs and choosers of the folder flows (tests put in their own).
     void setFolderQuestions (std::unique_ptr<FolderQuestions> questions);
     const juce::PopupMenu& getLastFolderMenu() const noexcept { return lastFolderMenu; }
@@ -325,11 +325,8 @@ private:
     std::unique_ptr<FolderCounts> folderCounts;       // after the context it fills
     std::unique_ptr<RootPresence> rootPresence;
     std::unique_ptr<FolderReveal> folderReveal; // after the context it highlights in
-    // Questions before the relocator that asks them.
-    std::unique_ptr<FolderQuestions> folderQuestions;
-    std::unique_ptr<FolderRelocator> folderRelocator;
+    std::unique_ptr<WatchedFolderEdits> folderEdits; // after the tree, the list and the presence checks it uses
     juce::PopupMenu lastFolderMenu; // the folder menu shown last, for inspection
-    bool addFolderChooserOpen = false;
     std::unique_ptr<StyledButton> folderAddButton, folderRemoveButton, collectionAddButton, collectionDeleteButton;
     // After the tree and the list they count for.
     std::unique_ptr<MembershipBuilds> membershipBuilds;
