@@ -15,13 +15,10 @@
 #include "master/libraryops/DrumFolders.h"
 #include "master/libraryops/WatchedFolders.h"
 #include "ui/fileops/FeedbackOverlays.h"
-#include "ui/fileops/FileContextMenu.h"
-#include "ui/fileops/PinFolderToGenreOverlay.h"
-#include "ui/fileops/Reveal.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/LibraryPort.h"
-#include "ui/shell/browse/BrowseTabs.h"
 #include "ui/shell/sidebar/CollectionEditing.h"
+#include "ui/shell/sidebar/FolderMenu.h"
 #include "ui/shell/sidebar/SidebarPins.h"
 #include "ui/shell/sidebar/WatchedFolderEdits.h"
 #include "ui/shell/window/EditorLayout.h"
@@ -54,19 +51,6 @@
 
 namespace quillo::ui
 {
-namespace
-{
-// Genre and type actions on a folder ask first above this many files.
-constexpr int bulkConfirmAbove = 50;
-
-void collectChildren (juce::TreeViewItem& item, std::vector<FolderTreeNode*>& out)
-{
-    for (int i = 0; i < item.getNumSubItems(); ++i)
-        if (auto* child = dynamic_cast<FolderTreeNode*> (item.getSubItem (i)))
-            out.push_back (child);
-}
-} // namespace
-
 SidebarController::SidebarController (WindowContext& contextToUse, BrowseSource& sourceToUse, juce::Component& contentToUse, Window windowToUse)
     : context (contextToUse),
       library (context.library),
@@ -107,6 +91,7 @@ void SidebarController::build (EditorLayout::PanelSizes& panelsToUse, const Star
     buildCollections (p.collectionsCollapsed);
     buildFolders (p.foldersCollapsed, start.showEmptyFolders, start.subfolderCountsOn);
     buildPins();
+    folderMenu = std::make_unique<FolderMenu> (context, folderSelection, *folderTree, *folderRefresh, *folderEdits, *pins);
     buildHighlights();
 
     sectionResizer->onDragStart = [&p] { p.dragStartValue = p.collectionsSplitPermille; };
@@ -663,7 +648,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     edits.updateSectionButtons = [this] { updateSectionButtons(); };
     edits.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
     folderEdits = std::make_unique<WatchedFolderEdits> (this->context, source, *folderTree, *collectionsList, *folderRefresh, *rootPresence, std::move (edits));
-    context.rowClicked = [this] (FolderTreeNode& node, const juce::MouseEvent& e) { folderRowClicked (node, e); };
+    context.rowClicked = [this] (FolderTreeNode& node, const juce::MouseEvent& e) { folderMenu->rowClicked (node, e); };
     wireFolderReveal();
 }
 
@@ -703,7 +688,7 @@ void SidebarController::buildSectionButtons()
     folderAddButton = make ("+", StyledButton::Secondary, NEEDS_TRANS ("Add a folder to scan for MIDI files"));
     folderAddButton->onClick = [this] { showAddFolderDialog(); };
     folderRemoveButton = make ("-", StyledButton::Secondary, NEEDS_TRANS ("Remove the selected folder"));
-    folderRemoveButton->onClick = [this] { showRemoveFolderConfirmation (folderSelection.folderIds, folderSelection.folderPathPrefixes); };
+    folderRemoveButton->onClick = [this] { folderEdits->showRemoveFolderConfirmation (folderSelection.folderIds, folderSelection.folderPathPrefixes); };
     collectionAddButton = make ("+", StyledButton::Quiet, nullptr);
     collectionAddButton->onClick = [this] { collectionEditing->showSmartCollectionEditor ({}); };
     collectionDeleteButton = make ("-", StyledButton::Secondary, nullptr);
@@ -796,220 +781,17 @@ FolderTreeNode* SidebarController::expandToFolderNode (juce::TreeViewItem* root,
     return folderRefresh->expandToFolderNode (root, path);
 }
 
-//==== The row click and the menu ==============================================
-void SidebarController::folderRowClicked (FolderTreeNode& node, const juce::MouseEvent& e)
-{
-    // Only the popup button opens the menu: Ctrl+click is the command click here and keeps selecting.
-    if (! e.mods.isPopupMenu())
-    {
-        if (node.isOnMissingBadge (e.getPosition()))
-            folderEdits->beginFolderRelocate (node.folderId, node.path, true);
-        return;
-    }
-    showFolderContextMenu (node);
-}
-
-FolderMenuSnapshot SidebarController::folderMenuSnapshotFor (const FolderTreeNode& node) const
-{
-    FolderMenuSnapshot s;
-    s.folder = node.path;
-    s.path = node.path.getFullPathName();
-    s.isSubfolder = node.isSubfolder != 0;
-    s.folderId = node.folderId;
-    s.name = node.path.getFileName();
-    s.isDrum = node.isDrum;
-    s.genres = library.enabledGenreNames();
-    if (! s.isSubfolder)
-    {
-        for (const auto& path : library.getExcludedSubfolders (node.folderId))
-            s.excludedSubfolders.add (path);
-    }
-    s.selection = folderSelection;
-    return s;
-}
-
-void SidebarController::showFolderContextMenu (FolderTreeNode& node)
-{
-    auto snapshot = folderMenuSnapshotFor (node);
-    lastFolderMenu = buildFolderContextMenu (snapshot, [this] (juce::PopupMenu& menu) { commands.perform (command::AddTransposeMenu { &menu }); });
-    auto menu = lastFolderMenu;
-    menu.setLookAndFeel (&context.lookAndFeel);
-    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (folderTree.get()).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 }),
-                        [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime, snapshot = std::move (snapshot)] (int id)
-                        {
-                            if (lifetime->load() || self == nullptr)
-                                return;
-                            self->folderMenuChosen (id, snapshot);
-                        });
-}
-
-void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snapshot)
-{
-    if (context.isClosing() || id == 0)
-        return;
-    dispatchFolderMenuResult (id, snapshot, *this);
-}
-
-void SidebarController::pinFolderPathToTop (const juce::String& path)
-{
-    if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
-        pins->pinFolderToTop (*node);
-}
-
-void SidebarController::revealFolder (const juce::File& folder) { revealInFinder (folder); }
-void SidebarController::copyFolderPath (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); }
-void SidebarController::scanFolder (const juce::File& folder, juce::int64 id) { library.requestFolderScan (folder, id); }
-void SidebarController::changeFolderLocation (juce::int64 id, const juce::File& folder) { folderEdits->beginFolderRelocate (id, folder, true); }
-void SidebarController::renameFilesInFolder (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); }
-void SidebarController::exportFolderWithChanges (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); }
-
-void SidebarController::transposeFilesInFolder (const juce::String& path, int action, const juce::String& folderName)
-{
-    // A whole library's folder takes a while to list: the ids come back from a worker.
-    library.getFileIdsUnderPath (path, { context.lifetime },
-                                 [self = juce::WeakReference<SidebarController> (this), action, folderName] (std::vector<std::int64_t> ids)
-                                 {
-                                     if (self != nullptr)
-                                         self->commands.perform (command::RequestBulkTranspose { std::move (ids), action, folderName });
-                                 });
-}
-
-void SidebarController::restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths)
-{
-    if (! library.includeSubfolders (folderId, paths))
-        return;
-    const auto text = paths.size() != 1 ? TRANS ("%d folders are back in the library").replace ("%d", juce::String (paths.size()))
-                                        : TRANS ("Back in the library: %s").replace ("%s", juce::File (paths[0]).getFileName());
-    showReceipt (text);
-    refreshFolders (true);
-}
-
-void SidebarController::toggleFolderDrumMark (const FolderMenuSnapshot& s)
-{
-    auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), s.path);
-    if (node == nullptr)
-        return;
-    const bool wasDrum = node->isDrum;
-    const bool newDrum = ! wasDrum;
-    if (node->isSubfolder == 0)
-        library.setWatchedFolderIsDrum (s.folderId, newDrum);
-    else if (wasDrum)
-        library.removeDrumSubfolderPath (s.folderId, s.path);
-    else
-        library.addDrumSubfolderPath (s.folderId, s.path);
-    node->isDrum = newDrum;
-
-    // The worker may not have written yet: the list is corrected here.
-    auto paths = library.getDrumSubfolderPathsForFolder (s.folderId);
-    if (wasDrum)
-        paths.removeString (s.path);
-    else
-        paths.addIfNotAlreadyThere (s.path);
-    std::vector<FolderTreeNode*> children;
-    collectChildren (*node, children);
-    for (auto* child : children)
-        child->refreshDrumStateRecursive (newDrum, paths);
-    folderTree->repaint();
-}
-
-void SidebarController::runFolderFilesAction (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
-{
-    using FilesAction = FolderMenuActions::FilesAction;
-    const auto rows = library.getFileItemsUnderPath (s.path);
-    if (rows.empty())
-    {
-        QuilloLog::write ("Folder action skipped: no files under " + s.path);
-        return;
-    }
-    std::vector<FileContextItem> items;
-    std::vector<juce::int64> ids;
-    for (const auto& row : rows)
-    {
-        items.push_back ({ row.id, row.filePath, row.fileName, row.midiClassification, row.genre, row.tempo });
-        ids.push_back (row.id);
-    }
-    const auto count = juce::String ((int) items.size());
-
-    std::function<void()> run;
-    juce::String title, message;
-    const auto guard = [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime]
-    { return ! lifetime->load() && self != nullptr; };
-    switch (action)
-    {
-        case FilesAction::clearGenre:
-            title = TRANS ("Change Genre");
-            message = TRANS ("This will clear genre for {count} files in '{folder}'. Continue?").replace ("{count}", count).replace ("{folder}", s.name);
-            run = [this, guard, ids] { if (guard()) commands.perform (command::ClearGenre { ids }); };
-            break;
-        case FilesAction::setGenre:
-            title = TRANS ("Change Genre");
-            message = TRANS ("This will set genre to '{genre}' for {count} files in '{folder}'. Continue?")
-                          .replace ("{genre}", genre)
-                          .replace ("{count}", count)
-                          .replace ("{folder}", s.name);
-            run = [this, guard, ids, genre] { if (guard()) commands.perform (command::SetGenre { ids, genre }); };
-            break;
-        case FilesAction::setType:
-            title = TRANS ("Set Type");
-            message = TRANS ("This will change types for {count} files in '{folder}'. Continue?").replace ("{count}", count).replace ("{folder}", s.name);
-            run = [this, guard, items] { if (guard()) commands.perform (command::OpenFileTypeCardForFolder { items }); };
-            break;
-    }
-    if ((int) items.size() <= bulkConfirmAbove)
-        run();
-    else
-        showFolderBulkActionConfirm (title, message, TRANS ("Confirm"), std::move (run));
-}
-
-//==== Bulk confirmation and genre pins =========================================
-void SidebarController::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                                                     std::function<void()> action)
-{
-    // Never inside the button's click: the action runs on a later turn of the message loop.
-    commands.perform (command::AskConfirmation { {}, title, message, confirmText,
-                                                 [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime, action = std::move (action)]
-                                                 {
-                                                     if (action)
-                                                         WindowWorkers::postIfAlive ({ lifetime }, [self, action]
-                                                         {
-                                                             if (self != nullptr)
-                                                                 action();
-                                                         });
-                                                 } });
-}
+//==== The folder menu ============================================================
+FolderMenuSnapshot SidebarController::folderMenuSnapshotFor (const FolderTreeNode& node) const { return folderMenu->snapshotFor (node); }
+void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snapshot) { folderMenu->chosen (id, snapshot); }
+const juce::PopupMenu& SidebarController::getLastFolderMenu() const noexcept { return folderMenu->lastMenu(); }
 
 void SidebarController::showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName)
 {
-    auto& overlays = context.overlays;
-    if (overlays.isOpen (OverlayTag::pinFolderToGenre))
-        return;
-    auto& shown = overlays.showOverlay (OverlayTag::pinFolderToGenre,
-                                        std::make_unique<PinFolderToGenreOverlay> (PinFolderToGenreOverlay::messageFor (folder, genreName)));
-    const auto answer = [this, &shown, folder, genreName] (bool applyNow)
-    {
-        return [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime,
-                card = juce::Component::SafePointer<juce::Component> (&shown), path = folder.getFullPathName(), genreName, applyNow]
-        {
-            if (lifetime->load() || self == nullptr || card == nullptr)
-                return;
-            WindowWorkers::postIfAlive ({ lifetime }, [self, path, genreName, applyNow]
-            {
-                if (self != nullptr)
-                    self->library.pinFolderToGenre (juce::File (path), genreName, applyNow);
-            });
-        };
-    };
-    shown.onApplyNow = answer (true);
-    shown.onLater = answer (false);
+    folderMenu->showPinFolderToGenreOverlay (folder, genreName);
 }
 
 //==== Watched folders added, removed and relocated ==============================
-void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
-{
-    folderEdits->showRemoveFolderConfirmation (ids, paths);
-}
-
 FolderRelocator& SidebarController::getFolderRelocator() { return folderEdits->getFolderRelocator(); }
 void SidebarController::showAddFolderDialog() { folderEdits->showAddFolderDialog(); }
 void SidebarController::addFolderFromPath (const juce::File& folder) { folderEdits->addFolderFromPath (folder); }
@@ -1059,18 +841,6 @@ void SidebarController::followPoll (WindowEvents& events)
         updateSectionButtons();
     }));
 }
-void SidebarController::openFolderInNewTab (const FolderSelection& selection, const juce::String& title)
-{
-    auto tab = std::make_shared<TabState>();
-    tab->folderSelection.folderIds = selection.folderIds;
-    tab->folderSelection.folderPathPrefixes = selection.folderPathPrefixes;
-    tab->activeCollections.clear();
-    tab->sortColumnId = 2;
-    tab->sortForwards = true;
-    tab->title = title;
-    commands.perform (command::AddTab { std::move (tab) });
-}
-
 void SidebarController::applyCollectionActivation (const ActiveCollection& collection, bool additive)
 {
     auto active = activeCollections;

@@ -31,6 +31,7 @@ class CollectionsListBox;
 class CollectionsListModel;
 class CountUpLabel;
 class FolderCounts;
+class FolderMenu;
 class FolderQuestions;
 class FolderRelocator;
 class FolderReveal;
@@ -63,7 +64,7 @@ struct WindowContext;
 // Threads: message thread. The count, membership and presence passes run on their own
 // lanes; their answers come back through the message loop and are dropped once the
 // window is closing.
-class SidebarController : private FolderMenuActions
+class SidebarController
 {
 public:
     // What only the window's frame answers: its collapse states, the shown tree, the
@@ -204,24 +205,10 @@ public:
     FolderTreeNode* findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const;
     FolderTreeNode* expandToFolderNode (juce::TreeViewItem* root, const juce::String& path);
 
-    // A click on a folder row: the menu on a popup click, relocation on a missing root's badge.
-    void folderRowClicked (FolderTreeNode& node, const juce::MouseEvent& e);
-    void showFolderContextMenu (FolderTreeNode& node);
     FolderMenuSnapshot folderMenuSnapshotFor (const FolderTreeNode& node) const;
     // The chosen entry of a folder menu; nothing once the window is closing.
     void folderMenuChosen (int id, const FolderMenuSnapshot& snapshot);
-    // Asks in the confirmation slot (dropped while it is taken); the action runs on a later turn.
-    void showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                                      std::function<void()> action);
-    void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName) override;
-    void runFolderFilesAction (const FolderMenuSnapshot& snapshot, FolderMenuActions::FilesAction action, const juce::String& genre) override;
-    void toggleFolderDrumMark (const FolderMenuSnapshot& snapshot) override;
-    void restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths) override;
-    // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.
-    void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) override;
-
-    // A new tab on the folders, made active.
-    void openFolderInNewTab (const FolderSelection& selection, const juce::String& title) override;
+    void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName);
     FolderRelocator& getFolderRelocator();
     void showAddFolderDialog();
     void addFolderFromPath (const juce::File& folder);
@@ -230,7 +217,7 @@ public:
     bool isAddFolderChooserOpen() const noexcept;
     // The dialogs and choosers of the folder flows (tests put in their own).
     void setFolderQuestions (std::unique_ptr<FolderQuestions> questions);
-    const juce::PopupMenu& getLastFolderMenu() const noexcept { return lastFolderMenu; }
+    const juce::PopupMenu& getLastFolderMenu() const noexcept;
 
     void addPendingFolderReveal (juce::int64 folderId, const juce::String& path);
     void removePendingFolderReveal (juce::int64 folderId, const juce::String& path);
@@ -258,16 +245,6 @@ public:
     bool legacyImportRunning() const;
 
 private:
-    // The rest of the folder menu's entries.
-    void pinFolderPathToTop (const juce::String& path) override;
-    void revealFolder (const juce::File& folder) override;
-    void copyFolderPath (const juce::String& path) override;
-    void scanFolder (const juce::File& folder, juce::int64 id) override;
-    void changeFolderLocation (juce::int64 id, const juce::File& folder) override;
-    void renameFilesInFolder (const juce::String& path) override;
-    void exportFolderWithChanges (const juce::File& folder) override;
-    void transposeFilesInFolder (const juce::String& path, int action, const juce::String& folderName) override;
-
     void handleCommands();
     void handleWindowVerbs();
     // The handle between the sections, its centre when shown.
@@ -326,7 +303,7 @@ private:
     std::unique_ptr<RootPresence> rootPresence;
     std::unique_ptr<FolderReveal> folderReveal; // after the context it highlights in
     std::unique_ptr<WatchedFolderEdits> folderEdits; // after the tree, the list and the presence checks it uses
-    juce::PopupMenu lastFolderMenu; // the folder menu shown last, for inspection
+    std::unique_ptr<FolderMenu> folderMenu;          // after the edits and the pins its entries hand over to
     std::unique_ptr<StyledButton> folderAddButton, folderRemoveButton, collectionAddButton, collectionDeleteButton;
     // After the tree and the list they count for.
     std::unique_ptr<MembershipBuilds> membershipBuilds;
@@ -340,7 +317,6 @@ private:
     std::vector<WindowEventSubscription> commandHandlers;
     std::vector<WindowEventSubscription> windowVerbs;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (SidebarController)
     JUCE_DECLARE_NON_COPYABLE (SidebarController)
 };
 } // namespace quillo::ui
