@@ -19,6 +19,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/sidebar/CollectionEditing.h"
 #include "ui/shell/sidebar/FolderMenu.h"
+#include "ui/shell/sidebar/SectionButtons.h"
 #include "ui/shell/sidebar/SidebarPins.h"
 #include "ui/shell/sidebar/WatchedFolderEdits.h"
 #include "ui/shell/window/EditorLayout.h"
@@ -92,6 +93,7 @@ void SidebarController::build (EditorLayout::PanelSizes& panelsToUse, const Star
     buildFolders (p.foldersCollapsed, start.showEmptyFolders, start.subfolderCountsOn);
     buildPins();
     folderMenu = std::make_unique<FolderMenu> (context, folderSelection, *folderTree, *folderRefresh, *folderEdits, *pins);
+    sectionButtons = std::make_unique<SectionButtons> (content, library, state, *folderEdits, *collectionEditing, *foldersHeader, *collectionsHeader);
     buildHighlights();
 
     sectionResizer->onDragStart = [&p] { p.dragStartValue = p.collectionsSplitPermille; };
@@ -675,60 +677,24 @@ void SidebarController::wireFolderReveal()
 }
 
 //==== Section buttons ============================================================
-void SidebarController::buildSectionButtons()
-{
-    const auto make = [this] (const char* text, StyledButton::Tier tier, const char* tooltip)
-    {
-        auto button = std::make_unique<StyledButton> (TRANS (text), tier);
-        if (tooltip != nullptr)
-            button->setTooltip (TRANS (tooltip));
-        content.addAndMakeVisible (*button);
-        return button;
-    };
-    folderAddButton = make ("+", StyledButton::Secondary, NEEDS_TRANS ("Add a folder to scan for MIDI files"));
-    folderAddButton->onClick = [this] { showAddFolderDialog(); };
-    folderRemoveButton = make ("-", StyledButton::Secondary, NEEDS_TRANS ("Remove the selected folder"));
-    folderRemoveButton->onClick = [this] { folderEdits->showRemoveFolderConfirmation (folderSelection.folderIds, folderSelection.folderPathPrefixes); };
-    collectionAddButton = make ("+", StyledButton::Quiet, nullptr);
-    collectionAddButton->onClick = [this] { collectionEditing->showSmartCollectionEditor ({}); };
-    collectionDeleteButton = make ("-", StyledButton::Secondary, nullptr);
-    collectionDeleteButton->onClick = [this] { collectionEditing->showDeleteSmartCollectionConfirmation(); };
-}
+void SidebarController::buildSectionButtons() { sectionButtons->build(); }
 
 void SidebarController::layoutSectionButtons (int left, bool expanded)
 {
-    if (folderAddButton == nullptr)
-        return;
-    const auto place = [left, expanded] (StyledButton& add, StyledButton& remove, const juce::Component& header)
-    {
-        add.setVisible (expanded);
-        remove.setVisible (expanded);
-        if (! expanded)
-            return;
-        // 28 x 22 in 32-pixel slots from the header's right edge, 3 below its top.
-        const int y = header.getY() + 3;
-        remove.setBounds (left - 30, y, 28, 22);
-        add.setBounds (left - 62, y, 28, 22);
-        add.toFront (false);
-        remove.toFront (false);
-    };
-    place (*folderAddButton, *folderRemoveButton, *foldersHeader);
-    place (*collectionAddButton, *collectionDeleteButton, *collectionsHeader);
+    if (sectionButtons != nullptr)
+        sectionButtons->layout (left, expanded);
 }
 
 void SidebarController::updateSectionButtons()
 {
-    if (folderAddButton == nullptr)
-        return;
-    const bool databaseOpen = juce::MessageManager::existsAndIsCurrentThread() && library.isLibraryOpen();
-    folderAddButton->setEnabled (databaseOpen && ! folderEdits->isAddFolderChooserOpen());
-
-    const size_t selected = folderSelection.folderIds.size() + folderSelection.folderPathPrefixes.size();
-    folderRemoveButton->setEnabled (databaseOpen && selected > 0 && ! library.isLibraryScanning() && ! state.legacyImportRunning);
-    folderRemoveButton->setTooltip (selected >= 2 ? TRANS ("Remove the selected folders") : TRANS ("Remove the selected folder"));
-
-    collectionDeleteButton->setEnabled (canDeleteSelectedSmartCollection());
+    if (sectionButtons != nullptr)
+        sectionButtons->update();
 }
+
+StyledButton& SidebarController::getFolderAddButton() const noexcept { return sectionButtons->getFolderAddButton(); }
+StyledButton& SidebarController::getFolderRemoveButton() const noexcept { return sectionButtons->getFolderRemoveButton(); }
+StyledButton& SidebarController::getCollectionAddButton() const noexcept { return sectionButtons->getCollectionAddButton(); }
+StyledButton& SidebarController::getCollectionDeleteButton() const noexcept { return sectionButtons->getCollectionDeleteButton(); }
 
 //==== Pinned chips ===============================================================
 void SidebarController::buildPinnedChips()

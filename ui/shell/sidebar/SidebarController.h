@@ -45,6 +45,7 @@ class MembershipBuilds;
 class QuilloFolderTree;
 class RootPresence;
 class SectionHeader;
+class SectionButtons;
 class SectionResizer;
 class SidebarPins;
 class SlidingSelectionHighlight;
@@ -167,10 +168,10 @@ public:
     void layoutSectionButtons (int left, bool expanded);
     // Enabled by the database, the folder selection, the folder chooser, a scan or import and the collection.
     void updateSectionButtons();
-    StyledButton& getFolderAddButton() const noexcept { return *folderAddButton; }
-    StyledButton& getFolderRemoveButton() const noexcept { return *folderRemoveButton; }
-    StyledButton& getCollectionAddButton() const noexcept { return *collectionAddButton; }
-    StyledButton& getCollectionDeleteButton() const noexcept { return *collectionDeleteButton; }
+    StyledButton& getFolderAddButton() const noexcept;
+    StyledButton& getFolderRemoveButton() const noexcept;
+    StyledButton& getCollectionAddButton() const noexcept;
+    StyledButton& getCollectionDeleteButton() const noexcept;
 
     //==== Source titles ==========================================================
     // The live folder selection's paths, the watched roots, and the names of folders, collections and sources.
@@ -304,7 +305,7 @@ private:
     std::unique_ptr<FolderReveal> folderReveal; // after the context it highlights in
     std::unique_ptr<WatchedFolderEdits> folderEdits; // after the tree, the list and the presence checks it uses
     std::unique_ptr<FolderMenu> folderMenu;          // after the edits and the pins its entries hand over to
-    std::unique_ptr<StyledButton> folderAddButton, folderRemoveButton, collectionAddButton, collectionDeleteButton;
+    std::unique_ptr<SectionButtons> sectionButtons;  // after the edits and the headers
     // After the tree and the list they count for.
     std::unique_ptr<MembershipBuilds> membershipBuilds;
     std::unique_ptr<CollectionCounts> collectionCounts;
