@@ -20,6 +20,7 @@
 #include "ui/shell/sidebar/CollectionEditing.h"
 #include "ui/shell/sidebar/FolderMenu.h"
 #include "ui/shell/sidebar/SectionButtons.h"
+#include "ui/shell/sidebar/SelectionHighlights.h"
 #include "ui/shell/sidebar/SidebarPins.h"
 #include "ui/shell/sidebar/WatchedFolderEdits.h"
 #include "ui/shell/window/EditorLayout.h"
@@ -180,10 +181,7 @@ void SidebarController::buildFolders (bool collapsed, bool showEmptyFolders, boo
 
 void SidebarController::buildHighlights()
 {
-    folderHighlight = std::make_unique<SlidingSelectionHighlight>();
-    content.addChildComponent (*folderHighlight);
-    collectionHighlight = std::make_unique<SlidingSelectionHighlight>();
-    content.addChildComponent (*collectionHighlight);
+    highlights = std::make_unique<SelectionHighlights> (content, *folderTree, *collectionsList);
     sectionResizer = std::make_unique<SectionResizer>();
     content.addAndMakeVisible (*sectionResizer);
 }
@@ -316,31 +314,8 @@ int SidebarController::layoutSections (int left, int headerH, int bodyH, bool co
 
 void SidebarController::updateSelectionHighlights()
 {
-    if (folderHighlight == nullptr || collectionHighlight == nullptr || collectionsList == nullptr)
-        return;
-    // The rows are placed where the lists' contents are now: a scroll reaches the watcher
-    // before the viewport has stored the view position that the lists' own row positions read.
-    juce::Rectangle<int> folderRow, collectionRow;
-    if (folderTree->isVisible() && folderTree->getNumSelectedItems() == 1)
-        if (auto* item = folderTree->getSelectedItem (0); item != nullptr && folderTree->getViewport()->getViewedComponent() != nullptr)
-        {
-            const auto r = folderTree->getLocalArea (folderTree->getViewport()->getViewedComponent(), item->getItemPosition (false));
-            folderRow = juce::Rectangle<int> (0, r.getY(), folderTree->getWidth(), r.getHeight())
-                            .translated (folderTree->getX(), folderTree->getY())
-                            .getIntersection (folderTree->getBounds());
-        }
-    if (collectionsList->isVisible())
-        if (const int row = collectionsList->getSelectedRow(); row >= 0)
-            if (auto* rows = collectionsList->getViewport()->getViewedComponent())
-            {
-                const int h = collectionsList->getRowHeight();
-                collectionRow = collectionsList->getLocalArea (rows, juce::Rectangle<int> (0, row * h, rows->getWidth(), h))
-                                    .translated (collectionsList->getX(), collectionsList->getY())
-                                    .getIntersection (collectionsList->getBounds());
-            }
-    // A row scrolled out of view leaves an empty rectangle, which hides the band.
-    folderHighlight->moveTo (folderRow, true);
-    collectionHighlight->moveTo (collectionRow, true);
+    if (highlights != nullptr)
+        highlights->update();
 }
 
 //==== Collections ================================================================

@@ -48,7 +48,7 @@ class SectionHeader;
 class SectionButtons;
 class SectionResizer;
 class SidebarPins;
-class SlidingSelectionHighlight;
+class SelectionHighlights;
 class StyledButton;
 class VResizer;
 class WatchedFolderEdits;
@@ -291,8 +291,7 @@ private:
     std::unique_ptr<CollectionsListModel> collectionsModel;
     std::unique_ptr<CollectionsListBox> collectionsList;
     std::unique_ptr<CollectionEditing> collectionEditing; // after the list it shows menus over
-    std::unique_ptr<SlidingSelectionHighlight> folderHighlight;
-    std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
+    std::unique_ptr<SelectionHighlights> highlights;
     std::unique_ptr<SectionResizer> sectionResizer;
     std::unique_ptr<SectionHeader> foldersHeader;
     std::unique_ptr<PinnedBrowseChipsBar> pinnedChips;
