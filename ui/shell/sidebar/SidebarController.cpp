@@ -20,6 +20,7 @@
 #include "ui/shell/sidebar/CollectionEditing.h"
 #include "ui/shell/sidebar/FolderMenu.h"
 #include "ui/shell/sidebar/SectionButtons.h"
+#include "ui/shell/sidebar/SidebarLayout.h"
 #include "ui/shell/sidebar/SelectionHighlights.h"
 #include "ui/shell/sidebar/SidebarPins.h"
 #include "ui/shell/sidebar/WatchedFolderEdits.h"
@@ -129,6 +130,9 @@ void SidebarController::build (EditorLayout::PanelSizes& panelsToUse, const Star
         settings.setBrowseLeftCollapsed (p.leftCollapsed);
         commands.perform (command::LayoutContent {});
     });
+    sidebarLayout = std::make_unique<SidebarLayout> (SidebarLayout::Parts { *pinnedChips, *foldersHeader, *folderTree, *fileCountLabel, *sectionResizer,
+                                                                            *collectionsHeader, *collectionsList, *collectionsModel, *leftRail, leftToggle,
+                                                                            *leftResizer, *sectionButtons, *highlights });
 
     watchScrolling();
     getFolderRefresh().tabsRestored = tabsRestored;
@@ -214,102 +218,7 @@ void SidebarController::buildEdge (std::unique_ptr<VResizer> widthHandle, std::f
 void SidebarController::layout (int left, int headerH, int bodyH, bool leftCollapsed, bool collectionsCollapsed, bool foldersCollapsed,
                                 int splitPermille)
 {
-    if (leftCollapsed)
-    {
-        leftRail->setBounds (0, headerH, 30, bodyH);
-        leftRail->setVisible (true);
-        leftToggle.setBounds (6, headerH, 18, 18);
-        leftResizer->setVisible (false);
-        hideSections (left);
-        return;
-    }
-
-    leftRail->setBounds ({});
-    leftRail->setVisible (false);
-    const int chipsH = layoutSections (left, headerH, bodyH, collectionsCollapsed, foldersCollapsed, splitPermille);
-    const int chipsX = juce::jmin (24, left);
-    leftToggle.setBounds ((chipsX - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
-    leftResizer->setVisible (true);
-    leftResizer->setBounds (left - 3, headerH, 6, bodyH);
-}
-
-void SidebarController::hideSections (int left)
-{
-    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) pinnedChips.get(),
-                     (juce::Component*) collectionsList.get(), (juce::Component*) sectionResizer.get(), (juce::Component*) folderTree.get(),
-                     (juce::Component*) fileCountLabel.get() })
-        c->setVisible (false);
-    layoutSectionButtons (left, false);
-    updateSelectionHighlights();
-}
-
-int SidebarController::layoutSections (int left, int headerH, int bodyH, bool collectionsCollapsed, bool foldersCollapsed, int splitPermille)
-{
-    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) pinnedChips.get() })
-        c->setVisible (true);
-    collectionsList->setVisible (! collectionsCollapsed);
-    folderTree->setVisible (! foldersCollapsed);
-    fileCountLabel->setVisible (! foldersCollapsed);
-
-    const int chipsX = juce::jmin (24, left);
-    const int chipsH = juce::jmin (pinnedChips->layoutChips (juce::jmax (0, left - chipsX), false), bodyH);
-    pinnedChips->setBounds (chipsX, headerH, juce::jmax (0, left - chipsX), chipsH);
-
-    int top = headerH + chipsH;
-    const int avail = bodyH - chipsH;
-    const int bottom = top + avail;
-    foldersHeader->rightReserve = collectionsHeader->rightReserve = 70;
-
-    const auto placeFoldersBody = [&] (int y, int h)
-    {
-        const int strip = juce::jmin (24, juce::jmax (0, h));
-        folderTree->setBounds (0, y, left, juce::jmax (0, h - strip));
-        fileCountLabel->setBounds (8, y + juce::jmax (0, h - strip), juce::jmax (0, left - 16), strip);
-    };
-
-    if (collectionsCollapsed)
-    {
-        collectionsList->setBounds ({});
-        sectionResizer->setBounds ({});
-        sectionResizer->setVisible (false);
-        foldersHeader->setBounds (0, top, left, 28);
-        collectionsHeader->setBounds (0, juce::jmax (top + 28, bottom - 28), left, 28);
-        placeFoldersBody (top + 28, juce::jmax (0, collectionsHeader->getY() - (top + 28)));
-    }
-    else if (foldersCollapsed)
-    {
-        sectionResizer->setBounds ({});
-        sectionResizer->setVisible (false);
-        folderTree->setBounds ({});
-        fileCountLabel->setBounds ({});
-        foldersHeader->setBounds (0, top, left, 28);
-        collectionsHeader->setBounds (0, top + 28, left, 28);
-        collectionsList->setBounds (0, top + 56, left, juce::jmax (0, bottom - (top + 56)));
-    }
-    else
-    {
-        const auto sections = EditorLayout::openSections (avail, splitPermille);
-        foldersHeader->setBounds (0, top, left, 28);
-        top += 28;
-        placeFoldersBody (top, sections.foldersBody);
-        top += sections.foldersBody;
-        sectionResizer->setBounds (0, top, left, 6);
-        sectionResizer->setVisible (true);
-        top += 6;
-        collectionsHeader->setBounds (0, top, left, 28);
-        top += 28;
-        collectionsList->setBounds (0, top, left, juce::jmax (0, bottom - top));
-    }
-
-    layoutSectionButtons (left, true);
-    // Without room in the header for its Genres button, the genre group's row carries it.
-    if (const bool pill = ! collectionsHeader->buttonShown(); collectionsModel->genresPillShown != pill)
-    {
-        collectionsModel->genresPillShown = pill;
-        collectionsList->repaint();
-    }
-    updateSelectionHighlights();
-    return chipsH;
+    sidebarLayout->layout (left, headerH, bodyH, leftCollapsed, collectionsCollapsed, foldersCollapsed, splitPermille);
 }
 
 void SidebarController::updateSelectionHighlights()

@@ -47,6 +47,7 @@ class RootPresence;
 class SectionHeader;
 class SectionButtons;
 class SectionResizer;
+class SidebarLayout;
 class SidebarPins;
 class SelectionHighlights;
 class StyledButton;
@@ -108,10 +109,6 @@ public:
     //==== Layout =================================================================
     // The edge and the sections; the folded sidebar shows the rail alone.
     void layout (int left, int headerH, int bodyH, bool leftCollapsed, bool collectionsCollapsed, bool foldersCollapsed, int splitPermille);
-    // The chips, the two sections and the handle between them; gives the chips' height.
-    int layoutSections (int left, int top, int bodyH, bool collectionsCollapsed, bool foldersCollapsed, int splitPermille);
-    // The folded sidebar shows none of them.
-    void hideSections (int left);
     void setSectionsCollapsed (bool collectionsCollapsed, bool foldersCollapsed);
     // The bands over the selected folder and collection rows, hidden when scrolled out of view.
     void updateSelectionHighlights();
@@ -313,6 +310,7 @@ private:
     std::unique_ptr<VResizer> leftResizer;
     std::unique_ptr<LeftCollapsedRail> leftRail;
     SidebarToggleButton leftToggle { "Left collapse", SidebarToggleButton::Left };
+    std::unique_ptr<SidebarLayout> sidebarLayout; // after every part it places
     // Last: the handlers go before the parts they use.
     std::vector<WindowEventSubscription> commandHandlers;
     std::vector<WindowEventSubscription> windowVerbs;
