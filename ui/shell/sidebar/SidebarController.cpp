@@ -1,7 +1,6 @@
-// The section headers and their layout, the collections list and its passes, the folder
-// tree and its refresh, the folder tree's clicks and menu, the folder bulk confirmations
-// and genre pins, removal, the relocation of missing folders and adding folders, and the
-// reveal of copied folders once their scan ended.
+// The sidebar built from its parts and wired to them: the section headers, the collections
+// list and its passes, the folder tree and its refresh, the reveal of copied folders once
+// their scan ended, and the verbs the other areas ask of it.
 #include "ui/shell/sidebar/SidebarController.h"
 
 #include "app/activity/QuilloActivity.h"
@@ -10,12 +9,7 @@
 #include "app/platform/VolumeClassifier.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/collections/FlexibleCollectionManager.h"
-#include "core/genres/GenreManager.h"
 #include "library/browse/CollectionMembershipTokens.h"
-#include "master/libraryops/DrumFolders.h"
-#include "master/libraryops/WatchedFolders.h"
-#include "ui/fileops/FeedbackOverlays.h"
-#include "ui/overlays/OverlayHost.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/sidebar/CollectionEditing.h"
 #include "ui/shell/sidebar/FolderMenu.h"
@@ -48,9 +42,7 @@
 #include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/SidebarState.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
-#include "ui/toolkit/StyledButton.h"
 #include "ui/session/WindowModel.h"
-#include "ui/session/WindowWorkers.h"
 
 namespace quillo::ui
 {
@@ -596,12 +588,7 @@ void SidebarController::buildPins()
         if (collectionsModel->onActivate)
             collectionsModel->onActivate (c);
     };
-    lists.dropSelections = [this]
-    {
-        const ScopedRaise quiet (state.suppressSelectionCallbacks);
-        selectCollectionsRow (-1);
-        folderTree->clearSelectedItems();
-    };
+    lists.dropSelections = [this] { selectOnlyCollectionsRow (-1); };
     lists.selectionMoved = [this] { updateSelectionHighlights(); };
     lists.displayName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
     pins = std::make_unique<SidebarPins> (context, state, *pinnedChips, *folderRefresh, std::move (lists));
@@ -769,8 +756,6 @@ juce::String SidebarController::displayNameForActiveCollection (const ActiveColl
 
 juce::String SidebarController::collectionCacheKey (const ActiveCollection& c) { return SourceTitles::collectionCacheKey (c); }
 
-void SidebarController::showReceipt (const juce::String& text) { commands.perform (command::ShowReceipt { text, false }); }
-
 //==== What the browse area asks of the sidebar ====================================
 void SidebarController::handleCommands()
 {
@@ -874,13 +859,16 @@ void SidebarController::resumeJobsAfterImport()
     folderCounts->folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
 }
 
+void SidebarController::selectOnlyCollectionsRow (int row)
+{
+    const ScopedRaise quiet (state.suppressSelectionCallbacks);
+    selectCollectionsRow (row);
+    folderTree->clearSelectedItems();
+}
+
 void SidebarController::showSourceInSidebar (int collectionsRow)
 {
-    {
-        const ScopedRaise quiet (state.suppressSelectionCallbacks);
-        selectCollectionsRow (collectionsRow);
-        folderTree->clearSelectedItems();
-    }
+    selectOnlyCollectionsRow (collectionsRow);
     refreshFolders (false);
     folderRefresh->selectLiveSelectionRows();
     refreshPinnedBrowseChips();
@@ -893,11 +881,10 @@ void SidebarController::showAllFilesInSidebar() { showSourceInSidebar (0); }
 
 void SidebarController::showFolderInSidebar (const juce::String& folder)
 {
+    selectOnlyCollectionsRow (-1);
     {
         // The sidebar shows the new source; its own selection callbacks stay out of it.
         const ScopedRaise quiet (state.suppressSelectionCallbacks);
-        selectCollectionsRow (-1);
-        folderTree->clearSelectedItems();
         if (auto* node = expandToFolderNode (folderTree->getRootItem(), folder))
         {
             node->setSelected (true, true, juce::dontSendNotification);

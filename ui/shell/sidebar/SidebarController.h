@@ -58,10 +58,12 @@ struct SidebarState;
 struct WindowContext;
 
 // The window's sidebar: the section headers, the collections list with its activation,
-// editing, counts and membership builds, the names of sources, the folder tree and what acts on folders (its refresh,
-// the folder counts, the roots' presence checks, the reveal of copied folders, the folder
-// menu, the bulk confirmations, removal, relocation and adding folders), the sliding
-// highlights, the section resizer and the folder count line.
+// editing, counts and membership builds, the names of sources, the folder tree with its
+// refresh, counts, presence checks and reveal of copied folders, the section resizer and
+// the folder count line. It hands over to its parts: the pinned chips (SidebarPins), the
+// folder menu (FolderMenu), the watched folders' edits (WatchedFolderEdits), the section
+// buttons (SectionButtons), the bands over the selected rows (SelectionHighlights) and
+// their placement (SidebarLayout).
 //
 // Threads: message thread. The count, membership and presence passes run on their own
 // lanes; their answers come back through the message loop and are dropped once the
@@ -251,7 +253,8 @@ private:
     void resumeJobsAfterImport();
     // The sidebar shows the live source, not the one left behind, with this collections row.
     void showSourceInSidebar (int collectionsRow);
-    void showReceipt (const juce::String& text);
+    // The collections row selected (none when negative) and the folder rows cleared, neither reported.
+    void selectOnlyCollectionsRow (int row);
     void wireRootPresence();
     void wireFolderReveal();
     void buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn);
