@@ -95,6 +95,26 @@ def editor_is_short(root):
         yield f"{EDITOR} has {lines} lines, more than {EDITOR_MOST_LINES}"
 
 
+# The area controllers that grew into god classes once: each hands its branches to file
+# pairs of their own and stays under the limit, one line each.
+BIG_CONTROLLERS = (
+    "ui/shell/browse/BrowseController.cpp",
+    "ui/shell/sidebar/SidebarController.cpp",
+)
+CONTROLLER_LINES_LIMIT = 1000
+
+
+def big_controllers_are_carved(root):
+    for rel in BIG_CONTROLLERS:
+        path = os.path.join(root, rel)
+        if not os.path.exists(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().count("\n")
+        if lines >= CONTROLLER_LINES_LIMIT:
+            yield f"{rel} has {lines} lines, {CONTROLLER_LINES_LIMIT} or more: carve its branches into file pairs of their own"
+
+
 STRUCT = r"\bstruct\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{"
 
 
@@ -423,25 +443,6 @@ def the_model_is_observed(root):
     for header, event, subscribed in MODEL_EVENTS:
         if os.path.exists(os.path.join(root, header)) and not any(subscribed.search(text) for text in product):
             yield f"{header}: no area of the window subscribes to {event}"
-
-
-# The area controllers that grew past a thousand lines once; each keeps its branches in
-# file pairs of their own so its .cpp stays under the limit.
-BIG_CONTROLLERS = (
-    "ui/shell/browse/BrowseController.cpp",
-)
-BIG_CONTROLLER_LINES = 1000
-
-
-def big_controllers_are_carved(root):
-    for rel in BIG_CONTROLLERS:
-        path = os.path.join(root, rel)
-        if not os.path.exists(path):
-            continue
-        with open(path, encoding="utf-8") as f:
-            lines = f.read().count("\n")
-        if lines >= BIG_CONTROLLER_LINES:
-            yield f"{rel} has {lines} lines, {BIG_CONTROLLER_LINES} or more: carve its branches into file pairs"
 
 
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,

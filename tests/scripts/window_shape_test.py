@@ -177,6 +177,8 @@ class WindowShape(unittest.TestCase):
                                                   "ui/session/FileSelection.h": SELECTION, "ui/shell/browse/Browse.cpp": FOLLOWERS["ui/shell/browse/Browse.cpp"],
                                                   "ui/shell/inspector/Roll.cpp": "void Roll::follow() { loop = context.model.selection().loopRegion(); }\n"},
              "ui/session/FileSelection.h: no area of the window subscribes to fileSelection.changed"),
+            ("a controller of 1000 lines", {window_shape.EDITOR: SHORT_EDITOR, "ui/shell/sidebar/SidebarController.cpp": "int x;\n" * 1000},
+             "ui/shell/sidebar/SidebarController.cpp has 1000 lines, 1000 or more"),
             ("an area built only beside a processor", {window_shape.EDITOR: SHORT_EDITOR, window_shape.AREAS_HEADER: AREAS,
                                                        "tests/ui/HeaderAloneTest.cpp": f'#include "{window_shape.FAKE_RIG}"\n'
                                                        + "TEST (Header, Alone) { FakeWindowRig rig; HeaderController header (rig.content, rig.context, {}); }\n",
@@ -191,6 +193,8 @@ class WindowShape(unittest.TestCase):
                 self.assertIn(expected, found[0])
 
     def test_each_big_controller_stays_under_a_thousand_lines(self):
+        # A tree without them passes.
+        self.assertEqual(list(window_shape.big_controllers_are_carved(tree({window_shape.EDITOR: SHORT_EDITOR}))), [])
         for controller in window_shape.BIG_CONTROLLERS:
             for lines, faults in ((999, 0), (1000, 1), (1400, 1)):
                 with self.subTest(controller=controller, lines=lines):
