@@ -261,6 +261,51 @@ TEST (BatchRenameRunnerTest, AFailedBlockIsRolledBackAndEarlierBlocksKept)
     }
 }
 
+TEST (BatchRenameRunnerTest, BlocksAfterAnErrorAreNotRunWithTheErrorAsTheirReason)
+{
+    using S = Runner::Step;
+    struct Case
+    {
+        const char* error;
+        StepFailure failure;
+        bool firstBlockRenamed;
+    };
+    // Block 1 holds 200 files; its committed marker is the 202nd journal write.
+    const std::vector<Case> cases {
+        { "temporary file move failed", { S::move, 1 }, false },
+        { "could not mark rename block committed", { S::journalWrite, 202 }, true },
+    };
+    int row = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.error);
+        RenameLibrary library ("later-" + juce::String (row++));
+        const auto name = [] (int i) { return "f" + juce::String (i) + ".mid"; };
+        const auto target = [] (int i) { return "g" + juce::String (i) + ".mid"; };
+        std::vector<Runner::Item> items;
+        for (int i = 0; i < 202; ++i)
+            library.add (name (i));
+        for (int i = 0; i < 202; ++i)
+            items.push_back (library.item (name (i), target (i)));
+
+        ScopedStepFailure failure (c.failure);
+        const std::atomic<bool> stop { false };
+        const auto result = Runner::run (items, library.db, library.journals, stop, {});
+        EXPECT_EQ (result.error, juce::String (c.error));
+        ASSERT_EQ (result.entries.size(), items.size());
+        EXPECT_EQ (result.entries[0].state, c.firstBlockRenamed ? Runner::EntryState::renamed : Runner::EntryState::failed);
+        const auto disk = library.disk();
+        for (int i = 200; i < 202; ++i)
+        {
+            EXPECT_EQ (result.entries[(size_t) i].state, Runner::EntryState::notRun) << i;
+            EXPECT_EQ (result.entries[(size_t) i].reason, juce::String (c.error)) << i;
+            EXPECT_EQ (disk.count (name (i)) ? disk.at (name (i)) : juce::String(), "bytes of " + name (i)) << i;
+            EXPECT_EQ (library.storedName (library.ids.at (name (i))), name (i)) << i;
+        }
+        EXPECT_FALSE (library.journalLines().contains ("{\"final\":2}")) << "no later block starts";
+    }
+}
+
 TEST (BatchRenameRunnerTest, AStopBetweenBlocksLeavesTheRestNotRun)
 {
     RenameLibrary library ("stop");

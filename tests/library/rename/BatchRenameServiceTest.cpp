@@ -163,6 +163,37 @@ TEST_F (BatchRenameServiceTest, AFailingPrepareStepEndsWithItsTextAndWritesNoJou
     EXPECT_EQ (events, juce::StringArray ("release", "renamed 0", "done rows must contain 1..50 files"));
 }
 
+TEST_F (BatchRenameServiceTest, AStopReachesTheRunnerAndAStaleOneDoesNotStopTheNextBatch)
+{
+    const auto a = addItem ("a.mid", "A1.mid");
+    const auto b = addItem ("b.mid", "B1.mid");
+
+    // Asked before the first block starts: nothing is renamed, nothing relocated.
+    std::promise<void> entered, release;
+    ASSERT_TRUE (service.start ({}, {}, recordDone(), shutdown, gatedPrepare (entered, release, { a, b })));
+    entered.get_future().wait();
+    service.stopRequested->store (true);
+    release.set_value();
+    ASSERT_TRUE (waitForDone());
+    EXPECT_TRUE (done->error.isEmpty());
+    ASSERT_EQ (done->entries.size(), 2u);
+    for (const auto& entry : done->entries)
+    {
+        EXPECT_EQ (entry.state, BatchRenameRunner::EntryState::notRun);
+        EXPECT_EQ (entry.reason, "stopped");
+    }
+    EXPECT_TRUE (folder.getChildFile ("a.mid").existsAsFile());
+    EXPECT_EQ (log.countStartingWith ("Relocate storage"), 0) << "a batch that renamed nothing rewrites no stored paths";
+
+    // The flag still stands from the last batch; a new start clears it.
+    done.reset();
+    ASSERT_TRUE (service.start ({ a, b }, {}, recordDone(), shutdown));
+    ASSERT_TRUE (waitForDone());
+    EXPECT_TRUE (done->error.isEmpty());
+    EXPECT_EQ (done->renamed.size(), 2u);
+    EXPECT_TRUE (folder.getChildFile ("B1.mid").existsAsFile());
+}
+
 TEST_F (BatchRenameServiceTest, NothingArrivesOnceTheShutdownFlagIsSet)
 {
     const auto a = addItem ("a.mid", "A1.mid");
