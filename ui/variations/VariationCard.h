@@ -117,6 +117,7 @@ public:
     juce::Button& getPlayButton() noexcept { return playButton; }
     const juce::Button& getPlayButton() const noexcept { return playButton; }
     const juce::Button& getRecycleButton() const noexcept { return recycleButton; }
+    quillo::ui::PillToggle& getSelectToggle() noexcept { return selectToggle; }
     const quillo::ui::PillToggle& getSelectToggle() const noexcept { return selectToggle; }
     const ThumbnailGutter& getDragGutter() const noexcept { return dragGutter; }
 

@@ -158,6 +158,8 @@ public:
     juce::ComboBox& getPitchScaleBox() noexcept { return pitchScaleBox; }
     juce::Slider& getCreativitySlider() noexcept { return creativitySlider; }
     quillo::ui::StyledButton& getHelpButton() noexcept { return helpButton; }
+    quillo::ui::StyledButton& getCardsButton() noexcept { return cardsButton; }
+    quillo::ui::StyledButton& getListButton() noexcept { return listButton; }
     juce::Viewport& getResultsViewport() noexcept { return resultsViewport; }
     const juce::Label& getResultsSummaryLabel() const noexcept { return resultsSummaryLabel; }
     const juce::Label& getAmountLabel() const noexcept { return amountLabel; }

@@ -422,3 +422,65 @@ TEST_F (VariationsPanelWindow, TheMethodsAreaEndsUnderAWholeRowInEitherView)
             EXPECT_EQ (orange, 0) << "a label cut at " << area.getBottom();
         }
 }
+
+namespace
+{
+// A person's path through the panel: a chip, an amount and GENERATE by clicks, then the
+// view buttons, which change how the cards sit and nothing else about them.
+TEST_F (VariationsPanelWindow, ClicksChooseTheMethodTheAmountAndTheView)
+{
+    open();
+    panel->setFile (record (chords ("Pads.mid"), 3), "pad");
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
+    const auto centreOf = [this] (juce::Component& c) { return panel->getLocalPoint (&c, c.getLocalBounds().getCentre()); };
+    const auto selectedAmounts = [this]
+    {
+        juce::String on;
+        for (const auto& b : panel->getAmountButtons())
+            on << (b->selected ? b->getButtonText() : juce::String());
+        return on;
+    };
+    EXPECT_EQ (selectedAmounts(), "4");
+    EXPECT_TRUE (panel->getListButton().selected);
+    EXPECT_FALSE (panel->getCardsButton().selected);
+
+    window->click (centreOf (panel->getChip (VariationRequest::bassFromChord)));
+    ASSERT_TRUE (panel->getChip (VariationRequest::bassFromChord).getToggleState());
+    window->click (centreOf (*panel->getAmountButtons()[3]));
+    EXPECT_EQ (selectedAmounts(), "8");
+    EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "1 method -> 8 files");
+
+    for (const char* label : { "1", "2" })
+        library.generatedVariations.push_back ({ chords (juce::String ("bass_") + label + ".mid", 36), "bassfromchord", label });
+    window->click (centreOf (panel->getGenerateButton()));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().isGenerating() && panel->getCards().size() == 2; }, 20000ms));
+    ASSERT_TRUE (library.variationsAsked.has_value());
+    EXPECT_EQ (library.variationsAsked->algorithmIds, juce::StringArray ("bassfromchord"));
+    EXPECT_EQ (library.variationsAsked->count, 8);
+    EXPECT_EQ (panel->getResultsSummaryLabel().getText(), juce::String::fromUTF8 ("2 files \xc2\xb7 1 method \xe2\x86\x92 8"));
+
+    auto& first = *panel->getCards()[0];
+    window->click (centreOf (panel->getCards()[1]->getSelectToggle()));
+    ASSERT_TRUE (panel->getCards()[1]->isSelected());
+    window->click (centreOf (first.getPlayButton()));
+    ASSERT_EQ (panel->getPlayingCard(), &first);
+
+    struct Step
+    {
+        quillo::ui::StyledButton& button;
+        bool cards;
+    };
+    for (const auto& step : { Step { panel->getCardsButton(), true }, Step { panel->getCardsButton(), true },
+                              Step { panel->getListButton(), false } })
+    {
+        window->click (centreOf (step.button));
+        EXPECT_EQ (panel->getCardsButton().selected, step.cards);
+        EXPECT_EQ (panel->getListButton().selected, ! step.cards);
+        EXPECT_EQ (first.getHeight(), step.cards ? 150 : 42);
+        EXPECT_EQ (first.getPlayButton().isVisible(), ! step.cards);
+        EXPECT_EQ (panel->getPlayingCard(), &first) << "the playing card keeps playing";
+        EXPECT_TRUE (panel->getCards()[1]->isSelected());
+        EXPECT_EQ (panel->getSaveSelectedButton().getButtonText(), "Save Selected (1)");
+    }
+}
+} // namespace
