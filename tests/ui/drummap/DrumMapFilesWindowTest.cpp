@@ -7,6 +7,7 @@
 #include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/drummap/DrumMapFiles.h"
 
 #include <gtest/gtest.h>
@@ -195,9 +196,17 @@ TEST_F (DrumMapFilesWindow, CreatingFromPresetsAndMidiTakesAFreeName)
                                                 { 90, "", -1, "", "" } }));
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), panel->model().getMappingName());
     const auto before = panel->model().getMappingName();
-    panel->applyCreateResult (2, presets, temp.getChildFile ("gone.mid").getFullPathName(), 0, 0);
-    EXPECT_TRUE (closeDialog()); // "MIDI file not found."
-    EXPECT_EQ (panel->model().getMappingName(), before);
+    // A file gone, and one whose note-ons all have velocity 0, each told in a dialog; nothing is made.
+    const auto silent = quillo::test::MidiFileBuilder().notes (9, { { 36, 0, 60, 0 }, { 38, 240, 60, 0 } }).writeTo (temp.getChildFile ("silent.mid"));
+    for (const auto& [path, told] : { std::pair { temp.getChildFile ("gone.mid").getFullPathName(), "Error|MIDI file not found." },
+                                      std::pair { silent.getFullPathName(), "No Notes Found|The MIDI file contains no note events." } })
+    {
+        panel->applyCreateResult (2, presets, path, 0, 0);
+        TestWindow::pump();
+        EXPECT_EQ (quillo::test::newestDialogText (*panel), told);
+        EXPECT_TRUE (closeDialog());
+        EXPECT_EQ (panel->model().getMappingName(), before);
+    }
     temp.deleteRecursively();
 }
 

@@ -206,6 +206,27 @@ TEST_F (DrumMapPanelWindow, ChoosingWhileOffTurnsTheStageOn)
     EXPECT_EQ (tools.getDrumMapConfig().activeFile, "b.csv");
 }
 
+// Opening the mapping box lists the folder as it is now: a file written by another
+// program since the panel was built appears, and the current mapping stays chosen.
+TEST_F (DrumMapPanelWindow, OpeningTheBoxRereadsTheFolder)
+{
+    writeMapping ("Rock.csv", rockRows);
+    settings.setBrowseDrumMapSelectedMapping ("Rock.csv");
+    open();
+    ASSERT_EQ (panel->getMappingBox().getNumItems(), 1);
+    writeMapping ("Jazz.csv", jazzRows);
+    const int commitsBefore = tools.drumMapStores;
+    auto& box = panel->getMappingBox();
+    window->click (panel->getLocalPoint (&box, box.getLocalBounds().getCentre()));
+    ASSERT_TRUE (box.isPopupActive());
+    EXPECT_EQ (box.getNumItems(), 2);
+    EXPECT_EQ (box.getItemText (0), "Jazz.csv");
+    EXPECT_EQ (box.getText(), "Rock.csv");
+    EXPECT_EQ (tools.drumMapStores, commitsBefore) << "a rescan commits nothing";
+    box.hidePopup();
+    TestWindow::pump();
+}
+
 TEST_F (DrumMapPanelWindow, AddRowAndSaveWriteWhatTheTableHolds)
 {
     open();

@@ -11,6 +11,8 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
+#include "ui/drummap/DrumMapCellWidgets.h"
+#include "ui/notes/ExternalFileDrag.h"
 #include "ui/drummap/DrumMapFiles.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,7 @@ protected:
 
     void TearDown() override
     {
+        ExternalFileDrag::setPerformer ({});
         window.reset();
         panel.reset();
         temp.deleteRecursively();
@@ -245,5 +248,42 @@ TEST_F (DrumMapRowToolsWindow, PerNoteDragsKeepOnlyTheRowsHits)
     window.reset();
     panel.reset();
     EXPECT_FALSE (snare.exists());
+}
+
+// A row's drag handle pressed and moved: 5 pixels start nothing, 6 start one drag of the
+// row's file, and moving on within the same press starts no second one.
+TEST_F (DrumMapRowToolsWindow, ARowsDragStartsAtSixPixelsOncePerPress)
+{
+    const auto source = MidiFileBuilder().notes (9, { { 36, 0, 60, 100 }, { 38, 480, 60, 90 } }).writeTo (temp.getChildFile ("beat.mid"));
+    {
+        auto inspected = panel->model().getInspectedFile();
+        inspected.found = true;
+        inspected.filePath = source.getFullPathName();
+        panel->model().setInspectedFile (inspected);
+    }
+    panel->model().setRows ({ { 36, "Kick", 35, "Kick 2", "" } });
+    panel->commit (false);
+    panel->refreshPreview();
+    panel->getTable().updateContent();
+    TestWindow::pump();
+    std::vector<juce::StringArray> drags;
+    ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool, juce::Component*)
+    {
+        drags.push_back (files);
+        return true;
+    });
+    auto* grip = dynamic_cast<DrumMapDragIconButton*> (panel->getTable().getCellComponent (9, 0));
+    ASSERT_NE (grip, nullptr);
+    const auto at = panel->getLocalPoint (grip, grip->getLocalBounds().getCentre());
+    window->mouseDown (at);
+    window->mouseDrag (at + juce::Point<int> (5, 0));
+    EXPECT_TRUE (drags.empty());
+    window->mouseDrag (at + juce::Point<int> (6, 0));
+    ASSERT_EQ (drags.size(), 1u);
+    ASSERT_EQ (drags[0].size(), 1);
+    EXPECT_TRUE (juce::File (drags[0][0]).getFileName().startsWith ("Quillo_Note35_beat_"));
+    window->mouseDrag (at + juce::Point<int> (30, 0));
+    window->mouseUp (at + juce::Point<int> (30, 0));
+    EXPECT_EQ (drags.size(), 1u);
 }
 } // namespace

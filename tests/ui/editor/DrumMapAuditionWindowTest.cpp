@@ -5,6 +5,7 @@
 
 #include "tests/support/ProcessorBlocks.h"
 
+#include "app/activity/QuilloActivity.h"
 #include "core/audition/TransformChain.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "ui/drummap/DrumMapPanel.h"
@@ -14,6 +15,7 @@
 #include "ui/shell/audition/LibraryAudition.h"
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/shell/browse/BrowseController.h"
+#include "ui/toolkit/ToolHelpText.h"
 
 #include <algorithm>
 #include <set>
@@ -123,6 +125,50 @@ TEST_F (DrumMapAuditionWindow, SwitchingTheStageIsHeardAtOnce)
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_TRUE (within (notesHeard(), 36, 40)) << "the playing file follows the switch";
     EXPECT_TRUE (editor->getInspectorArea().getInspector().getDrumMapToggle().getToggleState());
+}
+
+// The panel's "Enable DrumMap" clicked off and on: only the stage's switch changes, the
+// mapping stays, and each click is told to the activity log.
+TEST_F (DrumMapAuditionWindow, TheEnableToggleSwitchesOnlyTheStage)
+{
+    struct Tap : QuilloActivity::Sink
+    {
+        Tap() { QuilloActivity::addSink (this); }
+        ~Tap() override { QuilloActivity::removeSink (this); }
+        void onEvent (const ActivityEvent& e, juce::int64) override
+        {
+            if (e.name == "transform.drummap.enable")
+                messages.add (e.message + "/" + e.details["enabled"]);
+        }
+        juce::StringArray messages;
+    } tap;
+
+    auto config = mapping (true);
+    config.activeFile = "Rock.csv";
+    processor->setDrumMapConfig (config);
+    processor->drumMapChangeCounter.fetch_add (1);
+    auto& drawer = editor->getToolDrawer();
+    const auto& order = drawer.getOrder();
+    const auto slot = (int) (std::find (order.begin(), order.end(), (int) quillo::ui::ToolHelpText::Tool::DrumMap) - order.begin());
+    window->click (editor->getLocalPoint (&drawer.getTabs(), drawer.getTabs().tabBounds (slot).getCentre()));
+    auto* panel = drawer.drumMap();
+    ASSERT_TRUE (panel != nullptr && panel->isShowing());
+    ASSERT_TRUE (pumpMessagesUntil ([panel] { return panel->model().isEnabled(); }, quillo::test::failureDeadline));
+    tap.messages.clear();
+
+    auto& toggle = panel->getEnableToggle();
+    for (const bool on : { false, true })
+    {
+        window->click (editor->getLocalPoint (&toggle, toggle.getLocalBounds().getCentre()));
+        const auto now = processor->getDrumMapConfig();
+        EXPECT_EQ (now.enabled, on);
+        EXPECT_EQ (now.activeFile, "Rock.csv");
+        EXPECT_EQ (now.data, config.data) << "the mapping stays";
+        EXPECT_EQ (panel->model().isEnabled(), on);
+        EXPECT_EQ (toggle.getToggleState(), on);
+        EXPECT_EQ (editor->getInspectorArea().getInspector().getDrumMapToggle().getToggleState(), on);
+    }
+    EXPECT_EQ (tap.messages, juce::StringArray ({ "Disabled DrumMap/0", "Enabled DrumMap/1" }));
 }
 
 TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
