@@ -484,3 +484,65 @@ TEST_F (VariationsPanelWindow, ClicksChooseTheMethodTheAmountAndTheView)
     }
 }
 } // namespace
+
+namespace
+{
+// The source's header button plays and stops it when clicked; the gutters' "expand"
+// buttons open the piano roll: the source's with its own notes and no loop to share, a
+// card's (in Cards, where its body does not open it) with the card's loop.
+TEST_F (VariationsPanelWindow, TheHeaderPlaysTheSourceAndExpandOpensThePianoRoll)
+{
+    open();
+    const auto source = chords ("Pads.mid");
+    panel->setFile (record (source, 3), "pad");
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
+    const auto centreOf = [this] (juce::Component& c) { return panel->getLocalPoint (&c, c.getLocalBounds().getCentre()); };
+
+    auto& play = panel->getSourceHeader().playButton;
+    window->click (centreOf (play));
+    ASSERT_EQ (audition.playedFiles.size(), 1u);
+    EXPECT_EQ (audition.playedFiles[0].file, source);
+    EXPECT_TRUE (panel->isSourcePlaying());
+    EXPECT_EQ (play.getTooltip(), "Stop");
+    window->click (centreOf (play));
+    EXPECT_FALSE (panel->isSourcePlaying());
+    EXPECT_EQ (audition.playedFiles.size(), 1u);
+    EXPECT_EQ (play.getTooltip(), "Play");
+
+    struct Opened
+    {
+        juce::File file;
+        juce::String name;
+        size_t notes = 0;
+        bool sharesLoop = false;
+    };
+    std::vector<Opened> opened;
+    panel->callbacks().onOpenDetail = [&] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
+    { opened.push_back ({ file, name, pattern.notes.size(), ! loop.empty() }); };
+    const auto clickExpand = [&] (NoteThumbnailComponent& thumbnail)
+    {
+        auto& gutter = thumbnail.getGutter();
+        for (const auto& b : gutter.buttons)
+            if (b.id == "expand")
+                return window->click (panel->getLocalPoint (&gutter, b.bounds.getCentre()));
+        ADD_FAILURE() << "no expand button";
+    };
+
+    clickExpand (panel->getSourceThumbnail());
+    ASSERT_EQ (opened.size(), 1u);
+    EXPECT_EQ (opened[0].file, source);
+    EXPECT_EQ (opened[0].name, "Pads");
+    EXPECT_EQ (opened[0].notes, panel->getModel().sourcePattern().notes.size());
+    EXPECT_FALSE (opened[0].sharesLoop);
+
+    const auto take = chords ("take.mid");
+    std::vector<VariationsPanel::GeneratedCardData> records { { take, "chordgen", "", NotePatternExtractor::extract (take) } };
+    panel->setCards (records);
+    window->click (centreOf (panel->getCardsButton()));
+    clickExpand (panel->getCards()[0]->getThumbnail());
+    ASSERT_EQ (opened.size(), 2u);
+    EXPECT_EQ (opened[1].file, take);
+    EXPECT_EQ (opened[1].name, "take");
+    EXPECT_TRUE (opened[1].sharesLoop);
+}
+} // namespace
