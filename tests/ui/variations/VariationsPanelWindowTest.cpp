@@ -546,3 +546,63 @@ TEST_F (VariationsPanelWindow, TheHeaderPlaysTheSourceAndExpandOpensThePianoRoll
     EXPECT_TRUE (opened[1].sharesLoop);
 }
 } // namespace
+
+namespace
+{
+// Each result control clicked in the list, in a person's order, and what the status line
+// and the cards then say.
+TEST_F (VariationsPanelWindow, ClickedResultControlsSaySoInTheStatusLine)
+{
+    open();
+    panel->setFile (record (chords ("Pads.mid"), 3), "pad");
+    grid.rowLabels = { "Drums", "Bass", "Chords", "Lead" };
+    grid.placement = { 1, 0, quillo::ui::GridPort::StackCellPlacement::Status::Placed };
+    int stackChanges = 0;
+    panel->callbacks().onStackChanged = [&] { ++stackChanges; };
+    std::vector<VariationsPanel::GeneratedCardData> records { { chords ("one.mid", 36), "bassfromchord", "1", {} },
+                                                              { chords ("two.mid", 36), "bassfromchord", "2", {} } };
+    panel->setCards (records);
+    const auto& cards = panel->getCards();
+    const auto clickOn = [this] (const juce::Component& c) { window->click (panel->getLocalPoint (&c, c.getLocalBounds().getCentre())); };
+
+    struct Step
+    {
+        std::function<void()> click;
+        const char* says;
+    };
+    const Step steps[] = {
+        { [&] { clickOn (cards[0]->getSaveButton()); }, "Saved to library" },
+        { [&] { clickOn (cards[0]->getSendButton()); }, "Sent to Bass 1" },
+        { [&] { clickOn (cards[1]->getRecycleButton()); }, "Recycled as source" },
+        { [&] { clickOn (panel->getSelectAllButton()); }, "Recycled as source" },
+        { [&] { clickOn (panel->getSaveSelectedButton()); }, "Saved to library" },
+    };
+    for (const auto& step : steps)
+    {
+        step.click();
+        EXPECT_EQ (panel->getGenerateInfoLabel().getText(), step.says);
+    }
+    for (const auto& card : cards)
+    {
+        EXPECT_TRUE (card->isSaved());
+        EXPECT_EQ (card->getSaveButton().getButtonText(), "Saved");
+        EXPECT_FALSE (card->getSaveButton().isEnabled());
+    }
+    juce::StringArray saves;
+    for (const auto& call : library.calls)
+        if (call.startsWith ("saveVariationToLibrary "))
+            saves.add (call);
+    juce::StringArray expected;
+    for (const auto& card : cards)
+        expected.add ("saveVariationToLibrary " + card->getFile().getFullPathName() + " " + card->getExportName());
+    EXPECT_EQ (saves, expected)
+        << "each saved once, under its export name";
+    EXPECT_EQ (cards[1]->getExportName(), "Pads_BassFromChord_2.mid");
+    EXPECT_EQ (stackChanges, 1);
+    EXPECT_EQ (cards[0]->getSendButton().getTooltip(), "-> Bass 1");
+    EXPECT_TRUE (cards[1]->isRecycledSource());
+    EXPECT_EQ (panel->getSourceHeader().title, "two.mid");
+    EXPECT_EQ (panel->getSelectAllButton().getButtonText(), "Unselect All");
+    EXPECT_EQ (panel->getSaveSelectedButton().getButtonText(), "Save Selected (2)");
+}
+} // namespace
