@@ -152,7 +152,9 @@ public:
     quillo::ui::PillToggle& getChip (VariationRequest::Method method);
     quillo::ui::PillToggle& getMirrorTypeChip (int type);
     const std::array<std::unique_ptr<quillo::ui::StyledButton>, 4>& getAmountButtons() const noexcept { return amountButtons; }
+    juce::ComboBox& getShrinkFactorBox() noexcept { return shrinkFactorBox; }
     juce::ComboBox& getMotifFormBox() noexcept { return motifFormBox; }
+    juce::ComboBox& getChordTypeBox() noexcept { return chordTypeBox; }
     juce::ComboBox& getChordRhythmBox() noexcept { return chordRhythmBox; }
     juce::ComboBox& getPitchAxisBox() noexcept { return pitchAxisBox; }
     juce::ComboBox& getPitchScaleBox() noexcept { return pitchScaleBox; }

@@ -136,6 +136,50 @@ TEST_F (VariationsPanelTest, TheChipsDecideTheInfoLineAndWhatIsEnabled)
     }
 }
 
+// Which parameter controls take input: each follows its chip, the pitch axis always, and
+// while a request runs only creativity stays as it was.
+TEST_F (VariationsPanelTest, ParameterControlsFollowTheirChipsAndRestWhileARequestRuns)
+{
+    using M = VariationRequest::Method;
+    struct Case
+    {
+        std::vector<M> on;
+        const char* enabled; // shrink, motif, chord rhythm, chord type, 3 mirror chips, axis, scale, creativity
+    };
+    const Case cases[] = {
+        { {}, "0000000110" },
+        { { M::shrinkExpand }, "1000000110" },
+        { { M::motifExtractor }, "0100000110" },
+        { { M::chordGenerator }, "0011000110" },
+        { { M::mirror }, "0000111110" },
+        { { M::drumPattern }, "0000000111" },
+    };
+    for (const auto& c : cases)
+    {
+        open();
+        panel->setFile (record (midi ("source.mid")), {});
+        for (const auto method : c.on)
+            panel->getChip (method).setOn (true, false);
+        panel->updateControlState();
+        const auto enabledNow = [this]
+        {
+            juce::String bits;
+            for (juce::Component* control : std::initializer_list<juce::Component*> {
+                     &panel->getShrinkFactorBox(), &panel->getMotifFormBox(), &panel->getChordRhythmBox(), &panel->getChordTypeBox(),
+                     &panel->getMirrorTypeChip (0), &panel->getMirrorTypeChip (1), &panel->getMirrorTypeChip (2),
+                     &panel->getPitchAxisBox(), &panel->getPitchScaleBox(), &panel->getCreativitySlider() })
+                bits << (control->isEnabled() ? "1" : "0");
+            return bits;
+        };
+        EXPECT_EQ (enabledNow(), c.enabled);
+        if (c.on.empty())
+            continue;
+        panel->generate();
+        ASSERT_TRUE (panel->getModel().isGenerating());
+        EXPECT_EQ (enabledNow(), juce::String ("000000000") + c.enabled[9]) << "while it runs";
+    }
+}
+
 TEST_F (VariationsPanelTest, ARequestListsIdsInTableOrderWithItsParameters)
 {
     open();
