@@ -147,6 +147,38 @@ protected:
     std::unique_ptr<TestWindow> window;
 };
 
+// The two thumbnails' gutter buttons clicked: play asks for its own version, expand opens
+// the piano roll on that version's notes, the mapped one named as such.
+TEST_F (DrumMapPreviewWindow, EachThumbnailsButtonsPlayAndOpenItsVersion)
+{
+    const auto file = writeHighDrums (temp);
+    inspect (file, 7);
+    std::vector<juce::String> asked;
+    panel->onPlayOriginal = [&] { asked.push_back ("original"); };
+    panel->onPlayMapping = [&] { asked.push_back ("mapping"); };
+    panel->onOpenDetail = [&] (const NotePattern& pattern, const juce::File& opened, const juce::String& name, bool mapped)
+    {
+        EXPECT_EQ (opened, file);
+        asked.push_back (name + (mapped ? " mapped " : " plain ") + juce::String ((int) pattern.notes.size()));
+    };
+    const auto clickButton = [this] (NoteThumbnailComponent& thumbnail, const char* id)
+    {
+        auto& gutter = thumbnail.getGutter();
+        for (const auto& b : gutter.buttons)
+            if (b.id == id)
+                return window->click (panel->getLocalPoint (&gutter, b.bounds.getCentre()));
+        ADD_FAILURE() << "no " << id << " button";
+    };
+    clickButton (panel->getSourceThumbnail(), "play");
+    clickButton (panel->getMappedThumbnail(), "play");
+    clickButton (panel->getSourceThumbnail(), "expand");
+    clickButton (panel->getMappedThumbnail(), "expand");
+    const auto sourceNotes = juce::String ((int) panel->model().getSourcePattern()->notes.size());
+    const auto mappedNotes = juce::String ((int) panel->getMappedThumbnail().getModel().getPattern().notes.size());
+    EXPECT_EQ (asked, (std::vector<juce::String> { "original", "mapping", "high drums plain " + sourceNotes,
+                                                   "high drums (Mapping) mapped " + mappedNotes }));
+}
+
 TEST_F (DrumMapPreviewWindow, OneFixtureFeedsEveryView)
 {
     inspect (writeHighDrums (temp), 7);
