@@ -10,6 +10,7 @@
 #include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ComponentTree.h"
 #include "tests/support/TestWindow.h"
 #include "ui/drummap/DrumMapCellWidgets.h"
 #include "ui/notes/ExternalFileDrag.h"
@@ -285,5 +286,48 @@ TEST_F (DrumMapRowToolsWindow, ARowsDragStartsAtSixPixelsOncePerPress)
     window->mouseDrag (at + juce::Point<int> (30, 0));
     window->mouseUp (at + juce::Point<int> (30, 0));
     EXPECT_EQ (drags.size(), 1u);
+}
+} // namespace
+
+namespace
+{
+// A click on a row's target note button opens the note picker on that row (a row without
+// target centred on note 36); each key picked is written into the row and committed.
+TEST_F (DrumMapRowToolsWindow, TheNoteButtonOpensThePickerAndAPickCommits)
+{
+    panel->model().setRows ({ { 36, "Kick", -1, "", "" } });
+    panel->commit (false);
+    panel->getTable().updateContent();
+    TestWindow::pump();
+    int commits = 0;
+    panel->onMappingCommitted = [&] { ++commits; };
+    auto* target = dynamic_cast<juce::TextButton*> (panel->getTable().getCellComponent (4, 0));
+    ASSERT_NE (target, nullptr);
+    window->click (panel->getLocalPoint (target, target->getLocalBounds().getCentre()));
+
+    PianoKeyboardSelectorPanel* picker = nullptr;
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&]
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+            if (auto* top = juce::Desktop::getInstance().getComponent (i))
+                if (auto found = quillo::test::childrenOf<PianoKeyboardSelectorPanel> (*top); ! found.empty())
+                    picker = found.front();
+        return picker != nullptr;
+    }, quillo::test::failureDeadline));
+    EXPECT_EQ (picker->rowIndex, 0);
+    EXPECT_EQ (picker->selectedNote, -1);
+    EXPECT_FLOAT_EQ (picker->scrollX, (float) PianoKeyboardSelectorPanel::scrollFor (-1)) << "note 36 in the middle";
+
+    for (const int note : { 40, 42, -1 })
+    {
+        picker->pick (note);
+        TestWindow::pump();
+        EXPECT_EQ (panel->model().getRows()[0].targetNote, note);
+        EXPECT_EQ (tools.getDrumMapConfig().data->rows[0].targetNote, note) << "committed";
+    }
+    EXPECT_EQ (commits, 3);
+    if (auto* box = picker->findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+    TestWindow::pump();
 }
 } // namespace
