@@ -606,3 +606,33 @@ TEST_F (VariationsPanelWindow, ClickedResultControlsSaySoInTheStatusLine)
     EXPECT_EQ (panel->getSaveSelectedButton().getButtonText(), "Save Selected (2)");
 }
 } // namespace
+
+namespace
+{
+// The creativity slider, shown once an AI chip is clicked on: a drag writes the setting
+// once, when it ends; a turn of the wheel writes it at once.
+TEST_F (VariationsPanelWindow, CreativityIsStoredWhenADragEndsAndOnAWheelTurn)
+{
+    open();
+    const auto stored = [this] { return settings->loadObject().getProperty ("browseVariationsTemperature", juce::var()); };
+    auto& chip = panel->getChip (VariationRequest::drumPattern);
+    window->click (panel->getLocalPoint (&chip, chip.getLocalBounds().getCentre()));
+    auto& slider = panel->getCreativitySlider();
+    ASSERT_TRUE (slider.isShowing());
+    EXPECT_TRUE (stored().isVoid()) << "nothing written yet";
+
+    const auto from = panel->getLocalPoint (&slider, slider.getLocalBounds().getCentre());
+    window->mouseDown (from);
+    for (const int dx : { -10, -25, -40 })
+        window->mouseDrag (from + juce::Point<int> (dx, 0));
+    EXPECT_TRUE (stored().isVoid()) << "a drag writes nothing while it lasts";
+    window->mouseUp (from + juce::Point<int> (-40, 0));
+    EXPECT_LT (slider.getValue(), 1.0);
+    EXPECT_DOUBLE_EQ ((double) stored(), slider.getValue());
+
+    const double before = slider.getValue();
+    window->wheel (from, 1.0f);
+    EXPECT_NE (slider.getValue(), before);
+    EXPECT_DOUBLE_EQ ((double) stored(), slider.getValue());
+}
+} // namespace
