@@ -636,3 +636,38 @@ TEST_F (VariationsPanelWindow, CreativityIsStoredWhenADragEndsAndOnAWheelTurn)
     EXPECT_DOUBLE_EQ ((double) stored(), slider.getValue());
 }
 } // namespace
+
+namespace
+{
+// The inspector handing in the same file with edited fields only renews the header; another
+// file starts over: the audition stops, the results go and the count reads 0.
+TEST_F (VariationsPanelWindow, TheSameFileAgainKeepsTheResultsAndAnotherStartsOver)
+{
+    open();
+    auto first = record (chords ("Pads.mid"), 3);
+    panel->setFile (first, "pad");
+    const auto take = chords ("take.mid");
+    std::vector<VariationsPanel::GeneratedCardData> records { { take, "chordgen", "", NotePatternExtractor::extract (take) } };
+    panel->setCards (records);
+    auto& card = *panel->getCards()[0];
+    window->click (panel->getLocalPoint (&card.getPlayButton(), card.getPlayButton().getLocalBounds().getCentre()));
+    ASSERT_EQ (panel->getPlayingCard(), &card);
+    const int stopsBefore = audition.stops;
+
+    first.tempo = 96;
+    first.key = "Dm";
+    panel->setFile (first, "pad");
+    EXPECT_EQ (panel->getSourceHeader().summary, juce::String::fromUTF8 (" \xc2\xb7 96 BPM - Key Dm - 1 track"));
+    EXPECT_EQ (panel->getCards().size(), 1u);
+    EXPECT_EQ (panel->getPlayingCard(), &card);
+    EXPECT_EQ (audition.stops, stopsBefore);
+    EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "1 file created");
+
+    panel->setFile (record (chords ("Other.mid"), 4), "pad");
+    EXPECT_TRUE (panel->getCards().empty());
+    EXPECT_EQ (panel->getPlayingCard(), nullptr);
+    EXPECT_GT (audition.stops, stopsBefore);
+    EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "0 files created");
+    EXPECT_EQ (panel->getSourceHeader().title, "Other.mid");
+}
+} // namespace
