@@ -113,6 +113,7 @@ public:
     PillToggle& getHideUnusedToggle() noexcept { return hideUnusedToggle; }
     StyledButton& getCreateButton() noexcept { return createButton; }
     StyledButton& getAddRowButton() noexcept { return addRowButton; }
+    StyledButton& getSaveButton() noexcept { return saveButton; }
     StyledButton& getHelpButton() noexcept { return helpButton; }
     // The create dialog while it shows, else null.
     juce::Component* getCreateOverlay() const noexcept { return createOverlay.get(); }

@@ -227,6 +227,34 @@ TEST_F (DrumMapPanelWindow, OpeningTheBoxRereadsTheFolder)
     TestWindow::pump();
 }
 
+// "Save" clicked without a mapping writes a time-stamped file and makes it current; clicked
+// again it rewrites that file with what the table holds now.
+TEST_F (DrumMapPanelWindow, SaveWritesATimeStampedMappingThenRewritesIt)
+{
+    open();
+    const auto clickOn = [this] (juce::Component& c) { window->click (panel->getLocalPoint (&c, c.getLocalBounds().getCentre())); };
+    clickOn (panel->getAddRowButton());
+    const auto before = juce::Time::getCurrentTime();
+    clickOn (panel->getSaveButton());
+    const auto after = juce::Time::getCurrentTime();
+    const auto name = panel->model().getMappingName();
+    EXPECT_TRUE (name == DrumMapModel::defaultSaveName (before) || name == DrumMapModel::defaultSaveName (after)) << name;
+    const auto file = mappings.getChildFile (name);
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (panel->getMappingBox().getText(), name);
+    EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), name);
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("# Quillo Drum Mapping v1.0\r\n"));
+    EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1) << "every line ends with CR LF";
+    EXPECT_EQ (DrumMapProcessor::Parser::parseCSV (text, nullptr).size(), 1);
+
+    clickOn (panel->getAddRowButton());
+    clickOn (panel->getSaveButton());
+    EXPECT_EQ (panel->model().getMappingName(), name);
+    EXPECT_EQ (DrumMapProcessor::Parser::parseCSV (file.loadFileAsString(), nullptr).size(), 2);
+    EXPECT_EQ (DrumMapFiles::listMappingFiles (mappings).size(), 1);
+}
+
 TEST_F (DrumMapPanelWindow, AddRowAndSaveWriteWhatTheTableHolds)
 {
     open();
