@@ -608,13 +608,7 @@ void SplitPanel::runExtractIfNeeded()
     if (! isShowing() || ! model.extractionDue())
         return;
     model.beginExtraction();
-
-    // The selection survives a re-extraction that gives as many parts, so a drag
-    // or send that flushes a pending extraction acts on what the user selected.
-    std::vector<bool> selection;
-    for (const auto& card : cards)
-        selection.push_back (card->isSelected());
-
+    // New parts start unselected, also when a drag or send flushes the extraction.
     clearCards();
     const int generation = model.nextExtractGeneration();
     const auto options = currentOptions();
@@ -652,11 +646,6 @@ void SplitPanel::runExtractIfNeeded()
 
     const size_t count = parts.size();
     setCards (std::move (parts), sameKey);
-    if (selection.size() == count)
-        for (size_t i = 0; i < count; ++i)
-            if (selection[i])
-                cards[i]->setSelected (true, false);
-    updateDragSelected();
     model.setLastExtractKey (key);
     if (model.isMixPlaying() && sameKey)
         startMixAudition (true);

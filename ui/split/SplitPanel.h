@@ -200,8 +200,10 @@ public:
     juce::ComboBox& getSourcePartBox() noexcept { return sourcePartBox; }
     juce::ComboBox& getDrumMapBox() noexcept { return drumMapBox; }
     juce::TextButton& getInstrumentMenuButton() noexcept { return instrumentMenuButton; }
+    const juce::Label& getInstrumentRowLabel() const noexcept { return instrumentRowLabel; }
     const juce::Label& getStatusLabel() const noexcept { return statusLabel; }
     const juce::Label& getFileTitleLabel() const noexcept { return fileTitleLabel; }
+    const juce::Label& getFileInfoLabel() const noexcept { return fileInfoLabel; }
     const juce::Label& getSelectedLabel() const noexcept { return selectedLabel; }
     juce::Viewport& getResultsViewport() noexcept { return resultsViewport; }
     juce::Rectangle<int> getModeControlsBox() const noexcept { return modeControlsBox; }

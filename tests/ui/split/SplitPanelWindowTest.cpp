@@ -196,7 +196,41 @@ TEST_F (SplitPanelWindow, TheSameFileKeepsItsPartsAndRemap)
     EXPECT_EQ (panel->getModel().channelRemap()[1], 0);
 }
 
-TEST_F (SplitPanelWindow, AReExtractionWithAsManyPartsKeepsTheSelection)
+TEST_F (SplitPanelWindow, TheFileLinesNameTheFileItsTempoKeyAndTracks)
+{
+    struct Case
+    {
+        const char* fileName;
+        int tempo;
+        const char* key;
+        int tracks;
+        const char* title;
+        const char* info;
+    };
+    const Case cases[] = {
+        { "Groove.mid", 96, "Am", 3, "Groove.mid", "96 BPM - Key Am - 3 tracks" },
+        { "Groove.mid", 0, "", 1, "Groove.mid", "Tempo - - Key - - 1 track" },
+        { "", 1, "C", 0, "channels1.mid", "1 BPM - Key C - 0 tracks" },
+    };
+    open();
+    const auto file = channels (1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.info);
+        auto r = record (file);
+        r.fileName = c.fileName;
+        r.tempo = c.tempo;
+        r.key = c.key;
+        r.trackCount = c.tracks;
+        panel->setFile (r);
+        EXPECT_EQ (panel->getFileTitleLabel().getText(), c.title);
+        EXPECT_EQ (panel->getFileInfoLabel().getText(), c.info);
+    }
+    panel->setFile ({});
+    EXPECT_EQ (panel->getFileInfoLabel().getText(), "");
+}
+
+TEST_F (SplitPanelWindow, EveryExtractionStartsUnselected)
 {
     open();
     panel->setFile (record (sourceOfChannels (3)));
@@ -204,15 +238,28 @@ TEST_F (SplitPanelWindow, AReExtractionWithAsManyPartsKeepsTheSelection)
     panel->getCards()[1]->pressSelect();
     ASSERT_TRUE (panel->isAnySelected());
 
-    // A remap alone extracts again with the same part count (as a flushed drag would).
-    panel->getModel().applyRemapChoice (0, panel->getCards()[0]->getPart().sourceChannel, 9);
-    panel->runExtractIfNeeded();
+    // A remap alone extracts again with the same part count; the new cards are new parts.
+    panel->applyRemapChoice (0, panel->getCards()[0]->getPart().sourceChannel, 9);
+    ASSERT_TRUE (panel->getModel().isExtractPending());
+    ASSERT_TRUE (waitForExtraction());
     ASSERT_EQ (panel->getCards().size(), 3u);
-    EXPECT_FALSE (panel->getCards()[0]->isSelected());
-    EXPECT_TRUE (panel->getCards()[1]->isSelected());
-    EXPECT_EQ (panel->getDragSelectedButton().getButtonText(), "Drag Selected (1)");
+    for (auto& card : panel->getCards())
+        EXPECT_FALSE (card->isSelected());
+    EXPECT_FALSE (panel->isAnySelected());
+    EXPECT_EQ (panel->getSelectedLabel().getText(), "Selected (0)");
 
-    // Another part count starts unselected: four voices give four parts.
+    // A send pressed while a change waits runs the extraction first, and so sends nothing.
+    panel->getCards()[1]->pressSelect();
+    const int own = panel->getCards()[0]->getPart().sourceChannel;
+    panel->applyRemapChoice (0, own, own);
+    ASSERT_TRUE (panel->getModel().isExtractPending());
+    panel->getSendToStackButton().triggerClick();
+    TestWindow::pump();
+    EXPECT_FALSE (panel->getModel().isExtractPending());
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Split send failed");
+
+    // Another part count starts unselected too: four voices give four parts.
+    panel->getCards()[1]->pressSelect();
     grid.splitParts.push_back (grid.splitParts.back());
     grid.splitParts.back().channel = 4;
     panel->getModeTabs()[2]->onClick();
@@ -368,6 +415,10 @@ TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
     EXPECT_EQ (voice.getRangeLabel().getText(), "Ch " + juce::String (voice.getPart().channel));
     EXPECT_FALSE (voice.getInstrumentButton().isVisible());
     EXPECT_TRUE (panel->getInstrumentMenuButton().isVisible());
+    // The row names the chosen source part's channel and its instrument.
+    EXPECT_EQ (panel->getInstrumentRowLabel().getText(), "Instrument for all parts (Ch 1)");
+    EXPECT_EQ (panel->getInstrumentMenuButton().getButtonText(), "Auto");
+    EXPECT_TRUE (panel->getInstrumentMenuButton().isEnabled());
 
     // List rows: ten rows need 520 px of content.
     EXPECT_EQ (panel->getModel().viewMode(), SplitPanel::listView);
