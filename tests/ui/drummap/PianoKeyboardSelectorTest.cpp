@@ -1,6 +1,8 @@
 // The note picker's geometry, picks, previews and row steps.
 #include "ui/drummap/PianoKeyboardSelectorPanel.h"
 
+#include "tests/support/TestWindow.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -33,6 +35,29 @@ TEST (PianoKeyboardSelectorTest, BlackKeysWinOverWhiteKeys)
     EXPECT_EQ (picker.findNoteInKeyboard ({ 62, 255 }), PianoKeyboardSelectorPanel::noKey);
     picker.scrollX = 1504.0f;
     EXPECT_EQ (picker.findNoteInKeyboard ({ 37 + 2399 - 1504, 200 }), 127);
+}
+
+TEST (PianoKeyboardSelectorTest, TheWheelAndTheOverviewScrollWithinTheKeyboard)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    PianoKeyboardSelectorPanel picker (0, 0, nullptr, true);
+    quillo::test::TestWindow window (picker, 938, 287);
+    ASSERT_EQ (picker.scrollX, 0.0f);
+    window.wheel ({ 400, 150 }, 1.0f);
+    EXPECT_EQ (picker.scrollX, 96.0f);
+    window.wheel ({ 400, 150 }, -5.0f);
+    EXPECT_EQ (picker.scrollX, 0.0f);
+
+    // The overview strip starts at x 39: a press at its middle centres the middle of the keyboard,
+    // and a drag past either end stops at the first or last position.
+    window.mouseDown ({ 39 + 430, 20 });
+    EXPECT_FLOAT_EQ (picker.scrollX, 752.0f);
+    window.mouseDrag ({ 937, 20 });
+    EXPECT_EQ (picker.scrollX, 1504.0f);
+    window.mouseDrag ({ 0, 20 });
+    EXPECT_EQ (picker.scrollX, 0.0f);
+    window.mouseUp ({ 0, 20 });
+    EXPECT_FALSE (picker.draggingOverview);
 }
 
 TEST (PianoKeyboardSelectorTest, PreviewNoteOffsAndNames)
