@@ -1096,10 +1096,19 @@ void SplitPanel::updateDragSelected()
     int count = 0;
     for (const auto& card : cards)
         count += card->isSelected() ? 1 : 0;
-    dragSelectedButton.setButtonText (selectionBarCompact ? juce::String()
-                                                          : TRANS ("Drag Selected ({count})").replace ("{count}", juce::String (count)));
+    // The count is the selection label's; the buttons keep to what they do.
+    const auto caption = [this] (juce::Button& button, const juce::String& text)
+    {
+        const auto shown = selectionBarCompact ? juce::String() : text;
+        if (button.getButtonText() != shown)
+        {
+            button.setButtonText (shown);
+            button.repaint();
+        }
+    };
+    caption (dragSelectedButton, TRANS ("Drag Selected"));
     dragSelectedButton.setEnabled (count > 0);
-    sendToStackButton.setButtonText (selectionBarCompact ? juce::String() : TRANS ("Send to MidiStack"));
+    caption (sendToStackButton, TRANS ("Send to MidiStack"));
     sendToStackButton.setEnabled (count > 0);
     selectedLabel.setText (TRANS ("Selected ({count})").replace ("{count}", juce::String (count)), juce::dontSendNotification);
     if ((count > 0) != anySelected)

@@ -645,6 +645,10 @@ TEST_F (SplitPanelWindow, DragSelectedStartsAfterSixPixelsWithThePartFiles)
     ASSERT_TRUE (waitForExtraction());
     panel->getCards()[1]->pressSelect();
     TestWindow::pump();
+    // The bar's label counts the selection; the buttons say what they do.
+    EXPECT_EQ (panel->getSelectedLabel().getText(), "Selected (1)");
+    EXPECT_EQ (panel->getDragSelectedButton().getButtonText(), "Drag Selected");
+    EXPECT_EQ (panel->getSendToStackButton().getButtonText(), "Send to MidiStack");
 
     std::vector<juce::StringArray> drags;
     const auto previous = ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool, juce::Component*)
