@@ -208,6 +208,7 @@ public:
     juce::Viewport& getResultsViewport() noexcept { return resultsViewport; }
     juce::Rectangle<int> getModeControlsBox() const noexcept { return modeControlsBox; }
     bool isOriginalPlaying() const noexcept { return originalPlaying; }
+    const SplitChannelCard* getPlayingCard() const noexcept { return playingCard; }
     bool hasSeenAuditionPlaying() const noexcept { return auditionSeenPlaying; }
     bool isAnySelected() const noexcept { return anySelected; }
     bool isHeaderNarrow() const noexcept { return headerNarrow; }

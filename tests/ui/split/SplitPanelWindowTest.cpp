@@ -427,6 +427,30 @@ TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
     EXPECT_TRUE (voice.getPlayButton().isVisible());
 }
 
+TEST_F (SplitPanelWindow, PlayingAGoneOriginalSaysSoAndClearsEveryPlayState)
+{
+    open();
+    const auto file = sourceOfChannels (2);
+    panel->setFile (record (file));
+    ASSERT_TRUE (waitForExtraction());
+    panel->getCards()[0]->pressPlay();
+    ASSERT_NE (panel->getPlayingCard(), nullptr);
+    const auto played = audition.playedFiles.size();
+
+    // The original's gutter play button, clicked after the source went away.
+    ASSERT_TRUE (file.deleteFile());
+    const auto& gutter = panel->getOriginalThumbnail().getGutter();
+    ASSERT_FALSE (gutter.buttons.empty());
+    ASSERT_EQ (gutter.buttons.front().id, "play");
+    window->click (panel->getLocalPoint (&gutter, gutter.buttons.front().bounds.getCentre()));
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Original preview failed");
+    EXPECT_EQ (audition.playedFiles.size(), played) << "nothing starts";
+    EXPECT_FALSE (panel->isOriginalPlaying());
+    EXPECT_EQ (panel->getPlayingCard(), nullptr);
+    EXPECT_FALSE (panel->getCards()[0]->isPlaying());
+    EXPECT_FALSE (panel->getModel().isMixPlaying());
+}
+
 TEST_F (SplitPanelWindow, ACardWithoutItsFileStaysButCannotPlay)
 {
     quillo::master::SplitPartDto part;
