@@ -299,3 +299,27 @@ TEST_F (HeaderHelpWindow, TheHelpLayerMarksTheSectionDividerOnlyWhileItShows)
     ASSERT_TRUE (divider.isVisible());
     EXPECT_EQ (overlay->collectionsDividerY, divider.getBounds().getCentreY());
 }
+
+// A row asked for by number is clamped into the file table; an empty table selects nothing.
+TEST_F (HeaderHelpWindow, SelectingALibraryRowClampsToTheTable)
+{
+    addMidiFolder ({ "A.mid", "B.mid", "C.mid" });
+    auto& e = open (1200, 700);
+    ASSERT_TRUE (settleList());
+    auto& table = e.getBrowse().getFileTable();
+    const int rows = e.getBrowse().getLiveModel()->getNumRows();
+    ASSERT_EQ (rows, 3);
+    EXPECT_TRUE (e.getBrowse().selectLibraryFileRow (-5));
+    EXPECT_TRUE (table.isRowSelected (0));
+    EXPECT_TRUE (e.getBrowse().selectLibraryFileRow (99));
+    EXPECT_TRUE (table.isRowSelected (rows - 1));
+    EXPECT_TRUE (table.isRowSelected (0)) << "the rows selected before stay selected";
+}
+
+TEST_F (HeaderBarWindow, SelectingARowOfAnEmptyTableSelectsNothing)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getBrowse().getLiveEngine()->isRunning(); }, failureDeadline));
+    ASSERT_EQ (editor->getBrowse().getLiveModel()->getNumRows(), 0);
+    EXPECT_FALSE (editor->getBrowse().selectLibraryFileRow (0));
+    EXPECT_EQ (editor->getBrowse().getFileTable().getNumSelectedRows(), 0);
+}
