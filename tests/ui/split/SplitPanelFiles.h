@@ -101,7 +101,7 @@ protected:
     // Waits for the debounced extraction of the pending request.
     bool waitForExtraction()
     {
-        return quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().isExtractPending() && ! panel->isTimerRunning(); }, std::chrono::milliseconds (3000));
+        return quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().isExtractPending() && ! panel->isTimerRunning(); }, quillo::test::failureDeadline);
     }
 
     bool waitForThumbnails()
@@ -112,7 +112,7 @@ protected:
                 if (card->getDisplayPattern().notes.empty())
                     return false;
             return ! panel->getCards().empty();
-        }, std::chrono::milliseconds (3000));
+        }, quillo::test::failureDeadline);
     }
 
     juce::File folder;
