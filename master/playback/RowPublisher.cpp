@@ -46,8 +46,11 @@ bool RowPublisher::publishForRow (int row)
     if (! copyRowCell (row, cell, cellKey, muted))
         return false;
 
+    const auto keyShift = owner.keyShiftFor (row, cell);
+    const auto chordFit = row < RowSnapshots::numGridRows ? owner.chordFitForGridRows()[(size_t) row]
+                                                          : MidiStackBuilder::ChordFitParams {};
     auto snapshot = std::make_unique<CellSnapshot>();
-    buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), {}, 0.0, cellKey, row < RowSnapshots::numGridRows ? row : -1, {});
+    buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), keyShift, 0.0, cellKey, row, chordFit);
     snapshot->muted = muted ? 1 : 0;
     return publishLocallyAndBroadcast (row, *snapshot, nullptr);
 }
@@ -201,14 +204,15 @@ void RowPublisher::publishBaselines()
         }
     }
 
+    const auto chordFit = owner.chordFitForGridRows();
     auto snapshot = std::make_unique<CellSnapshot>();
     for (int row = 0; row < RowSnapshots::numRows; ++row)
     {
         const auto& cell = cells[(size_t) row];
         if (cell.state == MidiStack::Cell::Empty && cell.filePath.isEmpty())
             continue;
-        buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), {}, 0.0, keys[(size_t) row],
-                               row < RowSnapshots::numGridRows ? row : -1, {});
+        buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), owner.keyShiftFor (row, cell), 0.0, keys[(size_t) row], row,
+                               row < RowSnapshots::numGridRows ? chordFit[(size_t) row] : MidiStackBuilder::ChordFitParams {});
         const juce::ScopedLock held (owner.lock);
         adjustForReaders (row, *snapshot);
         owner.rows.inboxes[(size_t) row].write (*snapshot);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/stack/MidiStackBuilder.h"
 #include "core/stack/MidiStackCell.h"
+#include "core/theory/KeyShiftProcessor.h"
 #include "master/playback/RowSnapshots.h"
 #include "registry/SnapshotProducerCursors.h"
 #include "registry/audio/MidiStreamProducer.h"
@@ -73,6 +75,11 @@ public:
         std::function<juce::String()> sessionId;
         std::function<bool()> launchPending;       // a grid launch waits for its position
         std::function<bool()> internalClockActive; // the audio thread's clock of the last block
+        // The grid's key shift for a row's cell, and its chord fit for grid rows 0-3
+        // (the anchor resolved once for all four), so a row rebuilt from its cell
+        // plays what its launch played.
+        std::function<KeyShiftProcessor::KeyShiftParams (int row, const MidiStack::Cell& cell)> keyShiftFor;
+        std::function<std::array<MidiStackBuilder::ChordFitParams, RowSnapshots::numGridRows>()> chordFitForGridRows;
     };
 
     explicit RowPublisher (Owner owner);

@@ -128,7 +128,15 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         processorLock, *stackModel, *headroomCells, *rowSnapshots, sessionRegistry, audioRegistryLayout,
         [this] { return getSessionId(); },
         [this] { return pendingLaunches != nullptr && ! pendingLaunches->scope.empty(); },
-        [this] { return gridRows->internalClockActive(); } });
+        [this] { return gridRows->internalClockActive(); },
+        [this] (int row, const MidiStack::Cell& cell) { return computeStackKeyShiftParamsForRow (row, cell); },
+        [this] {
+            const auto anchor = resolveStackChordFitData (false, -1);
+            std::array<MidiStackBuilder::ChordFitParams, quillo::master::RowSnapshots::numGridRows> params;
+            for (int row = 0; row < quillo::master::RowSnapshots::numGridRows; ++row)
+                params[(size_t) row] = quillo::master::GridContext::chordFitParamsFor (row, anchor);
+            return params;
+        } });
     routes = std::make_unique<quillo::master::ReceiverRoutes> (quillo::master::ReceiverRoutes::Owner {
         processorLock, sessionRegistry, [this] { return getSessionId(); }, [this] (int row) { return publishForRow (row); },
         *gridRows });

@@ -3,6 +3,7 @@
 #include "core/stack/MidiStackModel.h"
 #include "master/playback/RowPublisher.h"
 #include "master/processor/MasterProcessor.h"
+#include "tests/master/playback/GridTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -274,5 +275,63 @@ TEST (StackChordFitAnchorTest, AnchorOfOctavesAndUnisonsFitsNoRow)
     EXPECT_FALSE (rig.processor.resolveStackChordFitData (false, -1).found);
     EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (1).enabled);
     EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (3).enabled);
+}
+
+TEST (StackChordFitAnchorTest, ARowRepublishedWhileTheGridPlaysKeepsItsKeyShiftAndFit)
+{
+    // A Receiver routed to a row, a grid edit or a withdrawn arm republishes the row
+    // from its cell: it must play exactly what the launch played.
+    AnchorRig rig;
+    auto config = rig.processor.getKeyShiftConfig();
+    config.enabled = true;
+    config.algorithm = "transpose";
+    config.targetRoot = 2;
+    rig.processor.setKeyShiftConfig (config);
+    rig.put (1, 0, chordCell ("bass-c-shift", { 37 }));
+    rig.put (2, 0, chordCell ("harmony-fac-shift", { 53, 57, 60 }));
+    rig.put (3, 0, chordCell ("melody-shift", { 61, 66 }));
+    rig.processor.playStackColumn (0);
+
+    for (const int row : { 1, 2, 3 })
+    {
+        const auto launched = publishedPitches (rig.processor, row);
+        ASSERT_FALSE (launched.empty()) << row;
+        rig.processor.publishForRow (row);
+        EXPECT_EQ (publishedPitches (rig.processor, row), launched) << row;
+    }
+}
+std::set<int> hostNoteOns (const quillo::test::GridRig& rig)
+{
+    std::set<int> pitches;
+    for (const auto& event : rig.hostEvents)
+        if (event.message.isNoteOn())
+            pitches.insert (event.message.getNoteNumber());
+    return pitches;
+}
+
+TEST (StackKeyShiftTest, APlayingRowStaysInKeyWhenTheHostPreparesAgain)
+{
+    quillo::test::GridRig rig;
+    auto config = rig.processor->getKeyShiftConfig();
+    config.enabled = true;
+    config.algorithm = "transpose";
+    config.targetRoot = 2;
+    rig.processor->setKeyShiftConfig (config);
+    rig.putCell (1, 0);
+    auto cell = rig.processor->getStackModel().getCell (1, 0);
+    cell.key = "C major";
+    rig.processor->getStackModel().setCell (1, 0, cell);
+    rig.head.playing = true;
+    rig.renderBlocks (5);
+    rig.playCell (1, 0);
+    rig.renderBlocks (250);
+    const auto launched = hostNoteOns (rig);
+    ASSERT_EQ (launched, (std::set<int> { 49, 50, 51, 52 }));
+
+    // A new sample rate or block size while the grid plays: the row goes on from its cell.
+    rig.processor->prepareToPlay (48000.0, quillo::test::GridRig::blockSize);
+    rig.hostEvents.clear();
+    rig.renderBlocks (250);
+    EXPECT_EQ (hostNoteOns (rig), launched);
 }
 } // namespace
