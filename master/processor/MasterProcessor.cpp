@@ -300,6 +300,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
 QuilloMasterProcessor::~QuilloMasterProcessor()
 {
     earlyShutdownFlag->store (true);
+    stopReceiverLocalAudition();
     // Removes the discovery file before anything its handlers reach goes away.
     loopbackServer.reset();
     updateChecker->cancelPendingCheck();
@@ -317,7 +318,6 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     library->shutdown();
     library->libraryOpen().closeForShutdown();
 
-    stopReceiverLocalAudition();
     if (sessionRegistry != nullptr)
         sessionRegistry->releaseMaintenance (ownerToken);
     registration->signalStop();
@@ -898,9 +898,7 @@ void QuilloMasterProcessor::prepareToPlay (double newSampleRate, int maximumBloc
             bool rowOnSynth = false;
             for (const auto& mirror : gridRows->rowGmMirror)
                 rowOnSynth = rowOnSynth || mirror.load();
-            const bool previewOnSynth = getUnifiedOutputMode() == UnifiedOutputMode::systemSynth
-                                        && ! midiOutputSink->hasActiveDevice();
-            if (previewOnSynth || rowOnSynth)
+            if (getUnifiedOutputMode() == UnifiedOutputMode::systemSynth || rowOnSynth)
                 systemSynth->ensureReadyForAudition();
         },
         nullptr);
@@ -920,8 +918,8 @@ void QuilloMasterProcessor::releaseResources()
     blockClock->transportRestarted = true;
     transportFollow->transportFollowResetRequested = true;
     stopAudition();
-    systemSynth->releaseResources();
     const QuilloLog::ScopedTiming timing ("MasterProcessor releaseResources internalGm");
+    systemSynth->releaseResources();
 }
 
 QuilloMasterProcessor::AuditionOutputTarget QuilloMasterProcessor::auditionTargetFor (UnifiedOutputMode mode) const noexcept
