@@ -105,12 +105,12 @@ void AuditionStateReport::drainDiagnostics()
         QuilloLog::write ("[GridDomainSwitch] count=" + juce::String (flushes) + " flushedNoteOffs="
                           + juce::String (grid.gridClockFlushedNotes.load()));
     }
-    if (const int panics = grid.hostPanicCount.load(); panics != lastPanicCount)
+    if (const auto panics = grid.hostPanicCount.load(); panics != lastPanicCount)
     {
         lastPanicCount = panics;
         QuilloLog::write ("[OutputPanic] count=" + juce::String (panics));
     }
-    const int runs = grid.ghostMopRuns.load(), noteOffs = grid.ghostMopNoteOffs.load();
+    const auto runs = grid.ghostMopRuns.load(), noteOffs = grid.ghostMopNoteOffs.load();
     if (runs != lastMopRuns || noteOffs != lastMopNoteOffs)
     {
         lastMopRuns = runs;

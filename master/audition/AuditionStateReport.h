@@ -79,8 +79,8 @@ private:
     int lastActiveRows = 0;
     int32_t lastClockSignature = -1;
     int lastClockFlushes = 0;
-    int lastPanicCount = 0;
-    int lastMopRuns = 0, lastMopNoteOffs = 0;
+    int64_t lastPanicCount = 0;
+    int64_t lastMopRuns = 0, lastMopNoteOffs = 0;
     int32_t lastStreamedNoteCount = 0;
 };
 } // namespace quillo::master

@@ -92,9 +92,9 @@ public:
     std::atomic<int> gridClockFlushedNotes { 0 };
     std::atomic<int> gridBlocksWithEvents { 0 };
     std::atomic<int64_t> gridEvents { 0 };
-    std::atomic<int> hostPanicCount { 0 };
-    std::atomic<int> ghostMopRuns { 0 };
-    std::atomic<int> ghostMopNoteOffs { 0 };
+    std::atomic<int64_t> hostPanicCount { 0 };
+    std::atomic<int64_t> ghostMopRuns { 0 };
+    std::atomic<int64_t> ghostMopNoteOffs { 0 };
 
     // Fixed at construction of the processor.
     bool isBitwig = false;
