@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <tuple>
 
 namespace
 {
@@ -256,6 +257,91 @@ TEST (PluginStateTest, CellsRoutesAndRowsRoundTrip)
         EXPECT_NE (target.getRowPublisher().lastPublished (row).snapshotId, 0u) << row;
     EXPECT_TRUE (log.anyContains ("[StateRestore] republished 4 model rows (nonEmpty=1) after forcing scope=Stopped; "
                                   "unifiedOutput=0 standalone=0"));
+}
+
+TEST (PluginStateTest, ToolSettingsComeBackAndATemplateThatIsNoObjectReadsEmpty)
+{
+    QuilloMasterProcessor source;
+    auto keyShift = source.getKeyShiftConfig();
+    keyShift.enabled = true;
+    keyShift.algorithm = "transpose";
+    keyShift.targetRoot = 7;
+    keyShift.targetRootChosen = true;
+    keyShift.scaleType = "minor";
+    keyShift.foreignNotesMode = "filter";
+    keyShift.transposeScaleMode = "constrain";
+    source.setKeyShiftConfig (keyShift);
+    source.setGroovePresetIdentity ("Swing 55", "/presets/swing-55.json");
+    auto groove = source.getGrooveConfig();
+    groove.enabled = true;
+    groove.swing = 55;
+    groove.base = 3;
+    groove.timing = 120;
+    groove.velocity = 40;
+    groove.random = 10;
+    groove.quantize = 70;
+    groove.seed = 123456789012LL;
+    groove.grooveTemplate.base = GrooveBase::EighthTriplet;
+    groove.grooveTemplate.lengthSteps = 2;
+    groove.grooveTemplate.steps = { { 10.5, 1.25f }, { -5.0, 0.75f } };
+    source.setGrooveConfig (groove); // the settings now differ from the preset's
+    auto fit = source.getChordFitConfig();
+    fit.enabled = true;
+    fit.mappingMode = "root";
+    fit.referenceFile = "/reference.mid";
+    source.setChordFitConfig (fit);
+    auto drums = source.getDrumMapConfig();
+    drums.enabled = true;
+    drums.activeFile = "/mapping.json";
+    drums.octaveEquivalence = false;
+    source.setDrumMapConfig (drums);
+
+    QuilloMasterProcessor target;
+    restoreAndSettle (target, saved (source));
+    const auto k = target.getKeyShiftConfig();
+    EXPECT_TRUE (k.enabled);
+    EXPECT_EQ (k.algorithm, "transpose");
+    EXPECT_EQ (k.targetRoot, 7);
+    EXPECT_TRUE (k.targetRootChosen);
+    EXPECT_EQ (k.scaleType, "minor");
+    EXPECT_EQ (k.foreignNotesMode, "filter");
+    EXPECT_EQ (k.transposeScaleMode, "constrain");
+    const auto g = target.getGrooveConfig();
+    EXPECT_TRUE (g.enabled);
+    EXPECT_EQ (std::tuple (g.swing, g.base, g.timing, g.velocity, g.random, g.quantize), std::tuple (55, 3, 120, 40, 10, 70));
+    EXPECT_EQ (g.seed, 123456789012LL);
+    EXPECT_EQ (g.grooveTemplate.base, GrooveBase::EighthTriplet);
+    EXPECT_EQ (g.grooveTemplate.lengthSteps, 2);
+    ASSERT_EQ (g.grooveTemplate.steps.size(), 2u);
+    EXPECT_DOUBLE_EQ (g.grooveTemplate.steps[0].offset, 10.5);
+    EXPECT_FLOAT_EQ (g.grooveTemplate.steps[1].vel, 0.75f);
+    const auto preset = target.getToolConfigurations().getGroovePreset();
+    EXPECT_EQ (preset.name, "Swing 55");
+    EXPECT_EQ (preset.path, "/presets/swing-55.json");
+    EXPECT_TRUE (preset.dirty);
+    const auto c = target.getChordFitConfig();
+    EXPECT_TRUE (c.enabled);
+    EXPECT_EQ (c.mappingMode, "root");
+    EXPECT_EQ (c.referenceFile, "/reference.mid");
+    const auto d = target.getDrumMapConfig();
+    EXPECT_TRUE (d.enabled);
+    EXPECT_EQ (d.activeFile, "/mapping.json");
+    EXPECT_FALSE (d.octaveEquivalence);
+
+    for (const char* text : { "{ not json", "[1, 2]", "\"text\"" })
+    {
+        SCOPED_TRACE (text);
+        auto tree = treeOf (saved (source));
+        tree.setProperty (kGrooveTemplateProp, text, nullptr);
+        QuilloMasterProcessor damaged;
+        restoreAndSettle (damaged, blockOf (tree));
+        const auto read = damaged.getGrooveConfig();
+        EXPECT_EQ (read.grooveTemplate.base, GrooveBase::Sixteenth);
+        EXPECT_EQ (read.grooveTemplate.lengthSteps, 0);
+        EXPECT_TRUE (read.grooveTemplate.steps.empty());
+        EXPECT_EQ (read.swing, 55);
+        EXPECT_EQ (read.seed, 123456789012LL);
+    }
 }
 
 TEST (PluginStateTest, BlocksItCannotReadChangeNothing)
