@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace
 {
 using quillo::master::MidiInputAdapter;
@@ -42,6 +44,50 @@ TEST_F (ControllerMappingsFileTest, NoFileGivesTheGenericPresetWithInputOffAndWr
     EXPECT_TRUE (m.at ({ Key::note, 51, 0, 0 }).sameTarget (Action::cell, 3, 3));
     EXPECT_TRUE (m.at ({ Key::note, 55, 0, 0 }).sameTarget (Action::column, -1, 3));
     EXPECT_FALSE (a.getMappingsFile().exists());
+}
+
+TEST_F (ControllerMappingsFileTest, EachBuiltInPresetLaysOutItsPadsAndColumnKeys)
+{
+    struct Case
+    {
+        const char* id;
+        std::array<int, 4> rowFirstNote; // grid row 0 to 3; columns count up from it
+        int channel;
+        int columnKind;
+        std::array<int, 4> columnKeys; // -1: none
+    };
+    const Case cases[] = {
+        { "generic", { 36, 40, 44, 48 }, 0, Key::note, { 52, 53, 54, 55 } },
+        { "apc_mini_mk2", { 56, 48, 40, 32 }, 0, Key::note, { 112, 113, 114, 115 } },
+        { "launchpad", { 81, 71, 61, 51 }, 1, Key::ccButton, { 89, 79, 69, 59 } },
+        { "quneo", { 48, 44, 40, 36 }, 1, Key::note, { -1, -1, -1, -1 } },
+        { "mpd218", { 36, 40, 44, 48 }, 10, Key::note, { -1, -1, -1, -1 } },
+        { "some other name", { 36, 40, 44, 48 }, 0, Key::note, { 52, 53, 54, 55 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        MidiInputAdapter a (hooks());
+        a.resetToPreset (c.id);
+        EXPECT_EQ (a.preset, c.id);
+        EXPECT_EQ (a.basedOn, c.id);
+        const auto m = a.copyMappings();
+        const auto columns = c.columnKeys[0] >= 0 ? 4u : 0u;
+        ASSERT_EQ (m.size(), 16u + columns);
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col)
+            {
+                const Key pad { Key::note, c.rowFirstNote[(size_t) row] + col, c.channel, 0 };
+                ASSERT_EQ (m.count (pad), 1u) << row << "," << col;
+                EXPECT_TRUE (m.at (pad).sameTarget (Action::cell, row, col)) << row << "," << col;
+            }
+        for (int col = 0; col < (int) columns; ++col)
+        {
+            const Key key { c.columnKind, c.columnKeys[(size_t) col], c.channel, 0 };
+            ASSERT_EQ (m.count (key), 1u) << col;
+            EXPECT_TRUE (m.at (key).sameTarget (Action::column, -1, col)) << col;
+        }
+    }
 }
 
 TEST_F (ControllerMappingsFileTest, MalformedOrEmptyListsFallBackToGeneric)
