@@ -1037,8 +1037,8 @@ void QuilloMasterProcessor::routeAuditionBlock (juce::MidiBuffer& midi, int numS
 {
     if (target == AuditionOutputTarget::host)
         midi.addEvents (auditionBuffer, 0, numSamples, 0);
-    // While the Receiver plays the audition by itself nothing of it goes into its ring.
-    else if (target == AuditionOutputTarget::receiver && ! auditionLink->localAuditionActive.load (std::memory_order_relaxed))
+    // While the Receiver plays the audition by itself its stream is only silenced, once.
+    else if (target == AuditionOutputTarget::receiver)
         auditionStream->stream (auditionBuffer, numSamples, static_cast<quillo::registry::RegistryFileLayout*> (registryLayout));
 }
 

@@ -1,6 +1,7 @@
 #include "tests/registry/RegistryTestSupport.h"
 
 #include "app/log/QuilloLog.h"
+#include "registry/RegistryAtomics.h"
 
 #include <cstring>
 
@@ -75,6 +76,17 @@ AdoptedReceiver claimAndAdopt (SessionRegistry& registry, const juce::String& se
     if (claim.slot >= 0)
         registry.adoptReceiver (claim.slot, claim.uuid, receiver.ownerToken, sessionId, row);
     return receiver;
+}
+
+std::vector<quillo::registry::MidiRingEntry> drainRing (SessionRegistry& registry, int slot)
+{
+    auto& s = registry.layout()->receivers[slot];
+    std::vector<quillo::registry::MidiRingEntry> entries;
+    const auto write = quillo::registry::atomicLoad (s.ringWriteSequence);
+    for (auto i = quillo::registry::atomicLoad (s.ringReadSequence); i != write; ++i)
+        entries.push_back (s.ring[i % 256]);
+    quillo::registry::atomicStore (s.ringReadSequence, write);
+    return entries;
 }
 } // namespace quillo::test
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillo::test
 {
@@ -44,6 +45,9 @@ struct AdoptedReceiver
     juce::String ownerToken;
 };
 AdoptedReceiver claimAndAdopt (SessionRegistry& registry, const juce::String& sessionId, int row);
+
+// Takes every entry waiting in the slot's MIDI ring, as the Receiver would.
+std::vector<quillo::registry::MidiRingEntry> drainRing (SessionRegistry& registry, int slot);
 } // namespace quillo::test
 
 namespace quillo::test

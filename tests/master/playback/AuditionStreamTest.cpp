@@ -11,16 +11,7 @@ namespace
 using quillo::master::AuditionStream;
 using quillo::registry::MidiStreamProducer;
 
-std::vector<quillo::registry::MidiRingEntry> drain (SessionRegistry& registry, int slot)
-{
-    auto& s = registry.layout()->receivers[slot];
-    std::vector<quillo::registry::MidiRingEntry> entries;
-    const auto write = quillo::registry::atomicLoad (s.ringWriteSequence);
-    for (auto i = quillo::registry::atomicLoad (s.ringReadSequence); i != write; ++i)
-        entries.push_back (s.ring[i % 256]);
-    quillo::registry::atomicStore (s.ringReadSequence, write);
-    return entries;
-}
+using quillo::test::drainRing;
 
 TEST (AuditionStreamTest, ChangingTheReceiverSilencesTheOldOneWithItsHeldNotes)
 {
@@ -38,19 +29,19 @@ TEST (AuditionStreamTest, ChangingTheReceiverSilencesTheOldOneWithItsHeldNotes)
     block.addEvent (juce::MidiMessage::noteOff (3, 64), 20);
     stream->beginBlock (targetA, false, registry.layout());
     stream->stream (block, 512, registry.layout());
-    EXPECT_EQ (drain (registry, a.slot).size(), 3u);
+    EXPECT_EQ (drainRing (registry, a.slot).size(), 3u);
     EXPECT_EQ (quillo::registry::atomicLoad (registry.layout()->receivers[a.slot].blockCounter), 1);
 
     stream->beginBlock (targetB, false, registry.layout());
-    const auto flush = drain (registry, a.slot);
+    const auto flush = drainRing (registry, a.slot);
     ASSERT_EQ (flush.size(), 16u * 3u + 1u); // three controllers per channel, one held note
     EXPECT_EQ (flush[9].data[0], 0x82);
     EXPECT_EQ (flush[9].data[1], 62);
-    EXPECT_TRUE (drain (registry, b.slot).empty());
+    EXPECT_TRUE (drainRing (registry, b.slot).empty());
 
     // A stop flushes the controllers even with nothing held.
     stream->beginBlock (targetB, true, registry.layout());
-    EXPECT_EQ (drain (registry, b.slot).size(), 48u);
+    EXPECT_EQ (drainRing (registry, b.slot).size(), 48u);
 }
 
 TEST (AuditionStreamTest, StaleEpochReceivesNothing)
@@ -64,7 +55,7 @@ TEST (AuditionStreamTest, StaleEpochReceivesNothing)
     stream->beginBlock (stale, false, registry.layout());
     stream->stream (block, 512, registry.layout());
     stream->beginBlock (AuditionStream::noTarget, false, registry.layout());
-    EXPECT_TRUE (drain (registry, a.slot).empty());
+    EXPECT_TRUE (drainRing (registry, a.slot).empty());
     EXPECT_EQ (quillo::registry::atomicLoad (registry.layout()->receivers[a.slot].blockCounter), 0);
 }
 } // namespace

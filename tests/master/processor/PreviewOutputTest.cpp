@@ -178,6 +178,34 @@ TEST_F (PreviewFixture, TheFirstNoteStreamedToAReceiverIsReportedOncePerHostStar
     processor.setPlayHead (nullptr);
 }
 
+TEST_F (PreviewFixture, AReceiverThatTakesOverTheClipIsSilencedOnceOnItsStream)
+{
+    auto& registry = *processor.getSessionRegistry();
+    ASSERT_TRUE (registry.isMapped());
+    const auto receiver = quillo::test::claimAndAdopt (registry, processor.getSessionId(), -1);
+    ASSERT_GE (receiver.slot, 0);
+    processor.setAuditionReceiver (receiver.uuid);
+    processor.applyUnifiedOutputMode (Mode::receiver, false);
+    head.sampleRate = rate;
+    head.playing = true;
+    processor.setPlayHead (&head);
+    audition();
+    renderBlocks (10); // note 48 sounds on the Receiver's stream
+    quillo::test::drainRing (registry, receiver.slot);
+
+    const auto clip = AuditionEngine::buildClipFromFile (file.getFullPathName(), {}, -1, 0.0, nullptr, false);
+    ASSERT_NE (clip, nullptr);
+    ASSERT_TRUE (processor.stageReceiverLocalAudition (*clip, false));
+    renderBlocks (3);
+    const auto flushed = quillo::test::drainRing (registry, receiver.slot);
+    ASSERT_EQ (flushed.size(), 16u * 3u + 1u); // sustain, notes and sound off per channel, then the held note
+    EXPECT_EQ (flushed[0].data[0], 0xb0);
+    EXPECT_EQ (flushed[0].data[1], 64);
+    EXPECT_EQ (flushed[3].data[0], 0x80);
+    EXPECT_EQ (flushed[3].data[1], 48);
+    processor.setPlayHead (nullptr);
+}
+
 TEST_F (PreviewFixture, GridRowsOnTheSynthGiveTheirProgramsToItsChannels)
 {
     CellSnapshot cell = emptyCellSnapshot();
