@@ -971,19 +971,21 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto streamTarget = target == AuditionOutputTarget::receiver ? auditionStream->auditionStreamTarget.load()
                                                                        : quillo::master::AuditionStream::noTarget;
     const bool deviceOpen = sink.activeEpoch.load (std::memory_order_acquire) != 0;
+    // The Receiver plays the clip itself: its stream carries nothing of the preview.
+    const bool receiverPlaysItself = auditionLink->localAuditionActive.load (std::memory_order_relaxed);
     quillo::master::PreviewPath::Block preview;
     preview.numSamples = n;
     preview.sampleRate = sampleRate;
     preview.target = (quillo::master::PreviewPath::Target) target;
-    preview.receiverStreaming = streamTarget != quillo::master::AuditionStream::noTarget;
+    preview.receiverStreaming = streamTarget != quillo::master::AuditionStream::noTarget
+                                && ! receiverPlaysItself;
     preview.synthReady = systemSynth->isReady();
     preview.deviceOpen = deviceOpen;
     previewPath->takePreviewNotes (preview);
 
     const auto& sync = clock.hostSync();
     auditionStream->describeBlock ({ clock.processBlockCount.load (std::memory_order_relaxed), sampleRate, sync.hostPlaying,
-                                     sync.clockPlaying, sync.hostPpq, sync.hostPpqEnd,
-                                     auditionLink->localAuditionActive.load (std::memory_order_relaxed) });
+                                     sync.clockPlaying, sync.hostPpq, sync.hostPpqEnd, receiverPlaysItself });
     auditionStream->beginBlock (streamTarget, auditionStreamFlushRequested.exchange (false), registryLayout);
 
     if (target != lastAuditionTarget)

@@ -178,32 +178,62 @@ TEST_F (PreviewFixture, TheFirstNoteStreamedToAReceiverIsReportedOncePerHostStar
     processor.setPlayHead (nullptr);
 }
 
-TEST_F (PreviewFixture, AReceiverThatTakesOverTheClipIsSilencedOnceOnItsStream)
+// A Receiver that has been playing the streamed clip, which it then takes over to play itself.
+struct LocalAuditionFixture : PreviewFixture
 {
-    auto& registry = *processor.getSessionRegistry();
-    ASSERT_TRUE (registry.isMapped());
-    const auto receiver = quillo::test::claimAndAdopt (registry, processor.getSessionId(), -1);
-    ASSERT_GE (receiver.slot, 0);
-    processor.setAuditionReceiver (receiver.uuid);
-    processor.applyUnifiedOutputMode (Mode::receiver, false);
-    head.sampleRate = rate;
-    head.playing = true;
-    processor.setPlayHead (&head);
-    audition();
-    renderBlocks (10); // note 48 sounds on the Receiver's stream
-    quillo::test::drainRing (registry, receiver.slot);
+    void SetUp() override
+    {
+        PreviewFixture::SetUp();
+        auto& registry = *processor.getSessionRegistry();
+        ASSERT_TRUE (registry.isMapped());
+        receiver = quillo::test::claimAndAdopt (registry, processor.getSessionId(), -1);
+        ASSERT_GE (receiver.slot, 0);
+        processor.setAuditionReceiver (receiver.uuid);
+        processor.applyUnifiedOutputMode (Mode::receiver, false);
+        head.sampleRate = rate;
+        head.playing = true;
+        processor.setPlayHead (&head);
+        audition();
+        renderBlocks (10); // note 48 sounds on the Receiver's stream
+        quillo::test::drainRing (registry, receiver.slot);
 
-    const auto clip = AuditionEngine::buildClipFromFile (file.getFullPathName(), {}, -1, 0.0, nullptr, false);
-    ASSERT_NE (clip, nullptr);
-    ASSERT_TRUE (processor.stageReceiverLocalAudition (*clip, false));
+        const auto clip = AuditionEngine::buildClipFromFile (file.getFullPathName(), {}, -1, 0.0, nullptr, false);
+        ASSERT_NE (clip, nullptr);
+        ASSERT_TRUE (processor.stageReceiverLocalAudition (*clip, false));
+    }
+    void TearDown() override
+    {
+        processor.setPlayHead (nullptr);
+        PreviewFixture::TearDown();
+    }
+    std::vector<quillo::registry::MidiRingEntry> ring() { return quillo::test::drainRing (*processor.getSessionRegistry(), receiver.slot); }
+
+    quillo::test::AdoptedReceiver receiver;
+};
+
+TEST_F (LocalAuditionFixture, TheStreamIsSilencedOnceAndThenLeftAlone)
+{
     renderBlocks (3);
-    const auto flushed = quillo::test::drainRing (registry, receiver.slot);
+    const auto flushed = ring();
     ASSERT_EQ (flushed.size(), 16u * 3u + 1u); // sustain, notes and sound off per channel, then the held note
     EXPECT_EQ (flushed[0].data[0], 0xb0);
     EXPECT_EQ (flushed[0].data[1], 64);
     EXPECT_EQ (flushed[3].data[0], 0x80);
     EXPECT_EQ (flushed[3].data[1], 48);
-    processor.setPlayHead (nullptr);
+    renderBlocks (40);
+    EXPECT_TRUE (ring().empty());
+}
+
+TEST_F (LocalAuditionFixture, PreviewNotesSoundOnTheSynthInsteadOfTheStream)
+{
+    renderBlocks (1);
+    ring();
+    processor.prepareSynthForPreviewNotes();
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, quillo::test::failureDeadline));
+    renderBlocks (2); // the programs go out first
+    processor.playPreviewNote (38);
+    EXPECT_GT (renderBlocks (10), 0.001f);
+    EXPECT_TRUE (ring().empty());
 }
 
 TEST_F (PreviewFixture, GridRowsOnTheSynthGiveTheirProgramsToItsChannels)
