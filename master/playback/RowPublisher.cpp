@@ -47,8 +47,7 @@ bool RowPublisher::publishForRow (int row)
         return false;
 
     const auto keyShift = owner.keyShiftFor (row, cell);
-    const auto chordFit = row < RowSnapshots::numGridRows ? owner.chordFitForGridRows()[(size_t) row]
-                                                          : MidiStackBuilder::ChordFitParams {};
+    const auto chordFit = row < RowSnapshots::numGridRows ? owner.chordFitFor (row) : MidiStackBuilder::ChordFitParams {};
     auto snapshot = std::make_unique<CellSnapshot>();
     buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), keyShift, 0.0, cellKey, row, chordFit);
     snapshot->muted = muted ? 1 : 0;

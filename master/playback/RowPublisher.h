@@ -75,10 +75,11 @@ public:
         std::function<juce::String()> sessionId;
         std::function<bool()> launchPending;       // a grid launch waits for its position
         std::function<bool()> internalClockActive; // the audio thread's clock of the last block
-        // The grid's key shift for a row's cell, and its chord fit for grid rows 0-3
-        // (the anchor resolved once for all four), so a row rebuilt from its cell
+        // The grid's key shift for a row's cell and its chord fit for a grid row (or
+        // for all four, the anchor resolved once), so a row rebuilt from its cell
         // plays what its launch played.
         std::function<KeyShiftProcessor::KeyShiftParams (int row, const MidiStack::Cell& cell)> keyShiftFor;
+        std::function<MidiStackBuilder::ChordFitParams (int row)> chordFitFor;
         std::function<std::array<MidiStackBuilder::ChordFitParams, RowSnapshots::numGridRows>()> chordFitForGridRows;
     };
 

@@ -130,6 +130,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         [this] { return pendingLaunches != nullptr && ! pendingLaunches->scope.empty(); },
         [this] { return gridRows->internalClockActive(); },
         [this] (int row, const MidiStack::Cell& cell) { return computeStackKeyShiftParamsForRow (row, cell); },
+        [this] (int row) { return computeStackChordFitParamsForRow (row); },
         [this] {
             const auto anchor = resolveStackChordFitData (false, -1);
             std::array<MidiStackBuilder::ChordFitParams, quillo::master::RowSnapshots::numGridRows> params;
