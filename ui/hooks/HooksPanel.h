@@ -83,6 +83,7 @@ public:
     HookCard* getSuggestionCard() const noexcept { return suggestionCard.get(); }
     StyledButton* getSuggestionLoopButton() const noexcept { return suggestionLoopButton.get(); }
     const juce::Label& getEmptyLabel() const noexcept { return emptyLabel; }
+    NoteThumbnailComponent& getFileThumbnail() noexcept { return fileThumbnail; }
     // The motif cards' heading as it is drawn, in capitals with their count.
     juce::String getMotifsHeading() const;
     RotaryValueKnob& getMinLenKnob() noexcept { return minLenKnob; }

@@ -125,6 +125,7 @@ public:
     const std::vector<std::unique_ptr<quillo::ui::PillToggle>>& getFilterChips() const noexcept { return chips; }
     const juce::StringArray& getFilterChipIds() const noexcept { return chipIds; }
     quillo::ui::PillToggle& getKeepBeatToggle() noexcept { return keepBeatToggle; }
+    quillo::ui::PillToggle& getGhostToggle() noexcept { return ghostToggle; }
     quillo::ui::PillToggle& getAccentToggle() noexcept { return accentToggle; }
     quillo::ui::PillToggle& getChannelChip() noexcept { return channelChip; }
     // This window's folder of result files.

@@ -354,6 +354,38 @@ TEST_F (GroovePanelWindow, DoubleClicksCycleOwnValueFullAndNone)
     EXPECT_EQ (tools.groove.laneStrength[38], 0);
 }
 
+// The lanes' footer says what the strengths do, how many of them match no note of this file,
+// and warns first when a transform before the groove moves the notes.
+TEST_F (GroovePanelWindow, TheLaneFooterCountsStrengthsWithoutANoteAndWarnsOfTransforms)
+{
+    open();
+    showFile (drumFile ("kit.mid", { 36, 38 }));
+    auto& model = panel->getModel();
+    const auto& lanes = panel->getLaneList();
+    const struct { std::vector<std::pair<int, int>> strengths; int semitones; const char* footer; } cases[] = {
+        { { { 36, 50 } }, 0, "All the way left leaves that note exactly where it was. The note number is what Quillo moves; a name beside it is only a guess and can be wrong for your kit." },
+        { { { 40, 50 } }, 0, "One strength setting matches no note in this file and does nothing here." },
+        { { { 40, 50 }, { 41, 0 } }, 0, "2 strength settings match no note in this file and do nothing here." },
+        { { { 40, 50 } }, 2, "Lane controls use source notes; disable Transpose, Key Shift and ChordFit for an exact match." },
+    };
+    for (const auto& c : cases)
+    {
+        for (int note = 0; note < 128; ++note)
+            model.setLaneStrength (note, 100);
+        for (const auto& [note, strength] : c.strengths)
+            model.setLaneStrength (note, strength);
+        const int semitones = c.semitones;
+        panel->getTransformChain = [semitones]
+        {
+            TransformChain chain;
+            chain.semitones = semitones;
+            return chain;
+        };
+        panel->updateLaneTransformWarning();
+        EXPECT_EQ (lanes.footerText(), c.footer) << c.strengths.size() << " " << c.semitones;
+    }
+}
+
 TEST_F (GroovePanelWindow, TheAllAndNoneHeadsHoldTheirTranslatedWords)
 {
     QuilloLocalisation::setBuiltInTables (&QuilloBinaryData::getNamedResource);
@@ -646,6 +678,146 @@ TEST_F (GroovePanelWindow, TheCurrentPresetRenamedKeepsItsModifiedMark)
     EXPECT_TRUE (tools.groovePreset.dirty);
     EXPECT_EQ (panel->getModel().selectedPresetId(), "u:" + tools.groovePreset.path);
     EXPECT_EQ (panel->getDropZone().donorName, "Renamed");
+}
+
+// A user row's summary: bars of the template's grid, whole when within a hundredth, with the
+// donor's source label in front.
+TEST (GrooveLibraryListSummary, BarsAndStepsByTheGridWithTheSourceInFront)
+{
+    using List = QuilloGroovePanel::GrooveLibraryList;
+    const struct { GrooveBase base; int steps; const char* label; const char* text; } cases[] = {
+        { GrooveBase::Sixteenth, 32, "", "2 Bars (32 Steps)" },
+        { GrooveBase::Sixteenth, 24, "", "1.5 Bars (24 Steps)" },
+        { GrooveBase::Sixteenth, 0, "", "0 Bars (0 Steps)" },
+        { GrooveBase::EighthTriplet, 24, "", "2 Bars (24 Steps)" },
+        { GrooveBase::Eighth, 12, "", "1.5 Bars (12 Steps)" },
+        { GrooveBase::ThirtySecond, 64, "", "2 Bars (64 Steps)" },
+        { GrooveBase::SixteenthTriplet, 48, "", "2 Bars (48 Steps)" },
+        { (GrooveBase) 9, 32, "", "2 Bars (32 Steps)" },
+        { GrooveBase::Sixteenth, 32, "mid", "mid \xc2\xb7 2 Bars (32 Steps)" },
+    };
+    for (const auto& c : cases)
+    {
+        GrooveTemplate t;
+        t.base = c.base;
+        t.lengthSteps = c.steps;
+        EXPECT_EQ (List::metaForTemplate (t, c.label), juce::String::fromUTF8 (c.text)) << (int) c.base << " " << c.steps;
+    }
+}
+
+// The list's height and places follow the width and the two sections, also when one is empty.
+TEST (GrooveLibraryListLayout, SectionsStackAndChipsKeepTheirLeastWidth)
+{
+    auto entry = [] (const juce::String& name, bool factory)
+    {
+        GrooveEntry e;
+        e.name = name;
+        e.isFactory = factory;
+        if (! factory)
+            e.file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + ".json");
+        return e;
+    };
+    QuilloGroovePanel::GrooveLibraryList list;
+    list.setBounds (0, 0, 300, 1);
+    list.rebuild ({}, { entry ("Mine", false), entry ("Other", false) }, {});
+    EXPECT_EQ (list.userHeaderY, 18) << "no factory grooves: the user header under the factory header";
+    ASSERT_EQ (list.rowTops.size(), 2u);
+    EXPECT_EQ (list.rowTops[0], 36);
+    EXPECT_EQ (list.rowTops[1], 66);
+    EXPECT_EQ (list.getHeight(), 96);
+
+    list.rebuild ({ entry ("A", true) }, {}, {});
+    ASSERT_EQ (list.chipBounds.size(), 1u);
+    EXPECT_EQ (list.chipBounds[0], juce::Rectangle<int> (8, 23, 36, 21)) << "a narrow name gets a 36 px chip";
+    EXPECT_EQ (list.userHeaderY, 53);
+    EXPECT_EQ (list.getHeight(), 53 + 18) << "no user grooves: the list ends under the user header";
+
+    list.rebuild ({ entry ("Swing 1/16 Light", true), entry ("Swing 1/16 Light", true) }, {}, "f:Swing 1/16 Light");
+    EXPECT_EQ (list.selectedChip, 1) << "with two chips of one name the later is marked";
+    list.rebuild (list.factoryEntries, {}, "f:Nothing");
+    EXPECT_EQ (list.selectedChip, -1);
+
+    EXPECT_EQ (list.layoutContent (5), list.layoutContent (17)) << "a width below 18 counts as 17";
+    for (const auto& chip : list.chipBounds)
+        EXPECT_EQ (chip.getWidth(), 36) << "chips keep 36 px, wider than the list";
+}
+
+// A chip click marks the chip and clears a marked user row at once; a press on a row that is
+// released outside it still loads that row's groove, after the click's own handling.
+TEST_F (GroovePanelWindow, AChipClickClearsTheRowMarkAndARowReleaseOutsideLoads)
+{
+    QuilloGroovePanel::GrooveLibraryList list;
+    GrooveEntry factory;
+    factory.name = "Straight";
+    factory.isFactory = true;
+    GrooveEntry user;
+    user.name = "Mine";
+    user.file = folder.getChildFile ("Mine.json");
+    list.setBounds (0, 0, 300, 1);
+    list.rebuild ({ factory }, { user }, "u:" + user.file.getFullPathName());
+    juce::Component holder;
+    holder.addAndMakeVisible (list);
+    window = std::make_unique<TestWindow> (holder, 300, 200);
+    TestWindow::pump();
+    ASSERT_EQ (list.rows.size(), 1u);
+    ASSERT_TRUE (list.rows[0]->selected);
+
+    juce::StringArray loaded;
+    list.onLoad = [&] (const GrooveEntry& e)
+    {
+        loaded.add (e.name + (list.rows.empty() || ! list.rows[0]->selected ? "" : " marked"));
+    };
+    window->click (list.chipBounds[0].getCentre());
+    EXPECT_EQ (list.selectedChip, 0);
+    EXPECT_EQ (loaded, juce::StringArray ("Straight")) << "the row's mark was gone before the load";
+
+    auto& row = *list.rows[0];
+    const auto inRow = holder.getLocalPoint (&row, juce::Point<int> (40, 15));
+    window->mouseDown (inRow);
+    window->mouseDrag ({ inRow.x, 190 });
+    window->mouseUp ({ inRow.x, 190 });
+    TestWindow::pump();
+    EXPECT_EQ (loaded, juce::StringArray ("Straight", "Mine"));
+    window.reset();
+}
+
+// The zone's header folds a loaded donor to its header line with the knobs' summary; a press
+// without a donor, below the header or on the Browse button folds nothing, and a preset
+// applied while folded opens the zone again.
+TEST_F (GroovePanelWindow, TheHeaderFoldsALoadedDonorAndAPresetOpensItAgain)
+{
+    open();
+    auto& zone = panel->getDropZone();
+    const auto header = [&] { return inPanel (zone, { 40, 20 }); };
+    window->click (header());
+    EXPECT_FALSE (zone.collapsed) << "nothing to fold without a donor";
+
+    const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
+    zone.filesDropped ({ donor.getFullPathName() }, 5, 5);
+    TestWindow::pump();
+    ASSERT_TRUE (zone.hasDonor());
+    ASSERT_EQ (zone.getHeight(), 116);
+    window->click (inPanel (zone, { 6, 60 }));
+    EXPECT_FALSE (zone.collapsed) << "a press below the header folds nothing";
+    int browsed = 0;
+    panel->chooseDonorFile = [&browsed] (std::function<void (const juce::File&)>) { ++browsed; };
+    window->click (centreOf (zone.browseButton));
+    EXPECT_EQ (browsed, 1);
+    EXPECT_FALSE (zone.collapsed) << "the Browse button folds nothing";
+
+    window->click (header());
+    EXPECT_TRUE (zone.collapsed);
+    EXPECT_EQ (zone.getHeight(), 40);
+    EXPECT_FALSE (zone.profileStrip.isVisible());
+    EXPECT_FALSE (panel->getTimingKnob().isVisible());
+    EXPECT_EQ (zone.collapsedTail(), zone.donorInfo + juce::String::fromUTF8 (" \xc2\xb7 Timing 100% \xc2\xb7 Vel 0%"));
+
+    auto& list = panel->getLibraryList();
+    ASSERT_FALSE (list.chipBounds.empty());
+    window->click (inPanel (list, list.chipBounds[0].getCentre()));
+    EXPECT_FALSE (zone.collapsed) << "a preset applied shows the zone open";
+    EXPECT_EQ (zone.getHeight(), 116);
+    EXPECT_TRUE (zone.profileStrip.isVisible());
 }
 
 TEST_F (GroovePanelWindow, TheDropSignIsDrawnNotLeftToTheFont)

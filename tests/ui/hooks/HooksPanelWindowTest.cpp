@@ -1,12 +1,15 @@
 #include "ui/hooks/HooksPanel.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/FakeAuditionPort.h"
 #include "tests/ui/hooks/HooksTestFiles.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/UiLanguageScope.h"
+#include "ui/notes/ExternalFileDrag.h"
+#include "ui/notes/ThumbnailGutter.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +216,66 @@ TEST_F (HooksPanelWindow, HookCardNotesStartAtTheClipStart)
     EXPECT_DOUBLE_EQ (pattern.lastNoteEndBeats, (clip.endTick - clip.startTick) / 480.0);
     EXPECT_EQ (classes, std::vector<int> (pattern.notes.size(), 0));
 }
+// A drag on a card's drag button hands over a freshly written file of its notes and reports
+// the card's own surface; the whole file's button reports "hooks".
+TEST_F (HooksPanelWindow, ACardDragHandsOverAFreshFileAndReportsItsSurface)
+{
+    panel->setActiveTool (true);
+    panel->setFile (recordFor (fileA));
+    ASSERT_TRUE (waitForResult());
+    TestWindow::pump();
+    ASSERT_FALSE (panel->getMotifCards().empty());
+    ASSERT_NE (panel->getSuggestionCard(), nullptr);
+    quillo::test::ActivityCapture events;
+    juce::StringArray handed;
+    const auto previous = ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool, juce::Component*)
+    {
+        handed = files;
+        return true;
+    });
+    auto dragOn = [&] (NoteThumbnailComponent& thumbnail)
+    {
+        auto& gutter = thumbnail.getGutter();
+        for (const auto& b : gutter.buttons)
+            if (b.id == "drag")
+            {
+                const auto from = panel->getLocalPoint (&gutter, b.bounds.getCentre());
+                window->mouseDown (from);
+                window->mouseDrag (from + juce::Point<int> (12, 0));
+                window->mouseUp (from + juce::Point<int> (12, 0));
+                TestWindow::pump();
+                return true;
+            }
+        return false;
+    };
+    const struct { NoteThumbnailComponent& thumbnail; const char* surface; const char* nameEnd; } cases[] = {
+        { panel->getMotifCards().front()->thumbnail, "hooks-motif", "_Hook_A.mid" },
+        { panel->getSuggestionCard()->thumbnail, "hooks-loop", "_Loop.mid" },
+        { panel->getFileThumbnail(), "hooks", "a.mid" },
+    };
+    int drags = 0;
+    for (const auto& c : cases)
+    {
+        handed.clear();
+        ASSERT_TRUE (dragOn (c.thumbnail)) << c.surface;
+        ASSERT_EQ (handed.size(), 1) << c.surface;
+        EXPECT_TRUE (handed[0].endsWith (c.nameEnd)) << c.surface << ": " << handed[0];
+        EXPECT_TRUE (juce::File (handed[0]).existsAsFile()) << c.surface;
+        std::vector<ActivityEvent> exported;
+        for (const auto& e : events.events())
+            if (e.name == "file.export.drag")
+                exported.push_back (e);
+        ASSERT_EQ ((int) exported.size(), ++drags) << c.surface;
+        EXPECT_EQ (exported.back().details["surface"], c.surface);
+    }
+    EXPECT_EQ (juce::File (handed[0]).getFullPathName(), fileA.getFullPathName()) << "the whole file goes as it is";
+    handed.clear();
+    ASSERT_TRUE (dragOn (panel->getMotifCards().front()->thumbnail));
+    ASSERT_EQ (handed.size(), 1);
+    EXPECT_NE (handed[0], panel->getModel().hookFilePath (0)) << "every drag writes its own file";
+    ExternalFileDrag::setPerformer (previous);
+}
+
 // The motif cards' heading is one template with the count, in capitals of every script.
 TEST_F (HooksPanelWindow, TheMotifsHeadingIsOneTemplateWithItsCountInCapitals)
 {

@@ -39,12 +39,14 @@ TEST (RhythmPanelState, UnknownIdsAreDroppedAndAmountsClamped)
     const auto state = fromJson (R"({"rhythmFilterFamily": "gone_family",
         "rhythmCollapsedGroups": ["cuban_pop", "", "cuban_pop", 3],
         "rhythmAmounts": {"simplify": 250, "half_time": 30, "nothing": 20, "polymeter": -4, "syncopate": "x"},
-        "rhythmKeepGhosts": false, "rhythmProtectAccents": true})");
+        "rhythmKeepGhosts": false, "rhythmProtectAccents": true, "rhythmKeepSource": false, "rhythmWithCompanions": false})");
     EXPECT_TRUE (state.filterFamily.isEmpty()) << "a family that no longer exists starts with All";
     EXPECT_EQ (state.collapsedGroups, (std::set<juce::String> { "cuban_pop" }));
     EXPECT_EQ (state.amounts, (std::map<juce::String, int> { { "simplify", 100 }, { "polymeter", 0 } }));
     EXPECT_FALSE (state.keepGhosts);
     EXPECT_TRUE (state.protectAccents);
+    EXPECT_FALSE (state.keepSource);
+    EXPECT_FALSE (state.withCompanions);
     EXPECT_EQ (fromJson (R"({"rhythmFilterFamily": "cuban_pop"})").filterFamily, "cuban_pop");
     EXPECT_TRUE (fromJson (R"({"rhythmCollapsedGroups": "rework"})").collapsedGroups.empty());
     EXPECT_TRUE (fromJson (R"({"rhythmAmounts": {"simplify": 4294967346, "polymeter": 1e300}})").amounts.empty())

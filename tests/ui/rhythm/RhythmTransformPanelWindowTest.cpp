@@ -154,7 +154,28 @@ TEST_F (RhythmTransformPanelWindow, ADrumLoopGetsGroupedRowsAndTheSameSelectionK
     EXPECT_TRUE (panel->getListViewport().isVisible());
     EXPECT_EQ (panel->getGroupHeaders().front()->groupId, "rework") << "the rework group comes first";
     for (auto& row : panel->getRows())
+    {
         EXPECT_TRUE (row->getData().resultFile.existsAsFile()) << row->rowKey();
+        // A style row names the family's lanes its pattern plays, in the family's order.
+        const auto* family = QuilloRhythmTransformPanel::familyById (row->getData().group);
+        if (family == nullptr || row->getData().companionPartOnly)
+        {
+            EXPECT_FALSE (row->getTooltip().startsWith ("Lanes: ")) << row->rowKey();
+            continue;
+        }
+        juce::StringArray names;
+        for (const auto& role : family->roles)
+            names.add (role.name);
+        const auto tip = row->getTooltip();
+        ASSERT_TRUE (tip.startsWith ("Lanes: ")) << row->rowKey() << ": " << tip;
+        int previous = -1;
+        for (const auto& lane : juce::StringArray::fromTokens (tip.fromFirstOccurrenceOf ("Lanes: ", false, false), ",", ""))
+        {
+            const int at = names.indexOf (lane.trim());
+            EXPECT_GT (at, previous) << row->rowKey() << ": " << tip;
+            previous = at;
+        }
+    }
     EXPECT_TRUE (panel->getSessionFolder().getChildFile (juce::String (panel->getModel().generation())).isDirectory());
     EXPECT_TRUE (panel->getModel().hasSourcePattern());
 
@@ -477,6 +498,54 @@ TEST_F (RhythmTransformPanelWindow, ChannelChoicesAndCollapsedGroupsPersistAndSt
     EXPECT_EQ (stored[0].toString(), "rework");
     panel->toggleGroupCollapsed ("rework");
     EXPECT_TRUE (row->isVisible());
+}
+
+// The option toggles start from their stored values, each click stores its own key and asks
+// again, and the chips shown follow Keep my beat and the rework filter.
+TEST_F (RhythmTransformPanelWindow, OptionClicksStoreTheirKeysAndShowTheChipsThatApply)
+{
+    auto stored = QuilloSettings().loadObject();
+    stored.getDynamicObject()->setProperty ("rhythmKeepSource", false);
+    stored.getDynamicObject()->setProperty ("rhythmWithCompanions", false);
+    QuilloSettings().writeObject (stored);
+    window.reset();
+    panel = std::make_unique<QuilloRhythmTransformPanel> (audition, output, grid, library, workers,
+                                                             std::make_shared<std::atomic<bool>> (false));
+    window = std::make_unique<TestWindow> (*panel, 640, 720);
+    panel->setActive (true);
+    panel->setFile (record (drumLoop ("toggles.mid")));
+    ASSERT_TRUE (waitForResults());
+    EXPECT_FALSE (panel->getKeepBeatToggle().getToggleState());
+    ASSERT_TRUE (panel->getGhostToggle().isShowing()) << "Ghost notes shows while Keep my beat is off";
+    for (auto& row : panel->getRows())
+        EXPECT_FALSE (row->getData().companionPartOnly) << "companion rows stay off as stored: " << row->rowKey();
+
+    const struct { quillo::ui::PillToggle& toggle; const char* key; bool stored; } clicks[] = {
+        { panel->getGhostToggle(), "rhythmKeepGhosts", false },
+        { panel->getAccentToggle(), "rhythmProtectAccents", true },
+        { panel->getKeepBeatToggle(), "rhythmKeepSource", true },
+    };
+    for (const auto& c : clicks)
+    {
+        const int generation = panel->getModel().generation();
+        window->click (centreOf (c.toggle));
+        EXPECT_EQ (c.toggle.getToggleState(), c.stored) << c.key;
+        const auto value = QuilloSettings().loadObject().getProperty (c.key, {});
+        EXPECT_TRUE (value.isBool() && (bool) value == c.stored) << c.key;
+        EXPECT_GT (panel->getModel().generation(), generation) << c.key << " asks for new rows";
+        ASSERT_TRUE (waitForResults());
+    }
+    EXPECT_FALSE (panel->getGhostToggle().isVisible()) << "Keep my beat on hides Ghost notes";
+    EXPECT_TRUE (panel->getAccentToggle().isShowing());
+
+    const int rework = panel->getFilterChipIds().indexOf ("rework");
+    ASSERT_GE (rework, 0);
+    window->click (centreOf (*panel->getFilterChips()[(size_t) rework]));
+    ASSERT_EQ (panel->getModel().filterFamily(), "rework");
+    EXPECT_FALSE (panel->getKeepBeatToggle().isVisible());
+    EXPECT_FALSE (panel->getAccentToggle().isVisible());
+    EXPECT_FALSE (panel->getGhostToggle().isVisible());
+    EXPECT_TRUE (panel->getChannelChip().isShowing()) << "the channel chip stays with the reworks";
 }
 
 TEST_F (RhythmTransformPanelWindow, AFinalRecomputeOfThePlayingRowSwitchesTheAuditionAndAPreviewNever)
