@@ -104,6 +104,8 @@ public:
 
     // The parts as shown now.
     NoteThumbnailComponent& getThumbnail() noexcept { return thumbnail; }
+    StyledButton& getHelpButton() noexcept { return helpButton; }
+    HelpCardOverlay& getHelpCard() noexcept { return helpCard; }
     GrooveProfileStrip& getGrooveStrip() noexcept { return grooveStrip; }
     const std::array<juce::Rectangle<int>, 3>& getTabAreas() const noexcept { return tabAreas; }
     const std::array<juce::Rectangle<int>, 3>& getChipAreas() const noexcept { return chipAreas; }

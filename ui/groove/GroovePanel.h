@@ -135,6 +135,8 @@ public:
     quillo::ui::StyledButton& getPresetsButton() noexcept { return presetsButton; }
     quillo::ui::PillToggle& getEnableToggle() noexcept { return enableToggle; }
     GrooveDropZone& getDropZone() noexcept { return *dropZone; }
+    quillo::ui::StyledButton& getHelpButton() noexcept { return helpButton; }
+    quillo::ui::HelpCardOverlay& getHelpCard() noexcept { return helpCard; }
     GrooveLibraryList& getLibraryList() noexcept { return *libraryList; }
     GrooveLaneList& getLaneList() noexcept { return *laneList; }
     juce::Viewport& getMainViewport() noexcept { return mainViewport; }

@@ -84,6 +84,8 @@ public:
     StyledButton* getSuggestionLoopButton() const noexcept { return suggestionLoopButton.get(); }
     const juce::Label& getEmptyLabel() const noexcept { return emptyLabel; }
     NoteThumbnailComponent& getFileThumbnail() noexcept { return fileThumbnail; }
+    StyledButton& getHelpButton() noexcept { return helpButton; }
+    HelpCardOverlay& getHelpCard() noexcept { return helpCard; }
     // The motif cards' heading as it is drawn, in capitals with their count.
     juce::String getMotifsHeading() const;
     RotaryValueKnob& getMinLenKnob() noexcept { return minLenKnob; }

@@ -128,6 +128,8 @@ public:
     quillo::ui::PillToggle& getGhostToggle() noexcept { return ghostToggle; }
     quillo::ui::PillToggle& getAccentToggle() noexcept { return accentToggle; }
     quillo::ui::PillToggle& getChannelChip() noexcept { return channelChip; }
+    quillo::ui::StyledButton& getHelpButton() noexcept { return helpButton; }
+    quillo::ui::HelpCardOverlay& getHelpCard() noexcept { return helpCard; }
     // This window's folder of result files.
     const juce::File& getSessionFolder() const noexcept { return sessionDir; }
     // Jobs queued or running on the panel's thread.
