@@ -134,6 +134,7 @@ public:
     juce::Rectangle<int> getSecondLine() const noexcept { return secondLine; }
     juce::Rectangle<int> getDeclineArea() const noexcept { return declineArea; }
     RowPlayButton& getPlayButton() noexcept { return playButton; }
+    NoteThumbnailComponent& getThumbnail() noexcept { return thumbnail; }
     RowIconButton& getPianoRollButton() noexcept { return pianoRollButton; }
     RowIconButton& getSaveIcon() noexcept { return saveIcon; }
     RowIconButton& getDragHandle() noexcept { return dragHandle; }

@@ -351,6 +351,49 @@ TEST_F (RhythmTransformPanelWindow, ASliderBurstPreviewsAndTheReleaseStoresAndNu
     EXPECT_TRUE (panel->getStatusLine().getText().isEmpty());
 }
 
+// A click on the pattern of a row that is not playing selects it and starts it there; on the
+// playing row it only moves the playhead. The magnifier opens the row's result by its name.
+TEST_F (RhythmTransformPanelWindow, AThumbnailClickStartsOrSeeksAndTheMagnifierOpensTheResult)
+{
+    std::vector<juce::String> opened;
+    panel->setPianoRollOpener ([&opened] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
+    {
+        opened.push_back (file.getFullPathName() + "|" + title + "|" + juce::String ((int) pattern.notes.size()));
+    });
+    panel->setActive (true);
+    panel->setFile (record (drumLoop ("seek.mid")));
+    ASSERT_TRUE (waitForResults());
+    auto* row = firstOkRow();
+    ASSERT_NE (row, nullptr);
+    panel->getListViewport().setViewPosition (0, row->getY());
+    TestWindow::pump();
+
+    auto& thumbnail = row->getThumbnail();
+    const auto at = [&] (double fraction)
+    {
+        const auto area = thumbnail.getLocalBounds();
+        return centreOf (thumbnail) + juce::Point<int> ((int) std::lround ((fraction - 0.5) * area.getWidth()), 0);
+    };
+    window->click (at (0.8));
+    EXPECT_EQ (panel->getModel().selectedRowKey(), row->rowKey()) << "the click selects the row";
+    ASSERT_EQ (panel->getModel().playingRowKey(), row->rowKey());
+    ASSERT_EQ (audition.playedFiles.size(), 1u);
+    EXPECT_EQ (audition.playedFiles.back().file, row->getData().resultFile);
+    EXPECT_GT (audition.playedFiles.back().startNorm, 0.5) << "it starts where it was clicked";
+    EXPECT_TRUE (audition.seeks.empty());
+
+    window->click (at (0.2));
+    EXPECT_EQ (audition.playedFiles.size(), 1u) << "the playing row is not started again";
+    ASSERT_EQ (audition.seeks.size(), 1u);
+    EXPECT_LT (audition.seeks.back(), 0.5);
+    EXPECT_EQ (panel->getModel().selectedRowKey(), row->rowKey()) << "a click on the selected row's pattern keeps it selected";
+
+    window->click (centreOf (row->getPianoRollButton()));
+    ASSERT_EQ (opened.size(), 1u);
+    EXPECT_EQ (opened[0], row->getData().resultFile.getFullPathName() + "|" + row->getDisplayName() + "|"
+                              + juce::String ((int) row->getData().pattern.notes.size()));
+}
+
 TEST_F (RhythmTransformPanelWindow, SendingARowPlacesItOnTheFirstGridRow)
 {
     panel->setActive (true);
