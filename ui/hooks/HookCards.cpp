@@ -227,7 +227,7 @@ bool QuilloHooksPanel::cardIsSounding (int index) const
     if (path.isEmpty() || ! owner)
         return false;
     const auto state = audition.getAuditionState();
-    return state.playing && state.filePath == path;
+    return state.active && state.filePath == path;
 }
 
 void QuilloHooksPanel::toggleHookRowPlayback (int index)
@@ -241,7 +241,7 @@ void QuilloHooksPanel::toggleHookRowPlayback (int index)
     {
         if (! model.getLoop().valid || ! model.hasFile() || card == nullptr || ! isPlayableFile (card->data.filePath))
             return;
-        if (model.ownsAudition (index) && state.playing && state.filePath == card->data.filePath)
+        if (model.ownsAudition (index) && state.active && state.filePath == card->data.filePath)
         {
             model.auditionStopped();
             audition.stopAudition();
@@ -252,7 +252,7 @@ void QuilloHooksPanel::toggleHookRowPlayback (int index)
     else
     {
         const auto& cached = model.hookFilePath (index);
-        if (model.ownsAudition (index) && state.playing && cached.isNotEmpty() && state.filePath == cached)
+        if (model.ownsAudition (index) && state.active && cached.isNotEmpty() && state.filePath == cached)
         {
             model.auditionStopped();
             audition.stopAudition();
@@ -320,10 +320,10 @@ void QuilloHooksPanel::wireCardLoop (HookCard& card, int index)
 
 void QuilloHooksPanel::updateAudition (const AuditionPort::State& state)
 {
-    const auto signature = bool01 (state.playing) + "/" + juce::String (model.getAuditionOwner()) + "/"
+    const auto signature = bool01 (state.active) + "/" + juce::String (model.getAuditionOwner()) + "/"
                            + bool01 (model.isAuditionPending()) + "/" + bool01 (model.isTopPlaying());
     if (model.auditionSignatureChanged (signature))
-        QuilloLog::write ("Hooks.updateAudition active=" + bool01 (state.playing) + " owner=" + juce::String (model.getAuditionOwner())
+        QuilloLog::write ("Hooks.updateAudition active=" + bool01 (state.active) + " owner=" + juce::String (model.getAuditionOwner())
                           + " pending=" + bool01 (model.isAuditionPending()) + " topPlaying=" + bool01 (model.isTopPlaying()));
 
     auto follow = [&state] (HookCard& card, bool sounding)
@@ -346,16 +346,16 @@ void QuilloHooksPanel::updateAudition (const AuditionPort::State& state)
     for (size_t i = 0; i < motifCards.size(); ++i)
     {
         const auto& path = model.hookFilePath ((int) i);
-        follow (*motifCards[i], model.ownsAudition ((int) i) && state.playing && path.isNotEmpty() && path == state.filePath);
+        follow (*motifCards[i], model.ownsAudition ((int) i) && state.active && path.isNotEmpty() && path == state.filePath);
     }
     if (gemCard != nullptr)
-        follow (*gemCard, model.ownsAudition (4) && state.playing && model.hookFilePath (4).isNotEmpty()
+        follow (*gemCard, model.ownsAudition (4) && state.active && model.hookFilePath (4).isNotEmpty()
                               && model.hookFilePath (4) == state.filePath);
     if (suggestionCard != nullptr)
-        follow (*suggestionCard, model.ownsAudition (loopCardIndex) && state.playing && isPlayableFile (suggestionCard->data.filePath)
+        follow (*suggestionCard, model.ownsAudition (loopCardIndex) && state.active && isPlayableFile (suggestionCard->data.filePath)
                                      && suggestionCard->data.filePath == state.filePath);
 
-    if (model.followAudition (state.playing, state.playing && model.isInspectedFile (state.filePath, state.dbId)))
+    if (model.followAudition (state.active, state.active && model.isInspectedFile (state.filePath, state.dbId)))
         updateGutter();
     const bool topPlaying = model.isTopPlaying();
     fileThumbnail.getGutter().setPlaying (topPlaying);

@@ -276,6 +276,54 @@ TEST_F (HooksPanelWindow, ACardDragHandsOverAFreshFileAndReportsItsSurface)
     ExternalFileDrag::setPerformer (previous);
 }
 
+// A card's play button plays its hook file in a loop and, once the poll sees it sound, reads
+// Stop; a second press stops it. "Loop this section" of the suggestion sets the file's loop to
+// the suggested bars.
+TEST_F (HooksPanelWindow, ACardPlaysFromItsButtonAndTheSuggestionSetsTheFilesLoop)
+{
+    audition.stateFollowsRequests = true;
+    std::vector<std::pair<double, double>> loops;
+    panel->onSetAuditionLoop = [&loops] (double start, double end) { loops.push_back ({ start, end }); };
+    panel->setActiveTool (true);
+    panel->setFile (recordFor (fileA));
+    ASSERT_TRUE (waitForResult());
+    TestWindow::pump();
+    ASSERT_FALSE (panel->getMotifCards().empty());
+    auto& card = *panel->getMotifCards().front();
+    auto pressGutter = [&] (const juce::String& id)
+    {
+        auto& gutter = card.thumbnail.getGutter();
+        for (const auto& b : gutter.buttons)
+            if (b.id == id)
+            {
+                window->click (panel->getLocalPoint (&gutter, b.bounds.getCentre()));
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE (pressGutter ("play"));
+    ASSERT_EQ (audition.playedFiles.size(), 1u);
+    EXPECT_EQ (audition.playedFiles.back().file.getFullPathName(), panel->getModel().hookFilePath (0));
+    panel->updateAudition (audition.getAuditionState());
+    ASSERT_EQ (card.thumbnail.getGutter().buttons.front().id, "stop") << "the card reads Stop once it sounds";
+    EXPECT_EQ (card.thumbnail.getGutter().buttons.front().label, "Stop playback");
+    ASSERT_TRUE (pressGutter ("stop"));
+    EXPECT_FALSE (audition.getAuditionState().active);
+    panel->updateAudition (audition.getAuditionState());
+    EXPECT_EQ (card.thumbnail.getGutter().buttons.front().id, "play");
+    EXPECT_EQ (card.thumbnail.getGutter().buttons.front().label, "Play this motif in a loop");
+
+    auto* loopButton = panel->getSuggestionLoopButton();
+    ASSERT_NE (loopButton, nullptr);
+    panel->setSize (panel->getWidth(), 3000);
+    TestWindow::pump();
+    window->click (panel->getLocalPoint (loopButton, loopButton->getLocalBounds().getCentre()));
+    ASSERT_EQ (loops.size(), 1u);
+    EXPECT_EQ (loops[0].first, 0.0);
+    EXPECT_DOUBLE_EQ (loops[0].second, panel->getModel().getLoopEndFraction());
+    EXPECT_GT (loops[0].second, 0.0);
+}
+
 // The motif cards' heading is one template with the count, in capitals of every script.
 TEST_F (HooksPanelWindow, TheMotifsHeadingIsOneTemplateWithItsCountInCapitals)
 {
