@@ -324,6 +324,54 @@ TEST_F (HooksPanelWindow, ACardPlaysFromItsButtonAndTheSuggestionSetsTheFilesLoo
     EXPECT_GT (loops[0].second, 0.0);
 }
 
+// A card's magnifier opens its notes and hook file under its own name; the piano roll edits
+// the card's loop, which the card's next play uses, and forgets it once the card is gone.
+TEST_F (HooksPanelWindow, ACardsPianoRollOpensItsFileAndEditsTheCardsLoop)
+{
+    struct Opened
+    {
+        juce::String file, title;
+        size_t notes = 0;
+        ThumbLoopAccessor loop;
+        double axis = 0.0;
+    };
+    std::vector<Opened> opened;
+    panel->onOpenPianoRoll = [&opened] (const NotePattern& p, const juce::File& f, const juce::String& title, ThumbLoopAccessor loop, double axis)
+    {
+        opened.push_back ({ f.getFullPathName(), title, p.notes.size(), std::move (loop), axis });
+    };
+    panel->setActiveTool (true);
+    panel->setFile (recordFor (fileA));
+    ASSERT_TRUE (waitForResult());
+    TestWindow::pump();
+    ASSERT_FALSE (panel->getMotifCards().empty());
+    auto& card = *panel->getMotifCards().front();
+    auto& gutter = card.thumbnail.getGutter();
+    ASSERT_GE (gutter.buttons.size(), 2u);
+    ASSERT_EQ (gutter.buttons[1].id, "expand");
+    window->click (panel->getLocalPoint (&gutter, gutter.buttons[1].bounds.getCentre()));
+    ASSERT_EQ (opened.size(), 1u);
+    EXPECT_EQ (opened[0].file, panel->getModel().hookFilePath (0));
+    EXPECT_EQ (opened[0].title, "Motif A - a");
+    EXPECT_EQ (opened[0].notes, card.data.pattern.notes.size());
+    EXPECT_GT (opened[0].axis, 0.0);
+
+    opened[0].loop.set (0.25, 0.5, true);
+    EXPECT_TRUE (card.loopActive);
+    EXPECT_TRUE (card.thumbnail.getModel().isLoopActive());
+    panel->toggleHookRowPlayback (0);
+    ASSERT_FALSE (audition.playedFiles.empty());
+    ASSERT_TRUE (audition.playedFiles.back().loopRegion.has_value());
+    EXPECT_EQ (audition.playedFiles.back().loopRegion->start, 0.25);
+    EXPECT_EQ (audition.playedFiles.back().loopRegion->end, 0.5) << "the card plays its own loop";
+
+    panel->setFile (recordFor (fileB));
+    const auto after = opened[0].loop.get();
+    EXPECT_FALSE (after.active) << "a card that is gone has no loop";
+    EXPECT_EQ (after.start, 0.0);
+    EXPECT_EQ (after.end, 1.0);
+}
+
 // The motif cards' heading is one template with the count, in capitals of every script.
 TEST_F (HooksPanelWindow, TheMotifsHeadingIsOneTemplateWithItsCountInCapitals)
 {
