@@ -372,6 +372,36 @@ TEST_F (HooksPanelWindow, ACardsPianoRollOpensItsFileAndEditsTheCardsLoop)
     EXPECT_EQ (after.end, 1.0);
 }
 
+// A motif card reads its letter, then its notes, repeats and the bars it starts in; the
+// suggestion reads its bars, repeats and score.
+TEST_F (HooksPanelWindow, CardsReadTheirLettersRepeatsBarsAndScore)
+{
+    panel->setActiveTool (true);
+    panel->setFile (recordFor (fileA));
+    ASSERT_TRUE (waitForResult());
+    const auto& found = panel->getModel().getFound();
+    ASSERT_FALSE (panel->getMotifCards().empty());
+    const auto dot = juce::String::fromUTF8 (" \xc2\xb7 ");
+    const auto& motif = found.patterns.front();
+    juce::StringArray bars;
+    for (const auto& occurrence : motif.occurrences)
+        bars.addIfNotAlreadyThere (juce::String (occurrence.startTick / 1920 + 1));
+    const auto& card = panel->getMotifCards().front()->data;
+    EXPECT_EQ (card.title, "Motif A");
+    EXPECT_EQ (card.displayName, "Motif A - a");
+    EXPECT_EQ (card.subtitle, juce::String (motif.length) + " notes" + dot + juce::String (motif.count) + juce::String::fromUTF8 ("\xc3\x97")
+                                  + dot + "Bars " + bars.joinIntoString (","));
+
+    const auto& loop = panel->getModel().getLoop();
+    ASSERT_TRUE (loop.valid);
+    auto* suggestion = panel->getSuggestionCard();
+    ASSERT_NE (suggestion, nullptr);
+    EXPECT_EQ (suggestion->data.title, "Bars 1-" + juce::String (loop.bars));
+    EXPECT_EQ (suggestion->data.subtitle, "Repeats " + juce::String (loop.repeats) + "x - " + juce::String (loop.scorePercent) + "%");
+    EXPECT_EQ (suggestion->data.score, -1) << "the suggestion shows no score";
+    EXPECT_EQ (suggestion->getTooltip(), "Suggested loop: this section repeats");
+}
+
 // The motif cards' heading is one template with the count, in capitals of every script.
 TEST_F (HooksPanelWindow, TheMotifsHeadingIsOneTemplateWithItsCountInCapitals)
 {
