@@ -591,6 +591,50 @@ TEST_F (RhythmTransformPanelWindow, OptionClicksStoreTheirKeysAndShowTheChipsTha
     EXPECT_TRUE (panel->getChannelChip().isShowing()) << "the channel chip stays with the reworks";
 }
 
+// A click on a group's header folds its rows and stores the fold; its companion chip stores the
+// choice and asks again, without the accompaniment rows.
+TEST_F (RhythmTransformPanelWindow, AHeaderClickFoldsItsGroupAndTheCompanionChipDropsTheirRows)
+{
+    panel->setActive (true);
+    panel->setFile (record (drumLoop ("headers.mid")));
+    ASSERT_TRUE (waitForResults());
+    QuilloRhythmTransformPanel::GroupHeader* withParts = nullptr;
+    for (auto& header : panel->getGroupHeaders())
+        if (header->companionsChip.isVisible())
+            withParts = header.get();
+    ASSERT_NE (withParts, nullptr);
+    const auto group = withParts->groupId;
+    panel->getListViewport().setViewPosition (0, withParts->getY());
+    TestWindow::pump();
+
+    window->click (panel->getLocalPoint (withParts, juce::Point<int> (withParts->getWidth() - 10, withParts->getHeight() / 2)));
+    const auto stored = QuilloSettings().getValue ("rhythmCollapsedGroups", {});
+    ASSERT_TRUE (stored.isArray());
+    ASSERT_EQ (stored.size(), 1);
+    EXPECT_EQ (stored[0].toString(), group);
+    for (auto& row : panel->getRows())
+        if (row->getData().group == group)
+        {
+            EXPECT_FALSE (row->isVisible()) << row->rowKey();
+        }
+    window->click (panel->getLocalPoint (withParts, juce::Point<int> (withParts->getWidth() - 10, withParts->getHeight() / 2)));
+    EXPECT_EQ (QuilloSettings().getValue ("rhythmCollapsedGroups", {}).size(), 0);
+
+    bool partRows = false;
+    for (auto& row : panel->getRows())
+        partRows = partRows || row->getData().companionPartOnly;
+    ASSERT_TRUE (partRows);
+    const int generation = panel->getModel().generation();
+    ASSERT_TRUE (withParts->companionsChip.getToggleState());
+    window->click (panel->getLocalPoint (&withParts->companionsChip, withParts->companionsChip.getLocalBounds().getCentre()));
+    const auto companions = QuilloSettings().loadObject().getProperty ("rhythmWithCompanions", {});
+    EXPECT_TRUE (companions.isBool() && ! (bool) companions);
+    EXPECT_EQ (panel->getModel().generation(), generation + 1);
+    ASSERT_TRUE (waitForResults());
+    for (auto& row : panel->getRows())
+        EXPECT_FALSE (row->getData().companionPartOnly) << row->rowKey();
+}
+
 TEST_F (RhythmTransformPanelWindow, AFinalRecomputeOfThePlayingRowSwitchesTheAuditionAndAPreviewNever)
 {
     panel->setActive (true);
