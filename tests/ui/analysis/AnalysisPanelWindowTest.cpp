@@ -239,6 +239,41 @@ TEST_F (AnalysisPanelWindow, TheGrooveSubTabDrawsTheFilesGrooveProfile)
     EXPECT_FALSE (panel->getGrooveStrip().isVisible());
 }
 
+// The title row's chips switch what the thumbnail draws: chord frames, notes by track, and
+// out-of-scale notes only for a result with harmony.
+TEST_F (AnalysisPanelWindow, TheChipsSwitchTheThumbnailsFramesTracksAndOutOfScaleNotes)
+{
+    std::vector<quillo::test::TestNote> notes;
+    for (int bar = 0; bar < 4; ++bar)
+        for (const auto& [chord, beat] : { std::pair { std::array<int, 3> { 60, 64, 67 }, 0 }, { std::array<int, 3> { 65, 69, 72 }, 2 } })
+            for (const int pitch : chord)
+                notes.push_back ({ pitch, bar * 1920 + beat * 480, 900, 90 });
+    notes.push_back ({ 61, 3 * 1920 + 3 * 480, 240, 90 });
+    const auto chords = quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, notes)
+                            .writeTo (quillo::test::TestHome::folder().getChildFile ("analysis").getChildFile ("chords.mid"));
+    panel->setActiveTab (true);
+    panel->setFile (recordFor (chords, 4));
+    ASSERT_TRUE (waitForResult());
+    TestWindow::pump();
+    const auto& marks = panel->getThumbnail().getModel().getMarks();
+    const auto& looks = panel->getThumbnail().getModel().getLooks();
+    ASSERT_FALSE (panel->getModel().getChordSegments().empty());
+    EXPECT_EQ (marks.chordSegments.size(), panel->getModel().getChordSegments().size()) << "Chords starts on";
+    EXPECT_TRUE (looks.colourByChannel) << "Tracks starts on";
+    EXPECT_FALSE (marks.highlightPitchClasses) << "Out of scale starts off";
+
+    const auto& chips = panel->getChipAreas();
+    window->click (chips[0].getCentre());
+    EXPECT_TRUE (marks.chordSegments.empty());
+    window->click (chips[0].getCentre());
+    EXPECT_EQ (marks.chordSegments.size(), panel->getModel().getChordSegments().size());
+    window->click (chips[1].getCentre());
+    EXPECT_FALSE (looks.colourByChannel);
+    window->click (chips[2].getCentre());
+    EXPECT_EQ (marks.highlightPitchClasses, panel->getModel().getReport().hasHarmony)
+        << "out-of-scale notes light up only with harmony";
+}
+
 TEST_F (AnalysisPanelWindow, AThreeFourFileDrawsABarLineEveryThreeBeats)
 {
     // Four bars of 3/4, one short note in each beat, none on a beat line itself.
