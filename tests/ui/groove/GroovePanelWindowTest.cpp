@@ -149,6 +149,43 @@ TEST_F (GroovePanelWindow, KnobDragsAndBaseClicksCommitAndReportAsTheUserActs)
     EXPECT_EQ (named (events, "transform.groove.adjust").size(), before + 1) << "a still click reports nothing";
 }
 
+// Re-roll draws a new seed and changes nothing else; Reset brings every amount, the grid, the
+// seed and the lanes back and keeps the switch; both report what they did.
+TEST_F (GroovePanelWindow, ReRollChangesOnlyTheSeedAndResetBringsTheDefaultsBack)
+{
+    open();
+    ActivityCapture events;
+    window->click (panel->getBaseSegmentAreas()[0].getCentre());
+    const auto knob = centreOf (panel->getSwingKnob());
+    window->mouseDown (knob);
+    window->mouseDrag (knob.translated (0, -30));
+    window->mouseUp (knob.translated (0, -30));
+    panel->getModel().setLaneStrength (36, 40);
+    auto before = tools.groove;
+    ASSERT_TRUE (before.enabled);
+    window->click (panel->getRerollButton().getBounds().getCentre());
+    EXPECT_NE (tools.groove.seed, before.seed);
+    auto rerolled = tools.groove;
+    rerolled.seed = before.seed;
+    EXPECT_EQ (rerolled.swing, before.swing);
+    EXPECT_EQ (rerolled.base, before.base);
+    EXPECT_EQ (rerolled.laneStrength[36], 40);
+    EXPECT_EQ (named (events, "transform.groove.adjust").back().details["control"], "reroll");
+
+    window->click (panel->getResetButton().getBounds().getCentre());
+    const auto& reset = tools.groove;
+    EXPECT_TRUE (reset.enabled) << "Reset keeps the switch";
+    EXPECT_EQ (reset.swing, 0);
+    EXPECT_EQ (reset.timing, 100);
+    EXPECT_EQ (reset.velocity, 0);
+    EXPECT_EQ (reset.random, 0);
+    EXPECT_EQ (reset.quantize, 0);
+    EXPECT_EQ (reset.base, 1);
+    EXPECT_EQ (reset.seed, 0u);
+    EXPECT_EQ (reset.laneStrength[36], 100);
+    EXPECT_EQ (named (events, "transform.groove.adjust").back().details["control"], "reset");
+}
+
 TEST_F (GroovePanelWindow, AFactoryPresetAppliesCleanAndAnEditMarksItModified)
 {
     open();
