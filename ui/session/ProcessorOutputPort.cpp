@@ -6,6 +6,7 @@
 #include "master/loopback/LoopbackCommandServer.h"
 #include "master/midiout/MidiOutputSink.h"
 #include "master/playback/GridRows.h"
+#include "master/playback/PreviewPath.h"
 #include "master/processor/MasterProcessor.h"
 #include "master/routing/AuditionReceiverLink.h"
 #include "master/synth/SystemSynthEngine.h"
@@ -226,7 +227,9 @@ void ProcessorOutputPort::chooseAuditionInstrument (int program, bool drums)
 {
     messageThread.assertCurrentThread();
     auto& audition = processor.getAuditionController();
-    audition.auditionGmDrums.store (drums);
+    // Notes the synthesiser holds on the channel the audition leaves end at its next block.
+    if (audition.auditionGmDrums.exchange (drums) != drums)
+        processor.getPreviewPath().auditionDrumsChannelChanged.store (true);
     // The notes held on the direct output end at the next block (the host-output
     // silencing is the processor's one request for that).
     processor.getGridRows().hostPanicRequested.store (true);

@@ -78,6 +78,27 @@ TEST (ProcessorOutputPort, TheChosenOutputIsTheProcessorsAndAnInstrumentChoiceCl
     EXPECT_EQ (audition.auditionGmInstrument, 127);
 }
 
+// Moving the audition to the drum channel or back asks the audio thread to end the notes
+// the synthesiser holds, once; another instrument on the same channel asks nothing.
+TEST (ProcessorOutputPort, AChangeOfTheDrumChannelEndsTheSynthesisersHeldNotesOnce)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& output = session.output();
+    auto& changed = processor.getPreviewPath().auditionDrumsChannelChanged;
+    changed = false;
+    const struct
+    {
+        int program;
+        bool drums, asks;
+    } cases[] = { { -1, true, true }, { -1, true, false }, { 40, false, true }, { 12, false, false }, { -1, true, true } };
+    for (const auto& c : cases)
+    {
+        output.chooseAuditionInstrument (c.program, c.drums);
+        EXPECT_EQ (changed.exchange (false), c.asks) << c.program << " " << c.drums;
+    }
+}
+
 //==== What the settings pages ask of the output ===============================
 
 // The volume the Audio page sets is the processor's and is stored for the next
