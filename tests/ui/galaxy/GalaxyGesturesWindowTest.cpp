@@ -63,3 +63,79 @@ TEST (GalaxyGesturesWindow, ClicksDragsAndKeysThroughTheWindow)
     EXPECT_NE (window.colourAt (inPanel), open);
     EXPECT_FALSE (window.press (juce::KeyPress (juce::KeyPress::escapeKey)));
 }
+
+TEST (GalaxyGesturesWindow, TheNeighbourPanelStepsPlaysAndOffersTheMenuThroughTheWindow)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    GalaxyRenderer r;
+    r.setVisible (true);
+    std::vector<juce::int64> activated, menus;
+    r.onFileActivated = [&activated] (juce::int64 id) { activated.push_back (id); };
+    r.onFileContextMenu = [&menus] (juce::int64 id, juce::Point<int>) { menus.push_back (id); };
+
+    TestWindow window (r, 900, 700);
+    std::vector<GalaxyPointData> points;
+    for (int i = 0; i < 5; ++i)
+        points.push_back (point (100 + i, 0.3f + 0.05f * (float) i, 0.6f, 1));
+    r.setPoints (points);
+    TestWindow::pump();
+
+    window.click (r.worldToScreen ({ 0.3f, 0.6f }).roundToInt());
+    TestWindow::pump();
+    ASSERT_TRUE (r.model().neighborWalk().isOpen());
+    ASSERT_FALSE (r.neighborStackView().bounds.isEmpty());
+    const auto panel = [&r] (int x, int y) { return r.neighborStackView().bounds.getPosition() + juce::Point<int> (x, y); };
+
+    struct Step
+    {
+        juce::Point<int> at; // relative to the panel
+        juce::ModifierKeys buttons;
+        juce::int64 selected, lastActivated, lastMenu;
+        const char* what;
+    };
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier), right (juce::ModifierKeys::rightButtonModifier);
+    for (const auto& s : { Step { { 18, 94 }, left, 101, 101, -1, "the lower arrow steps on" },
+                           Step { { 18, 72 }, left, 100, 100, -1, "the upper arrow steps back" },
+                           Step { { 150, 148 }, left, 102, 102, -1, "a row two below jumps two" },
+                           Step { { 45, 83 }, left, 102, 102, -1, "the play button activates the current file again" },
+                           Step { { 150, 42 }, right, 102, 102, 101, "a popup click on the row above asks for its menu" },
+                           Step { { 150, 80 }, right, 102, 102, 102, "a popup click on the card asks for the current file's menu" } })
+    {
+        const auto before = activated.size();
+        window.click (panel (s.at.x, s.at.y), s.buttons);
+        TestWindow::pump();
+        EXPECT_EQ (r.model().selectedFileId(), s.selected) << s.what;
+        EXPECT_EQ (activated.back(), s.lastActivated) << s.what;
+        EXPECT_EQ (activated.size(), before + (s.buttons == right ? 0u : 1u)) << s.what;
+        EXPECT_EQ (menus.empty() ? -1 : menus.back(), s.lastMenu) << s.what;
+        EXPECT_TRUE (r.model().neighborWalk().isOpen()) << s.what;
+    }
+
+    EXPECT_TRUE (window.press (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (r.model().selectedFileId(), 103);
+    EXPECT_EQ (activated.back(), 103);
+    EXPECT_TRUE (window.press (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (r.model().neighborWalk().isOpen());
+}
+
+TEST (GalaxyGesturesWindow, TheViewModeButtonNamesTheOtherView)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    GalaxyRenderer r;
+    r.setVisible (true);
+    TestWindow window (r, 800, 600);
+    r.setPoints ({ point (1, 0.2f, 0.3f), point (2, 0.6f, 0.7f) });
+    TestWindow::pump();
+    auto& button = r.viewModeControl();
+    EXPECT_EQ (button.getButtonText(), "Show Grid");
+
+    window.click (button.getBounds().getCentre());
+    TestWindow::pump();
+    EXPECT_EQ (r.model().viewMode(), GalaxyRenderer::ViewMode::Grid);
+    EXPECT_EQ (button.getButtonText(), "Show Galaxy");
+
+    window.click (button.getBounds().getCentre());
+    TestWindow::pump();
+    EXPECT_EQ (r.model().viewMode(), GalaxyRenderer::ViewMode::Galaxy);
+    EXPECT_EQ (button.getButtonText(), "Show Grid");
+}

@@ -7,6 +7,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/galaxy/GalaxyStackChooser.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/shell/galaxy/GalaxyCentre.h"
@@ -216,5 +217,47 @@ TEST_F (GalaxyControllerWindow, AClickOnAPointPicksItsFileAndARightClickOpensIts
         window->click (pointInWindow (p.id), juce::ModifierKeys::rightButtonModifier);
         EXPECT_EQ (asked, (std::vector<std::string> { "menu " + std::to_string (p.id) + " /library/" + p.name + " from galaxy" })) << p.name;
     }
+}
+
+// Two files at one place: a click on them lists both beside the point; a click on a row
+// picks that file and closes the list, a popup click asks for its menu, Escape closes it.
+TEST_F (GalaxyControllerWindow, AClickOnAStackListsItsFilesAndARowPicksOne)
+{
+    showGalaxy();
+    auto read = layout();
+    read.rows[1].x = read.rows[0].x;
+    read.rows[1].y = read.rows[0].y;
+    ASSERT_TRUE (answer (read, [this] { return view().model().points().size() == 3; }));
+    TestWindow::pump();
+
+    const auto stack = pointInWindow (11);
+    window->click (stack);
+    ASSERT_NE (galaxy->getGalaxyCentre().stackChooser, nullptr);
+    auto& chooser = *galaxy->getGalaxyCentre().stackChooser;
+    ASSERT_TRUE (chooser.isShowing());
+    ASSERT_EQ (chooser.rows.size(), 2u);
+    EXPECT_EQ (chooser.rows[0].title, "Low Bass.mid");
+    EXPECT_EQ (chooser.rows[1].title, "Warm Pad.mid");
+    EXPECT_EQ (chooser.rows[1].detail, "120 BPM | House");
+    EXPECT_TRUE (asked.empty()) << "a stack picks nothing by itself";
+    const auto row = [this, &chooser] (int i) { return rig.editor.getLocalPoint (&chooser, juce::Point<int> (60, 26 + 34 * i + 17)); };
+
+    window->click (row (1), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (asked, (std::vector<std::string> { "menu 12 /library/Warm Pad.mid from galaxy" }));
+    EXPECT_FALSE (chooser.isVisible());
+
+    asked.clear();
+    window->click (stack);
+    ASSERT_TRUE (chooser.isShowing());
+    window->click (row (1));
+    EXPECT_EQ (asked, (std::vector<std::string> { "pick 12" }));
+    EXPECT_FALSE (chooser.isVisible());
+    EXPECT_EQ (view().model().selectedFileId(), 12);
+
+    window->press (juce::KeyPress (juce::KeyPress::escapeKey)); // the neighbour stack the pick opened
+    window->click (stack);
+    ASSERT_TRUE (chooser.isShowing());
+    EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (chooser.isVisible());
 }
 } // namespace
