@@ -37,6 +37,13 @@ juce::String infoLine (const GalaxyTooltipData& t)
     return line;
 }
 
+juce::String filesHere (int visible, int total, bool narrowed)
+{
+    if (narrowed)
+        return TRANS ("{visible}/{total} files here").replace ("{visible}", juce::String (visible)).replace ("{total}", juce::String (total));
+    return TRANS ("{count} files here").replace ("{count}", juce::String (total));
+}
+
 juce::String stars (int rating)
 {
     juce::String text;
@@ -62,10 +69,7 @@ void paint (juce::Graphics& g, juce::Point<int> anchor, int W, int H, const Cont
     int lineY = y + 23;
     if (c.total >= 2)
     {
-        const auto text = c.narrowed ? TRANS ("{visible}/{total} files here")
-                                           .replace ("{visible}", juce::String (c.visible))
-                                           .replace ("{total}", juce::String (c.total))
-                                     : TRANS ("{count} files here").replace ("{count}", juce::String (c.total));
+        const auto text = filesHere (c.visible, c.total, c.narrowed);
         g.setColour (juce::Colour (0xff6fb0ff));
         g.setFont (quillo::ui::uiFont (11.0f, juce::Font::bold));
         g.drawText (text, x + 8, y + 23, 204, 14, juce::Justification::centredLeft, true);

@@ -30,6 +30,10 @@ juce::Rectangle<int> bounds (juce::Point<int> anchor, int componentWidth, int co
 // "key | tempo BPM | bars bars | count notes", leaving out what is unknown.
 juce::String infoLine (const GalaxyTooltipData& tooltip);
 
+// "7 files here", or "3/7 files here" while a filter or set narrows the view: the
+// card's stack line and the stack chooser's header.
+juce::String filesHere (int visible, int total, bool narrowed);
+
 // Five stars, filled up to the rating.
 juce::String stars (int rating);
 

@@ -1,5 +1,7 @@
 #include "ui/galaxy/GalaxyStackChooser.h"
 
+#include "ui/galaxy/GalaxyHoverCard.h"
+
 GalaxyStackChooser::GalaxyStackChooser() : list ("GalaxyStackChooser", this)
 {
     setWantsKeyboardFocus (true);
@@ -47,7 +49,7 @@ void GalaxyStackChooser::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (W - 1.0f, 0.0f), juce::jmax (H - 1.0f, 0.0f), 7.0f, 1.0f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
     g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawText (TRANS ("{count} files here").replace ("{count}", juce::String ((int) rows.size())), 10, 4, getWidth() - 20, 20,
+    g.drawText (GalaxyHoverCard::filesHere ((int) rows.size(), (int) rows.size(), false), 10, 4, getWidth() - 20, 20,
                 juce::Justification::centredLeft, true);
 }
 

@@ -283,4 +283,9 @@ TEST (GalaxyHoverCard, HeightAndPlacement)
     t.noteCount = 31;
     EXPECT_EQ (GalaxyHoverCard::infoLine (t), "Am | 120 BPM | 4 bars | 31 notes");
     EXPECT_EQ (GalaxyHoverCard::stars (3), juce::String::fromUTF8 ("\xe2\x98\x85\xe2\x98\x85\xe2\x98\x85\xe2\x98\x86\xe2\x98\x86"));
+
+    // The stack line, also the stack chooser's header.
+    EXPECT_EQ (GalaxyHoverCard::filesHere (7, 7, false), "7 files here");
+    EXPECT_EQ (GalaxyHoverCard::filesHere (3, 7, true), "3/7 files here");
+    EXPECT_EQ (GalaxyHoverCard::filesHere (7, 7, true), "7/7 files here") << "narrowed shows both counts even when all are live";
 }
