@@ -189,8 +189,8 @@ TEST_F (EditLibrary, ScanRefusesNestedFoldersAndRegistersANewOneOnce)
         { toolArgs ({ { "folder", base + "/a.mid" } }), "argument 'folder' must name an existing directory" },
         { toolArgs ({ { "folder", base }, { "force", "yes" } }), "non-boolean argument 'force'" },
     };
-    for (const auto& [arguments, message] : badArguments)
-        EXPECT_EQ (rpcErrorOf ([&] { return toolLibraryScan (arguments); }), message) << juce::JSON::toString (arguments, true);
+    for (const auto& bad : badArguments)
+        EXPECT_EQ (rpcErrorOf ([&] { return toolLibraryScan (bad.first); }), bad.second) << juce::JSON::toString (bad.first, true);
 
     const auto fresh = freshScanFolder ("Fresh");
     const auto first = toolLibraryScan (toolArgs ({ { "folder", fresh.getFullPathName() + "/" } }));
