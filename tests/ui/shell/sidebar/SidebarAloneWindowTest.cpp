@@ -290,7 +290,8 @@ TEST_F (SidebarAloneWindow, AClickOnASectionHeaderFoldsItAndAsksForALayout)
 }
 
 // The folder "-" asks before it removes the selected root: Cancel leaves the library and
-// the source as they are, Remove asks the port and the root leaves the source; while a
+// the source as they are, Remove asks the port and the root leaves the source with a
+// receipt naming it; a removal the library refuses keeps the source and says so; while a
 // scan runs the button is off and a click asks nothing.
 TEST_F (SidebarAloneWindow, RemovingAFolderAsksFirstAndRemovesOnlyWhenConfirmed)
 {
@@ -298,19 +299,26 @@ TEST_F (SidebarAloneWindow, RemovingAFolderAsksFirstAndRemovesOnlyWhenConfirmed)
     {
         const char* what;
         bool scanning;
+        bool libraryRemoves;
         const char* answer; // null: no question
         juce::StringArray calls;
         std::vector<juce::int64> selectedAfter;
+        juce::String receipt;
     };
     const std::vector<Case> cases {
-        { "cancelled", false, "Cancel", {}, { 2 } },
-        { "confirmed", false, "Remove", { "removeWatchedFolder 2" }, {} },
-        { "while a scan runs", true, nullptr, {}, { 2 } },
+        { "cancelled", false, true, "Cancel", {}, { 2 }, {} },
+        { "confirmed", false, true, "Remove", { "removeWatchedFolder 2" }, {}, "Removed folder: Keys" },
+        { "refused by the library", false, false, "Remove", { "removeWatchedFolder 2" }, { 2 }, "Folder remove failed" },
+        { "while a scan runs", true, true, nullptr, {}, { 2 }, {} },
     };
+    auto receipt = std::make_shared<juce::String>();
+    handlers.push_back (rig.commands.handle<command::ShowReceipt> ([receipt] (const auto& r) { *receipt = r.text; }));
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         rig.library.scanning = false;
+        rig.library.accepts = c.libraryRemoves;
+        receipt->clear();
         open();
         clickFolderRow (*sidebar->getFolderRefresh().rootNode()->childNode (1));
         ASSERT_EQ (rig.model.browseSource().get().folderSelection.folderIds, (std::vector<juce::int64> { 2 }));
@@ -340,6 +348,7 @@ TEST_F (SidebarAloneWindow, RemovingAFolderAsksFirstAndRemovesOnlyWhenConfirmed)
         }
         EXPECT_EQ (rig.library.calls, c.calls);
         EXPECT_EQ (rig.model.browseSource().get().folderSelection.folderIds, c.selectedAfter);
+        EXPECT_EQ (*receipt, c.receipt);
         close();
         rig.model.browseSource().setFolderSelection ({});
     }
