@@ -10,6 +10,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/fileops/FolderDragNotice.h"
 #include "ui/fileops/FolderExportOverlay.h"
 #include "ui/notes/LoopRegionStore.h"
@@ -265,6 +266,36 @@ TEST_F (FilesInOutWindow, SaveChangedCopiesWritesThemBesideTheirFiles)
     EXPECT_EQ (receipt, "No MIDI files imported (2 skipped)");
     EXPECT_EQ (filesBelow (root.getChildFile ("sub")), (juce::StringArray { "A.mid", "A_loop.mid", "Plain.mid" }));
     EXPECT_TRUE (rig.library.calls.isEmpty()) << "nothing new to scan";
+}
+
+// A copy large enough to ask first shows its progress card 16 pixels from the right and
+// 34 from the bottom of the content, 328 x 100, and the card keeps that place when the
+// content changes size.
+TEST_F (FilesInOutWindow, TheCopyCardSitsBottomRightAndFollowsTheContent)
+{
+    const auto big = root.getChildFile ("Big");
+    const auto target = root.getChildFile ("Target");
+    ASSERT_TRUE (big.createDirectory());
+    ASSERT_TRUE (target.createDirectory());
+    auto& items = rig.library.fileItemsUnderPath[big.getFullPathName()];
+    for (int i = 0; i < quillo::ui::FolderCopy::confirmThreshold; ++i)
+    {
+        LibraryBrowse::FolderFileItem item;
+        item.id = 1000 + i;
+        item.filePath = big.getChildFile (juce::String (i) + ".mid").getFullPathName();
+        items.push_back (item);
+    }
+    auto& copy = filesInOut->getFolderCopy();
+    copy.stepBudgetMs = 0.0; // one file a step: the card stays while the test looks
+    copy.copyFolderIntoFolder (big, target);
+    answerNewestDialog (rig.editor, "Copy");
+    ASSERT_NE (copy.folderCopyCard, nullptr);
+    EXPECT_EQ (copy.folderCopyCard->getParentComponent(), &content);
+    EXPECT_EQ (copy.folderCopyCard->getBounds(), juce::Rectangle<int> (880 - 344, 620 - 134, 328, 100));
+
+    content.setSize (700, 500);
+    ASSERT_NE (copy.folderCopyCard, nullptr);
+    EXPECT_EQ (copy.folderCopyCard->getBounds(), juce::Rectangle<int> (700 - 344, 500 - 134, 328, 100));
 }
 
 TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)

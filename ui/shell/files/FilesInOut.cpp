@@ -63,8 +63,7 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expan
     copy.showCard = [this] (FolderCopyCard& card)
     {
         content->addAndMakeVisible (card);
-        auto area = content->getLocalBounds().reduced (12);
-        card.setBounds (area.removeFromBottom (64).removeFromRight (320));
+        placeCopyCard();
         card.toFront (false);
     };
     copy.changedCopy = changedCopy;
@@ -85,7 +84,11 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expan
     handleCommands();
 }
 
-FilesInOut::~FilesInOut() = default;
+FilesInOut::~FilesInOut()
+{
+    if (content != nullptr)
+        content->removeComponentListener (this);
+}
 
 void FilesInOut::dragStarted (const juce::var& description) { folderDrag->dragStarted (description); }
 void FilesInOut::dragEnded() { folderDrag->dragEnded(); }
@@ -133,9 +136,22 @@ void FilesInOut::chooseExportTarget (std::function<void (juce::File)> done)
                                     });
 }
 
+void FilesInOut::placeCopyCard()
+{
+    if (auto* card = folderCopy->folderCopyCard.get(); card != nullptr && content != nullptr)
+        card->setBounds (content->getWidth() - 344, content->getHeight() - 134, 328, 100);
+}
+
+void FilesInOut::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (wasResized)
+        placeCopyCard();
+}
+
 void FilesInOut::attachDrop (juce::Component& contentToUse)
 {
     content = &contentToUse;
+    content->addComponentListener (this);
     windowFolderDrop = std::make_unique<WindowFolderDrop> (context, contentToUse, std::move (dropWindow));
 }
 } // namespace quillo::ui

@@ -23,7 +23,7 @@ struct WindowContext;
 // never run side by side.
 //
 // Threads: message thread, like the parts it owns.
-class FilesInOut
+class FilesInOut : private juce::ComponentListener
 {
 public:
     // The folder drag follows the poll from here on. The drop waits for the content
@@ -54,12 +54,15 @@ private:
     void chooseExportTarget (std::function<void (juce::File)> done);
     // The verbs of files in and out: registered as the window's first area is made.
     void handleCommands();
+    // The copy's card keeps its corner of the content whatever its size.
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void placeCopyCard();
 
     WindowContext& context;
     LibraryPort& library;
     ChangedCopies copies;
     WindowFolderDrop::Window dropWindow;
-    juce::Component* content = nullptr;
+    juce::Component::SafePointer<juce::Component> content;
 
     std::unique_ptr<FolderCopy> folderCopy;
     std::unique_ptr<FolderDragOut> folderDrag;
