@@ -1,5 +1,8 @@
 #include "ui/browse/SimilarityList.h"
 
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCells.h"
+
 #include <gtest/gtest.h>
 
 namespace SL = quillo::ui::SimilarityList;
@@ -22,6 +25,11 @@ std::vector<juce::int64> idsOf (const std::vector<SL::Row>& rows)
         ids.push_back (r.id);
     return ids;
 }
+
+namespace Cells = quillo::ui::FileTableCells;
+namespace SimColumns = quillo::ui::FileTableColumns;
+
+int shownColumnIndex (const juce::TableHeaderComponent& header, int id) { return header.getIndexOfColumnId (id, true); }
 } // namespace
 
 TEST (SimilarityList, SourceListedOnceAndUnscoredResultsKeptWithoutScore)
@@ -68,4 +76,48 @@ TEST (SimilarityList, HiddenMembersKeepTheirPlace)
     const std::vector<SL::Row> shown { row (4, "d"), row (1, "a"), row (2, "b") };
     EXPECT_EQ (SL::idsInRowOrder (shown, previous), (std::vector<juce::int64> { 4, 1, 3, 2, 5 }));
     EXPECT_EQ (SL::idsInRowOrder ({}, previous), previous) << "everything hidden keeps everything";
+}
+
+// The Sim% column of the real file table header: shown exactly in a similarity list,
+// directly before Name, wherever it stood before.
+TEST (FileTableColumns, TheSimilarityColumnShowsDirectlyBeforeName)
+{
+    struct Case
+    {
+        const char* what;
+        int simAt; // visible index to move Sim% to before showing it; -1 = the end
+    };
+    for (const auto& c : { Case { "from the end", -1 }, Case { "from the front", 0 }, Case { "from just after Name", 5 } })
+    {
+        quillo::ui::FileTableBox table;
+        auto& header = table.getHeader();
+        SimColumns::addColumns (header);
+        SimColumns::syncSimilarityColumn (header, false);
+        EXPECT_FALSE (header.isColumnVisible (Cells::similarity)) << c.what;
+        header.setColumnVisible (Cells::similarity, true);
+        header.moveColumn (Cells::similarity, c.simAt);
+        header.setColumnVisible (Cells::similarity, false);
+
+        SimColumns::syncSimilarityColumn (header, true);
+        ASSERT_TRUE (header.isColumnVisible (Cells::similarity)) << c.what;
+        EXPECT_EQ (shownColumnIndex (header, Cells::similarity) + 1, shownColumnIndex (header, Cells::name)) << c.what;
+        const int placed = shownColumnIndex (header, Cells::similarity);
+        SimColumns::syncSimilarityColumn (header, true);
+        EXPECT_EQ (shownColumnIndex (header, Cells::similarity), placed) << c.what << ": a second call leaves it";
+
+        SimColumns::syncSimilarityColumn (header, false);
+        EXPECT_FALSE (header.isColumnVisible (Cells::similarity)) << c.what;
+    }
+}
+
+TEST (FileTableColumns, WithNameHiddenTheSimilarityColumnKeepsItsPlace)
+{
+    quillo::ui::FileTableBox table;
+    auto& header = table.getHeader();
+    SimColumns::addColumns (header);
+    header.setColumnVisible (Cells::name, false);
+    header.moveColumn (Cells::similarity, 1);
+    SimColumns::syncSimilarityColumn (header, true);
+    EXPECT_TRUE (header.isColumnVisible (Cells::similarity));
+    EXPECT_EQ (shownColumnIndex (header, Cells::similarity), 1);
 }

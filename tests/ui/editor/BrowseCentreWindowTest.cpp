@@ -106,7 +106,7 @@ TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad
     EXPECT_FALSE (editor->getBrowse().getFileTable().isVisible());
 }
 
-TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndCleared)
+TEST_F (BrowseCentreWindow, ASimilarListLosesTheFilesAFilterRemovedForGood)
 {
     const ScopedLogCapture log;
     editor->getBrowse().findSimilarInList (999999, 0);
@@ -139,12 +139,14 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
         browseSource.setColumnFilters (filters);
     }
     control.applyColumnFilterChange();
-    EXPECT_LT (editor->getBrowse().getLiveModel()->rows().getLocalRows().size(), shown);
-    EXPECT_EQ (live.localList.resultIds.size(), members) << "hidden, not removed";
+    const auto filtered = editor->getBrowse().getLiveModel()->rows().getLocalRows().size();
+    EXPECT_LT (filtered, shown);
+    EXPECT_EQ (live.localList.resultIds.size(), filtered) << "the filtered files leave the list";
 
     control.clearAll();
-    EXPECT_EQ (editor->getBrowse().getLiveModel()->rows().getLocalRows().size(), shown);
-    EXPECT_EQ (live.localList.resultIds.size(), members);
+    EXPECT_TRUE (live.localList.active);
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->rows().getLocalRows().size(), filtered) << "only a new search brings them back";
+    EXPECT_EQ (live.localList.resultIds.size(), filtered);
 }
 
 TEST_F (BrowseCentreWindow, LeavingASimilarListSortedBySimilaritySortsByName)

@@ -230,20 +230,21 @@ int LocalListView::show (FileTableModel& model, FileTableBox& table)
 
     const std::vector<std::int64_t> ids (live.localList.resultIds.begin(), live.localList.resultIds.end());
     auto rows = rowsReadWithList.empty() ? context.library.getBrowseRowsByIds (ids) : rowsInIdOrder (ids, std::exchange (rowsReadWithList, {}));
+    if (live.columnFilters.hasActiveFilters())
+        rows.erase (std::remove_if (rows.begin(), rows.end(), [&live] (const LibraryBrowse::BrowseRow& row)
+                                    { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
+                    rows.end());
     if (! live.localList.preserveOrder)
     {
-        // Sorted before the column filters, so a filter only hides members: files
-        // gone from the library drop out, filtered ones stay listed.
+        // A similar-files list is what it shows: files gone from the library or
+        // filtered out leave it until it is searched again. A random set keeps its
+        // order and members, so a filter only hides them.
         SimilarityList::sortRows (rows, live.localList.scores, live.sortColumnId, live.sortForwards);
         std::vector<juce::int64> order;
         for (const auto& row : rows)
             order.push_back (row.id);
         browseSource.setLocalListOrder (std::move (order));
     }
-    if (live.columnFilters.hasActiveFilters())
-        rows.erase (std::remove_if (rows.begin(), rows.end(), [&live] (const LibraryBrowse::BrowseRow& row)
-                                    { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
-                    rows.end());
     model.rows().setLocalRows (std::move (rows));
     if (const auto overlay = edits.pendingOverlay())
         model.rows().forEachLoadedRow (overlay);
