@@ -458,6 +458,8 @@ void FolderTreeRefresh::runPostedSelectionUpdate()
 
 void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, bool additive)
 {
+    // The user is browsing: the background scan waits.
+    window.library.stampActivity();
     // The tree's rows are remembered for the next window, as the folders are chosen.
     {
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);

@@ -146,8 +146,10 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
     auto& source = rig.model.browseSource();
     source.setCollections ({ { 1, {}, 0 } });
     const auto rowArea = drumsRow->getItemPosition (true);
+    rig.library.calls.clear();
     testWindow->click (at (tree, rowArea.getCentre().withX (60)));
     quillo::test::pumpMessagesUntil ([&source] { return ! source.get().folderSelection.isEmpty(); }, quillo::test::failureDeadline);
+    EXPECT_TRUE (rig.library.calls.contains ("stampActivity")) << "a chosen folder holds the background scan back";
     EXPECT_EQ (source.get().folderSelection.folderIds, std::vector<juce::int64> ({ drums }));
     EXPECT_TRUE (source.get().activeCollections.empty()) << "a plain click replaces the source";
     EXPECT_EQ (settings.getBrowseFolderSelectedPaths(), juce::StringArray ({ drumsPath }));

@@ -346,7 +346,10 @@ TEST_F (SidebarAloneWindow, RemovingAFolderAsksFirstAndRemovesOnlyWhenConfirmed)
             clickCentre (*answer);
             EXPECT_EQ (quillo::test::newestDialog (rig.editor), nullptr) << "the answer closes the question";
         }
-        EXPECT_EQ (rig.library.calls, c.calls);
+        // The port's writes; the stamp of browsing activity the new selection leaves is none.
+        auto writes = rig.library.calls;
+        writes.removeString ("stampActivity");
+        EXPECT_EQ (writes, c.calls);
         EXPECT_EQ (rig.model.browseSource().get().folderSelection.folderIds, c.selectedAfter);
         EXPECT_EQ (*receipt, c.receipt);
         close();
