@@ -1275,3 +1275,77 @@ TEST_F (BrowseQueries, AGenreOfSeveralListsReadsItsIdsFromACoveringIndex)
     EXPECT_EQ (index.columnInt (0), 1);
     EXPECT_EQ (BrowseReads::browseMidiFileIds (db, query), ids);
 }
+
+// Every value lands on its own condition, in every shape a statement takes: the statement
+// SQLite runs, with its bound values written in, holds each condition next to its value.
+TEST_F (BrowseQueries, EveryBoundValueLandsOnItsOwnCondition)
+{
+    auto boundSql = [this] (const BrowseQuery& query, bool paged, bool allowUnion, int expectedNext)
+    {
+        const auto parts = buildBrowseSql (query, "m.id", paged, SearchMode::fullText, {}, std::nullopt, std::nullopt, std::nullopt,
+                                           false, allowUnion, {});
+        LibraryStatement statement (db.connection(), parts.sql.toRawUTF8());
+        EXPECT_TRUE ((bool) statement) << db.lastError() << "\n" << parts.sql;
+        auto next = bindBrowseSql (statement.get(), query, parts);
+        if (paged)
+        {
+            statement.bind (next++, 50);
+            statement.bind (next++, 100);
+        }
+        EXPECT_EQ (next, expectedNext);
+        EXPECT_EQ (sqlite3_bind_parameter_count (statement.get()), expectedNext - 1);
+        char* expanded = sqlite3_expanded_sql (statement.get());
+        const juce::String text (juce::CharPointer_UTF8 (expanded != nullptr ? expanded : ""));
+        sqlite3_free (expanded);
+        return text;
+    };
+    auto inOrder = [] (const juce::String& sql, std::initializer_list<const char*> pieces)
+    {
+        int at = 0;
+        for (const auto* piece : pieces)
+        {
+            const int found = sql.indexOf (at, piece);
+            EXPECT_GE (found, 0) << piece << " after " << at << " in\n" << sql;
+            at = juce::jmax (at, found);
+        }
+    };
+
+    ColumnFilterState filters;
+    filters.tempo.min = 95;
+    filters.tempo.max = 130;
+    filters.tracks.type = NumberFilterState::exactType;
+    filters.tracks.exact = 2;
+    filters.duration = { DurationFilterState::aboveType, 4.5, 0.0 };
+    filters.rating.ratings = { 5, 0, 3 };
+    filters.timeSignature.signatures = { "4/4" };
+
+    BrowseQuery query;
+    query.text = "kick";
+    query.key = "A minor";
+    query.minT = 90;
+    query.maxT = 140;
+    query.tR = { { 100, 0 }, { 0, 120 } };
+    query.folderIds = { 41 };
+    query.pathPrefixes = { "/lib/Drums" };
+    query.minR = 1;
+    query.maxR = 4;
+    query.recent = 1234;
+    query.genre = "house";
+    query.columnFilters = &filters;
+
+    for (const bool paged : { false, true })
+    {
+        const auto sql = boundSql (query, paged, false, paged ? 23 : 21);
+        inOrder (sql, { "MATCH '", "kick", "m.key = 'A minor'", "m.tempo >= 90", "m.tempo <= 140", "m.tempo >= 100", "m.tempo <= 120",
+                        "m.watched_folder_id = 41", "'/lib/Drums/'", "'/lib/Drums0'", ">= 1", "<= 4", "m.last_played >= 1234", "'house'",
+                        "m.tempo >= 95", "m.tempo <= 130", "m.track_count = 2", "m.duration >= 4.5", "(3,5)", "'4/4'" });
+        if (paged)
+            inOrder (sql, { "LIMIT 50 OFFSET 100" });
+    }
+
+    BrowseQuery ranges;
+    ranges.folderIds = { 41, 42 };
+    ranges.pathPrefixes = { "/x", "/y" };
+    const auto sql = boundSql (ranges, true, true, 13);
+    inOrder (sql, { "'/x/'", "'/x0'", "NOT IN (41,42)", "'/y/'", "'/y0'", "NOT IN (41,42)", "IN (41,42)", "LIMIT 50 OFFSET 100" });
+}
