@@ -2,7 +2,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "ui/shell/browse/BrowseTabs.h"
-#include "ui/shell/window/EditorLayout.h"
+#include "ui/shell/frame/EditorLayout.h"
 #include "ui/editor/BrowseEditorNames.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/Receipt.h"

@@ -1,6 +1,6 @@
 #include "ui/editor/EditorSettings.h"
 
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 
 namespace quillo::ui
 {

@@ -2,7 +2,7 @@
 
 #include "ui/shell/drawer/DrawerTabOrder.h"
 #include "ui/shell/sidebar/SidebarStartValues.h"
-#include "ui/shell/window/EditorLayout.h"
+#include "ui/shell/frame/EditorLayout.h"
 
 #include <juce_core/juce_core.h>
 

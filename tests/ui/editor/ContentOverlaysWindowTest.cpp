@@ -9,7 +9,7 @@
 #include "ui/shell/browse/ContentOverlays.h"
 #include "ui/shell/browse/SearchRowController.h"
 #include "ui/shell/footer/StatusPanel.h"
-#include "ui/shell/window/VResizer.h"
+#include "ui/shell/frame/VResizer.h"
 #include "ui/help/HelpOverlay.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/header/HeaderController.h"

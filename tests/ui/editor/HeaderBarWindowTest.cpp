@@ -19,7 +19,7 @@
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
 #include "ui/shell/sidebar/SidebarController.h"
-#include "ui/shell/window/VResizer.h"
+#include "ui/shell/frame/VResizer.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/overlays/OverlayHost.h"

@@ -20,6 +20,7 @@
 #include "ui/controller/LearnConflictPrompt.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/BrowseQueryUpkeep.h"
 #include "ui/shell/window/ProcessorCallbacks.h"
 #include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/CollectionsListModel.h"
@@ -191,8 +192,8 @@ TEST_F (ProcessorCallbacksWindow, TheRecentRuleDropsOnlyQueriesThatDependOnRecen
     const auto plain = browseMatchKey (query, 1);
     query.recent = 1;
     const auto recent = browseMatchKey (query, 1);
-    EXPECT_FALSE (quillo::ui::ProcessorCallbacks::isRecentDependentQueryKey (plain)) << plain;
-    EXPECT_TRUE (quillo::ui::ProcessorCallbacks::isRecentDependentQueryKey (recent)) << recent;
+    EXPECT_FALSE (quillo::ui::isRecentDependentQueryKey (plain)) << plain;
+    EXPECT_TRUE (quillo::ui::isRecentDependentQueryKey (recent)) << recent;
 }
 
 TEST_F (ProcessorCallbacksWindow, LearnedBrowserActionsStepTheList)

@@ -15,7 +15,7 @@
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/shell/drawer/DrawerTabStrip.h"
 #include "ui/shell/header/HeaderController.h"
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NoteThumbnailComponent.h"

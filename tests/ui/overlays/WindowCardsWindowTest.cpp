@@ -18,7 +18,7 @@
 #include "ui/shell/sidebar/SidebarController.h"
 #include "ui/shell/window/FileEditCards.h"
 #include "ui/shell/window/SettingsHost.h"
-#include "ui/shell/window/VResizer.h"
+#include "ui/shell/frame/VResizer.h"
 #include "ui/toolkit/ToolHelpText.h"
 
 #include <gtest/gtest.h>

@@ -44,6 +44,7 @@
 #include "ui/shell/browse/FileTableLayout.h"
 #include "ui/shell/browse/ListBanner.h"
 #include "ui/shell/browse/ListFileMenu.h"
+#include "ui/shell/browse/BrowseQueryUpkeep.h"
 #include "ui/shell/browse/ListSelection.h"
 #include "ui/shell/browse/LocalListView.h"
 #include "ui/shell/browse/SearchRowController.h"
@@ -51,8 +52,6 @@
 #include "ui/shell/browse/TypeMenu.h"
 #include "ui/shell/files/ChangedCopies.h"
 #include "ui/shell/galaxy/GalaxyScope.h"
-#include "ui/shell/window/LegacyImportHost.h"
-#include "ui/shell/window/ProcessorCallbacks.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
@@ -162,7 +161,7 @@ void BrowseController::handleCommands()
     handleWhileOpen<command::RateFiles> ([this] (const auto& v) { pendingEdits->rateFiles (v.fileIds, v.stars); });
     handleWhileOpen<command::SetLiveTyping> ([this] (const auto& v) { searchRow->setLiveTyping (v.on); });
     handleWhileOpen<command::CancelQueriesForImport> ([this] (const auto&) { tabSet->cancelForImport(); });
-    handleWhileOpen<command::DrainQueriesForImport> ([this] (const auto&) { return LegacyImportHost::drainForSwap (queryService.get()); });
+    handleWhileOpen<command::DrainQueriesForImport> ([this] (const auto&) { return drainQueriesForSwap (queryService.get()); });
     handleWhileOpen<command::ListFooterState> ([this] (const auto&)
     {
         const auto* liveModel = getLiveModel();
@@ -266,14 +265,14 @@ void BrowseController::followDefinitionChange (const quillo::master::RemoteDefin
 
 void BrowseController::transposeSelectedFile (int octaves, int semitones)
 {
-    if (const auto id = ProcessorCallbacks::transposeTargetFileId (browseSource.centreTab(), getLiveModel(), *fileTable); id > 0)
+    if (const auto id = transposeTargetFileId (browseSource.centreTab(), getLiveModel(), *fileTable); id > 0)
         applyStoredTransposeDelta (id, octaves, semitones);
 }
 
 void BrowseController::dropRecentQueries()
 {
     if (queryService != nullptr)
-        queryService->dropIdsWhere (ProcessorCallbacks::isRecentDependentQueryKey);
+        queryService->dropIdsWhere (isRecentDependentQueryKey);
 }
 
 void BrowseController::updateLearnPills()

@@ -1,6 +1,6 @@
 #include "ui/shell/browse/ContentOverlays.h"
 
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 namespace quillo::ui::ContentOverlays

@@ -4,14 +4,40 @@
 #include "app/settings/QuilloSettings.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/controller/ControllerActions.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
-#include "ui/shell/window/ProcessorCallbacks.h"
 
 namespace quillo::ui
 {
+namespace
+{
+namespace CA = ControllerActions;
+
+// A previous/next/first/last/random file action on the list's selection.
+void stepTableSelection (int action, FileTableModel& model, FileTableBox& table)
+{
+    const int rows = model.getNumRows();
+    const int lowest = table.getNumSelectedRows() > 0 ? table.getSelectedRow (0) : -1;
+    const int row = CA::rowToSelect (action, rows, lowest, nullptr);
+    if (row < 0)
+        return;
+    table.selectRow (row, false, true);
+    table.scrollToEnsureRowIsOnscreen (row);
+}
+} // namespace
+
+juce::int64 transposeTargetFileId (int centerTab, FileTableModel* model, const FileTableBox& table)
+{
+    if (centerTab == 1 || model == nullptr || table.getNumSelectedRows() == 0)
+        return 0;
+    const int row = CA::transposeTargetRow (table.getLastRowSelected(), true, table.getSelectedRow (0));
+    const auto* r = row >= 0 ? model->rows().rowAt (row) : nullptr;
+    return r != nullptr && r->id > 0 ? r->id : 0;
+}
+
 ListSelection::ListSelection (WindowContext& contextToUse, BrowseSource& sourceToUse, std::function<void()> selectionShownToUse)
     : context (contextToUse), browseSource (sourceToUse), selectionShown (std::move (selectionShownToUse))
 {
@@ -85,6 +111,6 @@ bool ListSelection::selectLibraryFileRow (int row)
 void ListSelection::stepListSelection (int action)
 {
     if (auto* liveModel = browseSource.shownList(); browseSource.centreTab() != 1 && liveModel != nullptr)
-        ProcessorCallbacks::stepListSelection (action, *liveModel, *browseSource.shownTable());
+        stepTableSelection (action, *liveModel, *browseSource.shownTable());
 }
 } // namespace quillo::ui

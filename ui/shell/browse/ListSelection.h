@@ -7,7 +7,13 @@
 namespace quillo::ui
 {
 class BrowseSource;
+class FileTableBox;
+class FileTableModel;
 struct WindowContext;
+
+// The library file the transpose triggers act on: the last selected row; 0 for none
+// and while the centre shows the galaxy (centerTab 1).
+juce::int64 transposeTargetFileId (int centerTab, FileTableModel* model, const FileTableBox& table);
 
 // The list's selected rows and the window's selected file: a row selected in the list
 // becomes the selected file (the galaxy, the inspector and the audition follow), a

@@ -1,7 +1,7 @@
 #include "ui/shell/footer/StatusPanel.h"
 
 #include "ui/shell/footer/StatusFooterText.h"
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 namespace quillo::ui

@@ -23,7 +23,7 @@
 #include "ui/shell/header/HeaderSeparator.h"
 #include "ui/shell/header/IconPlateButton.h"
 #include "ui/shell/header/ScaleMenu.h"
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowModel.h"

@@ -1,7 +1,7 @@
 // The header's UI Scale menu: the steps that fit the display under the window.
 #include "ui/shell/header/ScaleMenu.h"
 
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 
 #include <limits>
 

@@ -19,7 +19,7 @@
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/ToolSettingsPort.h"
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 #include "ui/shell/audition/WindowTransform.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"

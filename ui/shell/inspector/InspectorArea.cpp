@@ -10,14 +10,28 @@
 #include "ui/session/FileSelection.h"
 #include "ui/session/WindowModel.h"
 #include "ui/shell/audition/AuditionLines.h"
-#include "ui/shell/window/SettingsHost.h"
-#include "ui/shell/window/VResizer.h"
+#include "ui/shell/frame/VResizer.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/AuditionPort.h"
 
 namespace quillo::ui
 {
+namespace
+{
+// The auto-play switch and tempo hint as the settings now stand.
+void inspectorFollowsSettings (InspectorPanel& inspector, QuilloSettings& settings)
+{
+    inspector.getAutoPlayToggle().setOn (settings.getAutoPlayEnabled(), false);
+    if (inspector.setTempoHint (0))
+    {
+        inspector.applyBpmClearHint();
+        inspector.layoutControls();
+        inspector.repaint();
+    }
+}
+} // namespace
+
 InspectorArea::InspectorArea (QuilloSettings& s, const juce::File& loopRegionsFile)
     : settings (s), loopRegionStore (std::make_unique<LoopRegionStore> (loopRegionsFile))
 {
@@ -63,7 +77,7 @@ void InspectorArea::handleCommands()
 {
     auto& c = context->commands;
     subscriptions.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
-    { SettingsHost::inspectorFollowsSettings (*inspector, settings); }));
+    { inspectorFollowsSettings (*inspector, settings); }));
     subscriptions.push_back (c.handle<command::ReloadLoopRegions> ([this] (const auto&) { loopRegionStore->reload(); }));
     subscriptions.push_back (c.handle<command::ShowRatingInInspector> ([this] (const auto& v)
     {

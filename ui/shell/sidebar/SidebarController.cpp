@@ -18,10 +18,9 @@
 #include "ui/shell/sidebar/SelectionHighlights.h"
 #include "ui/shell/sidebar/SidebarPins.h"
 #include "ui/shell/sidebar/WatchedFolderEdits.h"
-#include "ui/shell/window/EditorLayout.h"
+#include "ui/shell/frame/EditorLayout.h"
 #include "ui/shell/galaxy/GalaxyScope.h"
-#include "ui/shell/window/ProcessorCallbacks.h"
-#include "ui/shell/window/VResizer.h"
+#include "ui/shell/frame/VResizer.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/BrowseSource.h"
@@ -46,6 +45,19 @@
 
 namespace quillo::ui
 {
+namespace
+{
+// The collection's group opens; its row, -1 when it has none.
+int openCollectionRow (CollectionsListModel& collections, const ActiveCollection& collection)
+{
+    using Group = CollectionsListModel::Group;
+    const auto group = collection.kind == 6 ? Group::Genre : Group::Flexible;
+    if (! collections.isGroupExpanded (group))
+        collections.toggleGroup (group);
+    return collections.rowForCollection (collection);
+}
+} // namespace
+
 SidebarController::SidebarController (WindowContext& contextToUse, BrowseSource& sourceToUse, juce::Component& contentToUse, Window windowToUse)
     : context (contextToUse),
       library (context.library),
@@ -771,7 +783,7 @@ void SidebarController::handleWindowVerbs()
 {
     auto& h = windowVerbs;
     h.push_back (commands.handle<command::FindCollectionRow> ([this] (const auto& v)
-    { return std::optional<int> (ProcessorCallbacks::openCollectionRow (*collectionsModel, v.collection)); }));
+    { return std::optional<int> (openCollectionRow (*collectionsModel, v.collection)); }));
     h.push_back (commands.handle<command::ActivateCollection> ([this] (const auto& v) { applyCollectionActivation (v.collection, v.additive); }));
     h.push_back (commands.handle<command::ScrollToCollectionRow> ([this] (const auto& v) { collectionsList->scrollToEnsureRowIsOnscreen (v.row); }));
     h.push_back (commands.handle<command::RefreshCollectionBuckets> ([this] (const auto&) { refreshCollectionBuckets(); }));

@@ -9,7 +9,7 @@
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/sidebar/SourceTitles.h"
 #include "ui/session/WindowEvents.h"
-#include "ui/shell/window/EditorLayout.h"
+#include "ui/shell/frame/EditorLayout.h"
 #include "ui/toolkit/HeaderButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,5 @@
 #include "ui/shell/window/LegacyImportHost.h"
 
-#include "library/browse/BrowseQueryService.h"
 #include "ui/setup/LegacyImportFlow.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
@@ -40,17 +39,6 @@ bool LegacyImportHost::quiesceLibraryJobsForSwap()
     commands.perform (command::StopSidebarJobsForImport {});
     commands.perform (command::StopGalaxyLoads {});
     return commands.perform (command::DrainQueriesForImport {});
-}
-
-bool LegacyImportHost::drainForSwap (BrowseQueryService* queryService)
-{
-    if (queryService == nullptr)
-        return true;
-    const bool queriesDrained = queryService->getQueryPool().removeAllJobs (true, 2000);
-    const bool pagesDrained = queryService->getPagePool().removeAllJobs (true, 2000);
-    if (pagesDrained)
-        queryService->closeConnections();
-    return queriesDrained && pagesDrained;
 }
 
 void LegacyImportHost::resumeLibraryJobsAfterSwap()

@@ -8,8 +8,6 @@
 #include <atomic>
 #include <memory>
 
-class BrowseQueryService;
-
 namespace quillo::ui
 {
 class LegacyImportFlow;
@@ -37,9 +35,6 @@ public:
     // and start again.
     bool quiesceLibraryJobsForSwap();
     void resumeLibraryJobsAfterSwap();
-    // The browse area's query and page pools drain for the swap, the connections close once
-    // the pages have; true when both drained (and with no service).
-    static bool drainForSwap (BrowseQueryService* queryService);
 
 private:
     WindowContext& context;

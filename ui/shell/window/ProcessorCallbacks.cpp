@@ -4,8 +4,6 @@
 #include "core/audition/AuditionClip.h"
 #include "master/libraryops/GenreDefinitionChanges.h"
 #include "master/playback/TransportFollow.h"
-#include "ui/browse/FileTableBox.h"
-#include "ui/browse/FileTableModel.h"
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
 #include "ui/session/AuditionPort.h"
@@ -14,7 +12,6 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
 #include "ui/session/WindowModel.h"
-#include "ui/sidebar/CollectionsListModel.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 
@@ -105,15 +102,6 @@ bool ProcessorCallbacks::showBrowse (bool isGenre, const juce::String& name)
     return true;
 }
 
-int ProcessorCallbacks::openCollectionRow (CollectionsListModel& collections, const ActiveCollection& collection)
-{
-    using Group = CollectionsListModel::Group;
-    const auto group = collection.kind == 6 ? Group::Genre : Group::Flexible;
-    if (! collections.isGroupExpanded (group))
-        collections.toggleGroup (group);
-    return collections.rowForCollection (collection);
-}
-
 void ProcessorCallbacks::applyRemoteDefinitionChange (const quillo::master::RemoteDefinitionChange& change)
 {
     auto& commands = context.commands;
@@ -146,17 +134,6 @@ void ProcessorCallbacks::runControllerAction (int action)
     context.commands.perform (command::StepListSelection { action });
 }
 
-void ProcessorCallbacks::stepListSelection (int action, FileTableModel& model, FileTableBox& table)
-{
-    const int rows = model.getNumRows();
-    const int lowest = table.getNumSelectedRows() > 0 ? table.getSelectedRow (0) : -1;
-    const int row = CA::rowToSelect (action, rows, lowest, nullptr);
-    if (row < 0)
-        return;
-    table.selectRow (row, false, true);
-    table.scrollToEnsureRowIsOnscreen (row);
-}
-
 void ProcessorCallbacks::triggerPlayStop() { playOrStopStack (context.grid); }
 
 void ProcessorCallbacks::playOrStopStack (GridPort& grid)
@@ -169,15 +146,6 @@ void ProcessorCallbacks::playOrStopStack (GridPort& grid)
         grid.stopStack();
     else
         grid.playStackAll();
-}
-
-juce::int64 ProcessorCallbacks::transposeTargetFileId (int centerTab, FileTableModel* model, const FileTableBox& table)
-{
-    if (centerTab == 1 || model == nullptr || table.getNumSelectedRows() == 0)
-        return 0;
-    const int row = CA::transposeTargetRow (table.getLastRowSelected(), true, table.getSelectedRow (0));
-    const auto* r = row >= 0 ? model->rows().rowAt (row) : nullptr;
-    return r != nullptr && r->id > 0 ? r->id : 0;
 }
 
 void ProcessorCallbacks::triggerOctaveShift (int delta) { context.commands.perform (command::TransposeSelectedFile { delta, 0 }); }
@@ -219,11 +187,6 @@ bool ProcessorCallbacks::startWithHostTransport()
 
 //==== Library notifications =====================================================
 void ProcessorCallbacks::galaxyDataChanged() { context.commands.perform (command::GalaxyLayoutChanged {}); }
-
-bool ProcessorCallbacks::isRecentDependentQueryKey (const juce::String& key)
-{
-    return key.contains ("\nrecent=") && ! key.contains ("\nrecent=0\n");
-}
 
 void ProcessorCallbacks::recentChanged()
 {

@@ -17,10 +17,7 @@ struct RemoteDefinitionChange;
 
 namespace quillo::ui
 {
-class CollectionsListModel;
-class FileTableBox;
 class GridPort;
-class FileTableModel;
 class LearnConflictPrompt;
 struct WindowContext;
 
@@ -65,17 +62,6 @@ public:
     //==== Library notifications ====================================================
     void galaxyDataChanged();
     void recentChanged();
-    // A cached query whose result depends on the Recent list.
-    static bool isRecentDependentQueryKey (const juce::String& key);
-
-    //==== What the sidebar and the list do for them (their handlers call these) =======
-    // The collection's group opens; its row, -1 when it has none.
-    static int openCollectionRow (CollectionsListModel& collections, const ActiveCollection& collection);
-    // A previous/next/first/last/random file action on the list's selection.
-    static void stepListSelection (int action, FileTableModel& model, FileTableBox& table);
-    // The library file the transpose triggers act on: the last selected row; 0 for none
-    // and while the centre shows the galaxy (centerTab 1).
-    static juce::int64 transposeTargetFileId (int centerTab, FileTableModel* model, const FileTableBox& table);
 
     LearnConflictPrompt* getLearnConflictPrompt() const noexcept { return learnConflictPrompt.get(); }
 

@@ -1,10 +1,9 @@
 #include "ui/shell/window/SettingsHost.h"
 
 #include "app/settings/QuilloSettings.h"
-#include "ui/inspector/InspectorPanel.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/settings/SettingsOverlay.h"
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowModel.h"
@@ -57,17 +56,6 @@ void SettingsHost::showSettings()
                                                              std::move (onLegacyImport), std::move (onPluginOverview),
                                                              std::move (onControllerPopover)),
                           { .fit = scaled }, closed);
-}
-
-void SettingsHost::inspectorFollowsSettings (InspectorPanel& inspector, QuilloSettings& settings)
-{
-    inspector.getAutoPlayToggle().setOn (settings.getAutoPlayEnabled(), false);
-    if (inspector.setTempoHint (0))
-    {
-        inspector.applyBpmClearHint();
-        inspector.layoutControls();
-        inspector.repaint();
-    }
 }
 
 void SettingsHost::onSettingsClosed()

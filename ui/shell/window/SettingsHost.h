@@ -13,7 +13,6 @@ class QuilloSettings;
 
 namespace quillo::ui
 {
-class InspectorPanel;
 class OverlayHost;
 struct WindowContext;
 
@@ -37,8 +36,6 @@ public:
 
     // Ignored while one is open. Each callback does nothing once the window is closing or gone.
     void showSettings();
-    // The inspector's auto-play switch and tempo hint as the settings now stand.
-    static void inspectorFollowsSettings (InspectorPanel& inspector, QuilloSettings& settings);
 
 private:
     void onSettingsClosed();

@@ -12,7 +12,7 @@
 #include "ui/shell/footer/StatusFooter.h"
 #include "ui/shell/footer/StatusPanel.h"
 #include "ui/shell/drawer/ToolDrawer.h"
-#include "ui/shell/window/VResizer.h"
+#include "ui/shell/frame/VResizer.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/browse/SearchRowController.h"
 #include "ui/browse/FileTableBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/window/EditorLayout.h"
+#include "ui/shell/frame/EditorLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

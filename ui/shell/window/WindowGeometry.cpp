@@ -4,7 +4,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/shell/header/ScaleMenu.h"
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 #include "ui/toolkit/SharedPainters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

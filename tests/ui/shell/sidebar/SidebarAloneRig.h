@@ -2,7 +2,7 @@
 
 #include "tests/support/FakeWindowRig.h"
 #include "ui/shell/sidebar/SidebarController.h"
-#include "ui/shell/window/VResizer.h"
+#include "ui/shell/frame/VResizer.h"
 #include "ui/sidebar/CollectionsListModel.h"
 
 #include <functional>

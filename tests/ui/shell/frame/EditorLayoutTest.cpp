@@ -1,4 +1,4 @@
-#include "ui/shell/window/EditorLayout.h"
+#include "ui/shell/frame/EditorLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ui/shell/window/EditorLayout.h"
+#include "ui/shell/frame/EditorLayout.h"
 
 #include "ui/inspector/InspectorLayout.h"
 #include "ui/midistack/GridGeometry.h"
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 
 namespace quillo::ui::EditorLayout
 {

@@ -1,6 +1,6 @@
-#include "ui/shell/window/VResizer.h"
+#include "ui/shell/frame/VResizer.h"
 
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 
 namespace quillo::ui
 {

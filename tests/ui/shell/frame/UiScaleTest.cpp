@@ -1,4 +1,4 @@
-#include "ui/shell/header/UiScale.h"
+#include "ui/shell/frame/UiScale.h"
 
 #include <gtest/gtest.h>
 
