@@ -1,7 +1,8 @@
 # Checks the one-way order of the folders inside one library: a file in a folder
 # may include headers of its own folder and of the folders listed before it,
 # never of one listed after it. A folder missing from the list fails too, so a
-# new folder gets its place in the order before it gets code.
+# new folder gets its place in the order before it gets code. LIBRARY may also
+# name a folder inside a library (ui/shell), whose folders keep an order of their own.
 #
 #   cmake -DLIBRARY=core -DSOURCE_DIR=<repository> "-DORDER=model;theory;..." -P QuilloFolderOrder.cmake
 

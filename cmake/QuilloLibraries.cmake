@@ -42,3 +42,11 @@ function(quillo_add_library name)
         set_property(GLOBAL PROPERTY QUILLO_FOLDER_ORDER_${name} "${ARG_ORDER}")
     endif()
 endfunction()
+
+# A folder inside a library orders its own folders the same way, checked by a
+# FolderOrder test of its own: quillo_folder_order(ui/shell ORDER frame ... window).
+function(quillo_folder_order folder)
+    cmake_parse_arguments(ARG "" "" "ORDER" ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY QUILLO_ORDERED_LIBRARIES ${folder})
+    set_property(GLOBAL PROPERTY QUILLO_FOLDER_ORDER_${folder} "${ARG_ORDER}")
+endfunction()
