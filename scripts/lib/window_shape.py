@@ -10,8 +10,9 @@ file outside the session includes a header of library/db/, every lane of the win
 is made from the session's one WindowWorkers, no area writes the browse source past its
 setters, the window's areas follow the browse source and the file selection by
 subscribing to them, fewer than 150 .cpp compile the library's connection class
-(QuilloDatabase.h, included or reached through a library header), and each big area
-controller's .cpp stays under 1,000 lines.
+(QuilloDatabase.h, included or reached through a library header), each big area
+controller's .cpp stays under 1,000 lines, and ui/shell declares a folder order from its
+frame up to its window.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -113,6 +114,22 @@ def big_controllers_are_carved(root):
             lines = f.read().count("\n")
         if lines >= CONTROLLER_LINES_LIMIT:
             yield f"{rel} has {lines} lines, {CONTROLLER_LINES_LIMIT} or more: carve its branches into file pairs of their own"
+
+
+# ui/shell keeps a folder order of its own (the build's FolderOrder.ui.shell test holds it):
+# the frame below the areas, the window above them.
+SHELL_ORDER = re.compile(r"quillo_folder_order\(\s*ui/shell\s+ORDER\s+([^)]*)\)")
+
+
+def shell_keeps_a_folder_order(root):
+    path = os.path.join(root, "CMakeLists.txt")
+    if not os.path.exists(os.path.join(root, "ui", "shell")) or not os.path.exists(path):
+        return
+    with open(path, encoding="utf-8") as f:
+        found = SHELL_ORDER.search(f.read())
+    folders = found.group(1).split() if found else []
+    if not folders or folders[0] != "frame" or folders[-1] != "window":
+        yield "CMakeLists.txt: ui/shell declares no folder order from frame up to window"
 
 
 STRUCT = r"\bstruct\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{"
@@ -448,7 +465,7 @@ def the_model_is_observed(root):
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
          ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database,
          ui_includes_no_database_header, lanes_come_from_the_sessions_workers, no_back_door_to_the_source, the_model_is_observed,
-         few_files_compile_the_connection, big_controllers_are_carved)
+         few_files_compile_the_connection, big_controllers_are_carved, shell_keeps_a_folder_order)
 
 
 def faults(root):
@@ -466,7 +483,7 @@ def main(argv):
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
           " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
           " no database header in the window, every lane made from the session's workers, the browse source written through its setters,"
-          " the model followed by subscribers, few files compiling the connection, the big controllers carved")
+          " the model followed by subscribers, few files compiling the connection, the big controllers carved, a folder order for the shell")
     return 0
 
 

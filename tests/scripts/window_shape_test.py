@@ -203,6 +203,16 @@ class WindowShape(unittest.TestCase):
                     if faults:
                         self.assertIn(f"{controller} has {lines} lines", found[0])
 
+    def test_the_shell_declares_its_folder_order_from_frame_to_window(self):
+        shell = {"ui/shell/frame/VResizer.h": "", "ui/shell/window/WindowContent.h": ""}
+        for text, faults in (("quillo_folder_order(ui/shell ORDER frame browse window)\n", 0),
+                             ("quillo_folder_order(ui/shell ORDER browse frame window)\n", 1),
+                             ("quillo_folder_order(ui/shell ORDER frame window browse)\n", 1),
+                             ("quillo_add_library(ui ORDER shell)\n", 1)):
+            with self.subTest(text=text):
+                found = list(window_shape.shell_keeps_a_folder_order(tree({**shell, "CMakeLists.txt": text})))
+                self.assertEqual(len(found), faults, found)
+
     def test_functions_nested_types_and_private_data_are_not_shown_data(self):
         # Methods (with bodies, const, defaulted, taking callbacks), constructors, static
         # members, nested types and what follows private: are not data shown to all.
