@@ -94,6 +94,20 @@ struct ScopedStepFailure
     }
     ~ScopedStepFailure() { Runner::setStepHook ({}); }
 };
+
+// Two blocks' worth of files (the runner moves 200 a block), f<i>.mid to be renamed g<i>.mid.
+juce::String name (int i) { return "f" + juce::String (i) + ".mid"; }
+juce::String target (int i) { return "g" + juce::String (i) + ".mid"; }
+
+std::vector<Runner::Item> twoBlocksOfFiles (RenameLibrary& library)
+{
+    std::vector<Runner::Item> items;
+    for (int i = 0; i < 202; ++i)
+        library.add (name (i));
+    for (int i = 0; i < 202; ++i)
+        items.push_back (library.item (name (i), target (i)));
+    return items;
+}
 } // namespace
 
 TEST (BatchRenameRunnerTest, ASwapGoesThroughTemporaryNamesAndIsJournalledExactly)
@@ -218,13 +232,7 @@ TEST (BatchRenameRunnerTest, AFailedBlockIsRolledBackAndEarlierBlocksKept)
     {
         SCOPED_TRACE (juce::String (row) + ": " + c.error);
         RenameLibrary library ("fail-" + juce::String (row++));
-        const auto name = [] (int i) { return "f" + juce::String (i) + ".mid"; };
-        const auto target = [] (int i) { return "g" + juce::String (i) + ".mid"; };
-        std::vector<Runner::Item> items;
-        for (int i = 0; i < 202; ++i)
-            library.add (name (i));
-        for (int i = 0; i < 202; ++i)
-            items.push_back (library.item (name (i), target (i)));
+        auto items = twoBlocksOfFiles (library);
         if (c.sentinel)
         {
             ASSERT_TRUE (library.folder.getChildFile (target (201)).replaceWithText ("sentinel"));
@@ -280,13 +288,7 @@ TEST (BatchRenameRunnerTest, BlocksAfterAnErrorAreNotRunWithTheErrorAsTheirReaso
     {
         SCOPED_TRACE (c.error);
         RenameLibrary library ("later-" + juce::String (row++));
-        const auto name = [] (int i) { return "f" + juce::String (i) + ".mid"; };
-        const auto target = [] (int i) { return "g" + juce::String (i) + ".mid"; };
-        std::vector<Runner::Item> items;
-        for (int i = 0; i < 202; ++i)
-            library.add (name (i));
-        for (int i = 0; i < 202; ++i)
-            items.push_back (library.item (name (i), target (i)));
+        auto items = twoBlocksOfFiles (library);
 
         ScopedStepFailure failure (c.failure);
         const std::atomic<bool> stop { false };
