@@ -145,6 +145,37 @@ TEST (LibraryReport, PageNumbersEscapingAndTheHealthSection)
     EXPECT_FALSE (page.contains ("corrupted_files.txt")) << "no paths were collected";
 }
 
+// Names come from the user's folders, files and log: each shows as written, never as markup.
+TEST (LibraryReport, OutsideTextIsEscapedWhereverThePageShowsIt)
+{
+    const juce::String hostile ("<i>&'\"");
+    const juce::String shown ("&lt;i&gt;&amp;&#39;&quot;");
+    ReportData data;
+    data.totalFiles = 10;
+    data.compoundTags = { { "tag " + hostile, 4 } };
+    data.corruptedCount = 1;
+    data.corruptedReasons = { { "reason " + hostile, 1 } };
+    data.corruptedByFolder = { { "pack " + hostile, 1 } };
+    FolderStat folder;
+    folder.displayName = "folder " + hostile;
+    folder.folderPath = "/m/path " + hostile;
+    folder.total = 10;
+    auto& sub = folder.node.children["sub " + hostile];
+    sub.name = "sub " + hostile;
+    sub.total = 3;
+    data.folders = { folder };
+    const auto page = buildHtmlFromData (data);
+
+    EXPECT_FALSE (page.contains ("<i>")) << "no outside text becomes an element";
+    const juce::String expected[] = { "<td class='tag-label'>tag " + shown + "</td>",
+                                      "<li>reason " + shown + " <span class='dim'>",
+                                      "<td class='fname'>pack " + shown + "</td>",
+                                      "title='/m/path " + shown + "'><span class='toggle-arrow'>&#9654;</span> folder " + shown + "</td>",
+                                      "rem'>sub " + shown + "</td>" };
+    for (const auto& fragment : expected)
+        EXPECT_TRUE (page.contains (fragment)) << fragment;
+}
+
 TEST (LibraryReport, ReportNamesAreClaimedExclusivelyAndTheListIsExact)
 {
     const auto folder = quillo::test::TestHome::folder().getChildFile ("out");
