@@ -1,5 +1,6 @@
 #include "ui/settings/AiConnect.h"
 
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/ChildTestProcess.h"
@@ -138,6 +139,35 @@ TEST (AiConnectTest, AFailedSafetyCopyLeavesTheOriginalByteIdentical)
     EXPECT_EQ (namesIn (c.claude()), juce::StringArray ("claude_desktop_config.json", "claude_desktop_config.json.bak-quillo"));
 }
 
+// Deletes the second staged file (the new config; the first is the safety copy), so its rename fails.
+int aiConnectStagedFiles = 0;
+void loseTheNewAiConfig (const juce::File& staged)
+{
+    if (++aiConnectStagedFiles == 2)
+        staged.deleteFile();
+}
+
+TEST (AiConnectTest, AFailedReplacementKeepsTheOriginalAndItsSafetyCopy)
+{
+    const Clients c ("replace");
+    c.installHelper();
+    ASSERT_TRUE (c.roots.codexHome.createDirectory());
+    const auto config = c.roots.codexHome.getChildFile ("config.toml");
+    const std::string old = "model = 'x'\r\n[mcp_servers.other]\r\ncommand = '/other'\r\n";
+    writeBytes (config, old);
+
+    aiConnectStagedFiles = 0;
+    quillo::TemporaryFiles::Staged::setPlaceHook (loseTheNewAiConfig);
+    const auto result = c.connect (App::ChatGpt);
+    quillo::TemporaryFiles::Staged::setPlaceHook (nullptr);
+
+    EXPECT_EQ (result.status, Result::failed);
+    EXPECT_EQ (result.detail, "the file could not be replaced");
+    EXPECT_EQ (readBytes (config), old);
+    EXPECT_EQ (readBytes (config.getSiblingFile ("config.toml.bak-quillo")), old);
+    EXPECT_EQ (namesIn (c.roots.codexHome), juce::StringArray ("config.toml", "config.toml.bak-quillo"));
+}
+
 TEST (AiConnectTest, RefusedFilesAndFoldersInTheConfigsPlaceAreReported)
 {
     const Clients c ("refused");
@@ -147,6 +177,9 @@ TEST (AiConnectTest, RefusedFilesAndFoldersInTheConfigsPlaceAreReported)
     auto result = c.connect (App::ChatGpt);
     EXPECT_EQ (result.status, Result::failed);
     EXPECT_EQ (result.detail, "quillo is set up as a web server");
+    // A refused file is never written and gets no safety copy.
+    EXPECT_EQ (readBytes (c.roots.codexHome.getChildFile ("config.toml")), "[mcp_servers.quillo]\nurl = 'http://x'\n");
+    EXPECT_EQ (namesIn (c.roots.codexHome), juce::StringArray ("config.toml"));
 
     writeBytes (c.claude().getChildFile ("config.json"), "{}");
     ASSERT_TRUE (c.claudeConfig().createDirectory());
