@@ -58,6 +58,24 @@ struct PreviewFixture : ::testing::Test
         processor.auditionFile (file, {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1, false, 0, nullptr);
     }
 
+    // A Receiver claimed for the row, chosen as the audition's output, the host playing and
+    // the audition started on its stream; its slot is -1 when it could not be claimed.
+    quillo::test::AdoptedReceiver auditionOnAReceiver (int row)
+    {
+        auto& registry = *processor.getSessionRegistry();
+        EXPECT_TRUE (registry.isMapped());
+        const auto receiver = quillo::test::claimAndAdopt (registry, processor.getSessionId(), row);
+        if (receiver.slot < 0)
+            return receiver;
+        processor.setAuditionReceiver (receiver.uuid);
+        processor.applyUnifiedOutputMode (Mode::receiver, false);
+        head.sampleRate = rate;
+        head.playing = true;
+        processor.setPlayHead (&head);
+        audition();
+        return receiver;
+    }
+
     QuilloMasterProcessor processor;
     quillo::test::ScriptedPlayHead head;
     juce::File folder, file;
@@ -151,16 +169,8 @@ TEST_F (PreviewFixture, TheStopButtonPanicsTheSynth)
 }
 TEST_F (PreviewFixture, TheFirstNoteStreamedToAReceiverIsReportedOncePerHostStart)
 {
-    auto& registry = *processor.getSessionRegistry();
-    ASSERT_TRUE (registry.isMapped());
-    const auto receiver = quillo::test::claimAndAdopt (registry, processor.getSessionId(), 0);
+    const auto receiver = auditionOnAReceiver (0);
     ASSERT_GE (receiver.slot, 0);
-    processor.setAuditionReceiver (receiver.uuid);
-    processor.applyUnifiedOutputMode (Mode::receiver, false);
-    head.sampleRate = rate;
-    head.playing = true;
-    processor.setPlayHead (&head);
-    audition();
 
     quillo::test::ScopedLogCapture log;
     renderBlocks (30);
@@ -184,16 +194,9 @@ struct LocalAuditionFixture : PreviewFixture
     void SetUp() override
     {
         PreviewFixture::SetUp();
-        auto& registry = *processor.getSessionRegistry();
-        ASSERT_TRUE (registry.isMapped());
-        receiver = quillo::test::claimAndAdopt (registry, processor.getSessionId(), -1);
+        receiver = auditionOnAReceiver (-1);
         ASSERT_GE (receiver.slot, 0);
-        processor.setAuditionReceiver (receiver.uuid);
-        processor.applyUnifiedOutputMode (Mode::receiver, false);
-        head.sampleRate = rate;
-        head.playing = true;
-        processor.setPlayHead (&head);
-        audition();
+        auto& registry = *processor.getSessionRegistry();
         renderBlocks (10); // note 48 sounds on the Receiver's stream
         quillo::test::drainRing (registry, receiver.slot);
 
