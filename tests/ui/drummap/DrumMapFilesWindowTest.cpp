@@ -2,6 +2,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
+#include "tests/core/LogLines.h"
 #include "tests/support/FakeAuditionPort.h"
 #include "tests/support/FakeOutputPort.h"
 #include "tests/support/FakeToolSettingsPort.h"
@@ -196,9 +197,13 @@ TEST_F (DrumMapFilesWindow, CreatingFromPresetsAndMidiTakesAFreeName)
                                                 { 90, "", -1, "", "" } }));
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), panel->model().getMappingName());
     const auto before = panel->model().getMappingName();
-    // A file gone, and one whose note-ons all have velocity 0, each told in a dialog; nothing is made.
+    // A file gone, one that is no MIDI file, and one whose note-ons all have velocity 0, each
+    // told in a dialog; nothing is made.
     const auto silent = quillo::test::MidiFileBuilder().notes (9, { { 36, 0, 60, 0 }, { 38, 240, 60, 0 } }).writeTo (temp.getChildFile ("silent.mid"));
+    const auto text = temp.getChildFile ("notes.mid");
+    ASSERT_TRUE (text.replaceWithText ("not a MIDI file"));
     for (const auto& [path, told] : { std::pair { temp.getChildFile ("gone.mid").getFullPathName(), "Error|MIDI file not found." },
+                                      std::pair { text.getFullPathName(), "Error|Failed to read MIDI file." },
                                       std::pair { silent.getFullPathName(), "No Notes Found|The MIDI file contains no note events." } })
     {
         panel->applyCreateResult (2, presets, path, 0, 0);
@@ -207,6 +212,13 @@ TEST_F (DrumMapFilesWindow, CreatingFromPresetsAndMidiTakesAFreeName)
         EXPECT_TRUE (closeDialog());
         EXPECT_EQ (panel->model().getMappingName(), before);
     }
+    // Without a file there is nothing to tell: only the log says so.
+    const int mark = quillo::test::logLineCount();
+    panel->applyCreateResult (2, presets, {}, 0, 0);
+    EXPECT_FALSE (closeDialog());
+    EXPECT_EQ (quillo::test::logMessagesSince (mark, "DrumMap: create"),
+               juce::StringArray ("DrumMap: create from MIDI failed - no MIDI file loaded"));
+    EXPECT_EQ (panel->model().getMappingName(), before);
     temp.deleteRecursively();
 }
 

@@ -444,6 +444,40 @@ TEST_F (DrumMapPanelWindow, EditsAndHeaderSortsCommit)
     EXPECT_EQ (panel->model().getRows()[0].sourceNote, 36);
 }
 
+// Typed in the table: the name is kept without its blanks, Return commits it, and leaving the
+// field commits the same text again; Escape keeps what was typed.
+TEST_F (DrumMapPanelWindow, ATypedNameIsTrimmedAndCommittedOnReturnAndOnLeaving)
+{
+    writeMapping ("Kit.csv", { { 36, "Kick", 35, "", "" }, { 38, "Snare", 40, "", "" } });
+    settings.setBrowseDrumMapSelectedMapping ("Kit.csv");
+    open (1400, 560);
+    TestWindow::pump();
+    int commits = 0;
+    panel->onMappingCommitted = [&] { ++commits; };
+    auto* name = dynamic_cast<juce::TextEditor*> (panel->getTable().getCellComponent (5, 0));
+    auto* comment = dynamic_cast<juce::TextEditor*> (panel->getTable().getCellComponent (11, 1));
+    ASSERT_NE (name, nullptr);
+    ASSERT_NE (comment, nullptr);
+
+    ASSERT_TRUE (window->focus (*name));
+    quillo::test::typeAtEnd (*name, " Kick 2  ");
+    EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::returnKey)));
+    TestWindow::pump();
+    EXPECT_EQ (commits, 1);
+    EXPECT_EQ (panel->model().getRows()[0].targetInst, "Kick 2");
+    EXPECT_EQ (tools.getDrumMapConfig().data->rows[0].targetInst, "Kick 2");
+
+    ASSERT_TRUE (window->focus (*comment));
+    EXPECT_EQ (commits, 2) << "leaving the field commits again";
+    EXPECT_EQ (panel->model().getRows()[0].targetInst, "Kick 2");
+
+    quillo::test::typeAtEnd (*comment, "rim");
+    window->press (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (window->focus (*name));
+    EXPECT_EQ (panel->model().getRows()[1].comment, "rim");
+    EXPECT_EQ (commits, 3);
+}
+
 TEST_F (DrumMapPanelWindow, TheStripFollowsTheSequencerColumn)
 {
     open (1400, 560);

@@ -168,6 +168,52 @@ TEST_F (DrumMapRowToolsWindow, AOneShotQueuesItsNoteOnNowAndItsNoteOffHalfASecon
     EXPECT_TRUE (takeFromRing (output).empty()) << "notes outside 0-127 queue nothing, then or later";
 }
 
+// A row's status dot plays its source note and its target button its target note, each
+// once; the button of a row without target is grey, takes no hover and ignores clicks.
+TEST_F (DrumMapRowToolsWindow, TheRowsPlayDotAndTargetButtonSoundTheirNotes)
+{
+    panel->model().setRows ({ { 36, "Kick", 38, "Snare", "" }, { 42, "Hat", -1, "", "" } });
+    panel->commit (false);
+    panel->getTable().updateContent();
+    TestWindow::pump();
+    takeFromRing (output);
+    // The note-ons queued since the last look (the half-second note-offs may come in between).
+    const auto noteOns = [&]
+    {
+        std::vector<std::array<int, 3>> ons;
+        for (const auto& m : takeFromRing (output))
+            if (m[0] == 0x99)
+                ons.push_back (m);
+        return ons;
+    };
+    const auto centreOf = [&] (int column, int row)
+    {
+        auto* cell = panel->getTable().getCellComponent (column, row);
+        EXPECT_NE (cell, nullptr) << column << " " << row;
+        return cell == nullptr ? juce::Point<int>() : panel->getLocalPoint (cell, cell->getLocalBounds().getCentre());
+    };
+
+    window->click (centreOf (6, 0));
+    EXPECT_EQ (noteOns(), (std::vector<std::array<int, 3>> { { 0x99, 36, 100 } }));
+    window->click (centreOf (3, 0));
+    EXPECT_EQ (noteOns(), (std::vector<std::array<int, 3>> { { 0x99, 38, 100 } }));
+    EXPECT_EQ (output.synthPreparations, 2);
+
+    auto* target = dynamic_cast<DrumMapTargetPlayButton*> (panel->getTable().getCellComponent (3, 0));
+    auto* none = dynamic_cast<DrumMapTargetPlayButton*> (panel->getTable().getCellComponent (3, 1));
+    ASSERT_NE (target, nullptr);
+    ASSERT_NE (none, nullptr);
+    window->moveMouse (centreOf (3, 0));
+    EXPECT_TRUE (target->hover);
+    window->moveMouse (centreOf (3, 1));
+    EXPECT_FALSE (none->hover);
+    window->click (centreOf (3, 1));
+    EXPECT_FALSE (none->pressed);
+    EXPECT_TRUE (noteOns().empty());
+    window->click (centreOf (6, 1));
+    EXPECT_EQ (noteOns(), (std::vector<std::array<int, 3>> { { 0x99, 42, 100 } }));
+}
+
 juce::MidiFile readMidi (const juce::File& file)
 {
     juce::MidiFile midi;

@@ -60,6 +60,40 @@ TEST (PianoKeyboardSelectorTest, TheWheelAndTheOverviewScrollWithinTheKeyboard)
     EXPECT_FALSE (picker.draggingOverview);
 }
 
+// Clicks in the window: a black key over its white neighbour, the white key below it, the
+// None key and the two scroll buttons; each pick is written into the row and named at once.
+TEST (PianoKeyboardSelectorTest, AClickPicksTheKeyUnderItAndTheButtonsScrollAnOctave)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    std::vector<Row> rows { { 36, "Kick", -1, "", "" }, { 1, "Low", -1, "", "" } };
+    std::vector<std::pair<int, int>> picked;
+    PianoKeyboardSelectorPanel picker (0, 0, &rows, true);
+    picker.onNoteSelected = [&] (int n, int r)
+    {
+        picked.push_back ({ n, r });
+        rows[(size_t) r].sourceNote = n;
+    };
+    quillo::test::TestWindow window (picker, 938, 320);
+    ASSERT_EQ (picker.scrollX, 0.0f);
+
+    window.click ({ 62, 100 }); // C# over the C
+    window.click ({ 62, 200 }); // the C below it
+    window.click ({ 20, 150 }); // the None key
+    EXPECT_EQ (picked, (std::vector<std::pair<int, int>> { { 1, 0 }, { 0, 0 }, { -1, 0 } }));
+    EXPECT_EQ (picker.selectedNote, -1);
+    window.click ({ 62, 100 });
+    EXPECT_EQ (picker.keyInfo[1].name, "Kick") << "the first row naming the note, its own row";
+    window.click ({ 62, 40 }); // between the strip and the keys: nothing
+    EXPECT_EQ (picked.size(), 4u);
+
+    const int m = (938 - 860) / 2;
+    window.click ({ m + 870, 20 });
+    EXPECT_EQ (picker.scrollX, 224.0f);
+    window.click ({ m - 20, 20 });
+    window.click ({ m - 20, 20 });
+    EXPECT_EQ (picker.scrollX, 0.0f);
+}
+
 TEST (PianoKeyboardSelectorTest, PreviewNoteOffsAndNames)
 {
     std::vector<Row> rows { { 36, "Kick", 36, "", "" }, { 38, "Snare", 38, "", "" }, { 36, "Other kick", 40, "", "" }, { 42, " - ", 42, "", "" } };
