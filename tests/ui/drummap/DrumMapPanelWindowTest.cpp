@@ -358,17 +358,24 @@ TEST_F (DrumMapPanelWindow, TableShowsStatusAndDeletesTheShownRow)
     EXPECT_EQ (commits, 0); // the construction sort commits nothing
 
     const juce::uint32 expected[] = { 0xffff0000, 0xffffff00, 0xffffff00, 0xff008000 };
+    const char* lines[] = { "Red: target unmapped or out of range", "Yellow: multiple sources map to same target",
+                            "Yellow: multiple sources map to same target", "Green: mapping valid" };
     for (int r = 0; r < 4; ++r)
     {
         auto* status = dynamic_cast<DrumMapStatusIndicator*> (panel->getTable().getCellComponent (6, r));
         ASSERT_NE (status, nullptr) << r;
         EXPECT_EQ (status->statusColour, juce::Colour (expected[r])) << r;
+        EXPECT_EQ (status->getTooltip(), juce::String ("Click to play the source note\n") + lines[r]) << r;
         EXPECT_EQ (status->note, panel->model().getRows()[(size_t) r].sourceNote);
     }
     auto* play = dynamic_cast<DrumMapTargetPlayButton*> (panel->getTable().getCellComponent (3, 0));
     ASSERT_NE (play, nullptr);
     EXPECT_FALSE (play->hasTarget);
     EXPECT_EQ (play->getTooltip(), "No target note");
+    auto* playing = dynamic_cast<DrumMapTargetPlayButton*> (panel->getTable().getCellComponent (3, 1));
+    ASSERT_NE (playing, nullptr);
+    EXPECT_TRUE (playing->hasTarget);
+    EXPECT_EQ (playing->getTooltip(), "Click to play the target note");
     auto* noteButton = dynamic_cast<juce::TextButton*> (panel->getTable().getCellComponent (4, 0));
     ASSERT_NE (noteButton, nullptr);
     EXPECT_EQ (noteButton->getButtonText(), "-");
