@@ -337,6 +337,28 @@ TEST_F (DrumMapRowToolsWindow, ARowsDragStartsAtSixPixelsOncePerPress)
 
 namespace
 {
+// The note picker a click opened, once its call-out box is on the desktop; null when none comes.
+PianoKeyboardSelectorPanel* openedPicker()
+{
+    PianoKeyboardSelectorPanel* picker = nullptr;
+    quillo::test::pumpMessagesUntil ([&]
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
+            if (auto* top = juce::Desktop::getInstance().getComponent (i))
+                if (auto found = quillo::test::childrenOf<PianoKeyboardSelectorPanel> (*top); ! found.empty())
+                    picker = found.front();
+        return picker != nullptr;
+    }, quillo::test::failureDeadline);
+    return picker;
+}
+
+void dismiss (PianoKeyboardSelectorPanel* picker)
+{
+    if (auto* box = picker->findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+    TestWindow::pump();
+}
+
 // A click on a row's target note button opens the note picker on that row (a row without
 // target centred on note 36); each key picked is written into the row and committed.
 TEST_F (DrumMapRowToolsWindow, TheNoteButtonOpensThePickerAndAPickCommits)
@@ -351,15 +373,8 @@ TEST_F (DrumMapRowToolsWindow, TheNoteButtonOpensThePickerAndAPickCommits)
     ASSERT_NE (target, nullptr);
     window->click (panel->getLocalPoint (target, target->getLocalBounds().getCentre()));
 
-    PianoKeyboardSelectorPanel* picker = nullptr;
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&]
-    {
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && picker == nullptr; ++i)
-            if (auto* top = juce::Desktop::getInstance().getComponent (i))
-                if (auto found = quillo::test::childrenOf<PianoKeyboardSelectorPanel> (*top); ! found.empty())
-                    picker = found.front();
-        return picker != nullptr;
-    }, quillo::test::failureDeadline));
+    auto* picker = openedPicker();
+    ASSERT_NE (picker, nullptr);
     EXPECT_EQ (picker->rowIndex, 0);
     EXPECT_EQ (picker->selectedNote, -1);
     EXPECT_FLOAT_EQ (picker->scrollX, (float) PianoKeyboardSelectorPanel::scrollFor (-1)) << "note 36 in the middle";
@@ -372,8 +387,36 @@ TEST_F (DrumMapRowToolsWindow, TheNoteButtonOpensThePickerAndAPickCommits)
         EXPECT_EQ (tools.getDrumMapConfig().data->rows[0].targetNote, note) << "committed";
     }
     EXPECT_EQ (commits, 3);
-    if (auto* box = picker->findParentComponentOfClass<juce::CallOutBox>())
-        box->dismiss();
+    dismiss (picker);
+}
+
+// With unused rows hidden, a shown row's note button edits the row it stands for.
+TEST_F (DrumMapRowToolsWindow, WithUnusedRowsHiddenTheNoteButtonEditsTheRowItShows)
+{
+    const auto source = MidiFileBuilder().notes (9, { { 38, 0, 60, 100 } }).writeTo (temp.getChildFile ("snare.mid"));
+    {
+        auto inspected = panel->model().getInspectedFile();
+        inspected.found = true;
+        inspected.filePath = source.getFullPathName();
+        panel->model().setInspectedFile (inspected);
+    }
+    panel->model().setRows ({ { 36, "Kick", -1, "", "" }, { 38, "Snare", -1, "", "" } });
+    panel->commit (false);
+    panel->refreshPreview();
+    window->click (panel->getLocalPoint (&panel->getHideUnusedToggle(), panel->getHideUnusedToggle().getLocalBounds().getCentre()));
+    ASSERT_TRUE (panel->getHideUnusedToggle().getToggleState());
+    ASSERT_EQ (panel->getNumRows(), 1);
+
+    auto* target = dynamic_cast<juce::TextButton*> (panel->getTable().getCellComponent (4, 0));
+    ASSERT_NE (target, nullptr);
+    window->click (panel->getLocalPoint (target, target->getLocalBounds().getCentre()));
+    auto* picker = openedPicker();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->rowIndex, 1);
+    picker->pick (40);
     TestWindow::pump();
+    EXPECT_EQ (panel->model().getRows()[1].targetNote, 40);
+    EXPECT_EQ (panel->model().getRows()[0].targetNote, -1);
+    dismiss (picker);
 }
 } // namespace

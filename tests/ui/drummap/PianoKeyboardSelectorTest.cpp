@@ -61,7 +61,8 @@ TEST (PianoKeyboardSelectorTest, TheWheelAndTheOverviewScrollWithinTheKeyboard)
 }
 
 // Clicks in the window: a black key over its white neighbour, the white key below it, the
-// None key and the two scroll buttons; each pick is written into the row and named at once.
+// None key, the two scroll buttons and the row steps; each pick is written into the row and
+// named at once.
 TEST (PianoKeyboardSelectorTest, AClickPicksTheKeyUnderItAndTheButtonsScrollAnOctave)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
@@ -92,6 +93,17 @@ TEST (PianoKeyboardSelectorTest, AClickPicksTheKeyUnderItAndTheButtonsScrollAnOc
     window.click ({ m - 20, 20 });
     window.click ({ m - 20, 20 });
     EXPECT_EQ (picker.scrollX, 0.0f);
+
+    // The footer's buttons step to the next row and back, keeping what was clicked.
+    ASSERT_TRUE (picker.nextButton->isVisible());
+    window.click (picker.nextButton->getBounds().getCentre());
+    EXPECT_EQ (picker.rowIndex, 1);
+    EXPECT_EQ (picker.selectedNote, 1);
+    EXPECT_EQ (picker.lastClickedNote, 1);
+    EXPECT_FALSE (picker.nextButton->isVisible());
+    window.click (picker.prevButton->getBounds().getCentre());
+    EXPECT_EQ (picker.rowIndex, 0);
+    EXPECT_EQ (picked.size(), 4u) << "stepping picks nothing";
 }
 
 TEST (PianoKeyboardSelectorTest, PreviewNoteOffsAndNames)
