@@ -31,10 +31,13 @@ namespace
 
     // The bytes go into a hidden file beside the target (with the given mode when
     // not negative), which then replaces the target in one step; the temporary
-    // file never stays behind.
+    // file never stays behind. The mode is set while the file is still empty, so
+    // the keys it will hold are never open to others.
     Swap writeBeside (const juce::File& target, const std::string& bytes, int mode)
     {
         TemporaryFiles::Staged temporary (target);
+        if (mode >= 0 && ! (temporary.getFile().create().wasOk() && platform::setPermissions (temporary.getFile(), mode)))
+            return Swap::notWritten;
         {
             juce::FileOutputStream out (temporary.getFile());
             if (! out.openedOk() || (! bytes.empty() && ! out.write (bytes.data(), bytes.size())))
@@ -43,8 +46,6 @@ namespace
             if (out.getStatus().failed())
                 return Swap::notWritten;
         }
-        if (mode >= 0 && ! platform::setPermissions (temporary.getFile(), mode))
-            return Swap::notWritten;
         if (! temporary.replaceTarget())
             return Swap::notReplaced;
         return Swap::done;

@@ -94,6 +94,29 @@ TEST (AiConnectTest, ASymlinkedConfigIsEditedThroughItsTargetKeepingLinkAndMode)
     EXPECT_TRUE (quillo::ai::inspect (App::Claude, c.helper, c.roots).connected);
 }
 
+TEST (AiConnectTest, AReplacedConfigKeepsItsModeAndTheKeysOfOtherServers)
+{
+    for (const int mode : { 0600, 0640, 0604 })
+    {
+        const Clients c ("mode-" + juce::String (mode));
+        c.installHelper();
+        const std::string old = "{\"mcpServers\": {\"other\": {\"env\": {\"KEY\": \"s3cret\"}}}}\n";
+        writeBytes (c.claudeConfig(), old);
+        ASSERT_TRUE (quillo::platform::setPermissions (c.claudeConfig(), mode));
+
+        const auto result = c.connect (App::Claude);
+        ASSERT_EQ (result.status, Result::ok) << result.detail;
+        const auto text = juce::String (readBytes (c.claudeConfig()));
+        EXPECT_TRUE (text.contains ("\"s3cret\"")) << text;
+        EXPECT_TRUE (text.contains (c.helper.getFullPathName())) << text;
+        EXPECT_EQ (quillo::platform::permissionBits (c.claudeConfig()), mode);
+        const auto backup = c.claude().getChildFile ("claude_desktop_config.json.bak-quillo");
+        EXPECT_EQ (readBytes (backup), old);
+        EXPECT_EQ (quillo::platform::permissionBits (backup), mode);
+        EXPECT_EQ (namesIn (c.claude()), juce::StringArray ("claude_desktop_config.json", "claude_desktop_config.json.bak-quillo"));
+    }
+}
+
 TEST (AiConnectTest, AlreadyCurrentWritesNothing)
 {
     const Clients c ("already");
