@@ -155,12 +155,12 @@ std::vector<FolderClusterEngine::Cluster> FolderClusterEngine::clusterFolderName
                 const auto k = normalize (keyword);
                 if (resolveAlias (k) == key || accumulator.variants.contains (k))
                 {
-                    cluster.covered = true;
-                    cluster.coveringGenre = genre.name;
+                    cluster.matched = true;
+                    cluster.matchedGenre = genre.name;
                     break;
                 }
             }
-            if (cluster.covered)
+            if (cluster.matched)
                 break;
         }
         clusters.push_back (std::move (cluster));

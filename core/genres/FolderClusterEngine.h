@@ -19,8 +19,8 @@ struct FolderClusterEngine
         juce::String name; // as written in the largest folder, at most 64 characters
         juce::StringArray variants;
         int fileCount = 0;
-        bool covered = false;
-        juce::String coveringGenre;
+        bool matched = false;
+        juce::String matchedGenre;
     };
 
     // Lower-cased with "-", " " and "_" removed.

@@ -162,7 +162,7 @@ public:
     std::function<void()> onUpdateAvailable;
     // The genre editor panel and the smart-collection editor each count themselves in
     // while open; remote definition saves and show_browse wait until none is.
-    int openDefinitionEditors = 0;
+    int openDefinitionEditorCount = 0;
     // The smart collection the window's list browses, empty for none: the audition's
     // instrument choice and the drag render read it. Message thread.
     juce::String activeSmartCollectionId;

@@ -37,7 +37,7 @@ juce::var refused (const juce::String& text)
 // The first reason a definition save may not run now; empty when it may.
 juce::String saveBlocker (QuilloMasterProcessor& processor)
 {
-    if (processor.openDefinitionEditors > 0)
+    if (processor.openDefinitionEditorCount > 0)
         return editorOpenText;
     auto* registry = processor.getSessionRegistry();
     if (registry == nullptr || registry->countOtherLiveMasters (processor.getOwnerToken()) != 0)
@@ -111,7 +111,7 @@ juce::var showBrowse (QuilloMasterProcessor& processor, const juce::var& request
     const auto kind = request["kind"].toString();
     const bool isGenre = kind == "genre";
     const auto name = request["value"].toString();
-    if (processor.openDefinitionEditors > 0)
+    if (processor.openDefinitionEditorCount > 0)
         return refused (editorOpenText);
     if (! processor.onRemoteShowBrowse)
         return refused ("the Quillo window is closed; open it, then retry");

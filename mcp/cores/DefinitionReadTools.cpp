@@ -97,7 +97,7 @@ juce::var toolGenreSuggest (const juce::File& databaseFile, const juce::var& arg
     int passing = 0;
     for (const auto& cluster : FolderClusterEngine::clusterFolderNames (filesPerFolderName, loadConfiguredGenres(), minFiles))
     {
-        if (cluster.covered && ! includeCovered)
+        if (cluster.matched && ! includeCovered)
             continue;
         if (++passing > limit)
             continue;
@@ -105,8 +105,8 @@ juce::var toolGenreSuggest (const juce::File& databaseFile, const juce::var& arg
         put (entry, "name", cluster.name);
         put (entry, "folder_names", stringList (cluster.variants));
         put (entry, "file_count", cluster.fileCount);
-        if (cluster.covered)
-            put (entry, "covered_by", cluster.coveringGenre);
+        if (cluster.matched)
+            put (entry, "covered_by", cluster.matchedGenre);
         suggestions.add (entry);
     }
 

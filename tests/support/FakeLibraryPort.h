@@ -66,7 +66,7 @@ public:
 
     // What the window asked, in order.
     juce::StringArray calls;
-    int openDefinitionEditors = 0;
+    int openDefinitionEditorCount = 0;
 
     // The completions and receivers handed over, the latest of each.
     std::function<void (int)> transposeDone;
@@ -172,8 +172,8 @@ public:
     void setFolderScanFinishedHandler (std::function<void (int64_t, bool, bool)> handler) override { folderScanFinished = std::move (handler); }
     void setLibraryNotificationHandlers (std::function<void()> galaxy, std::function<void()> recent) override;
     void clearHandlers() override;
-    void definitionEditorOpened() override { ++openDefinitionEditors; }
-    void definitionEditorClosed() override { --openDefinitionEditors; }
+    void definitionEditorOpened() override { ++openDefinitionEditorCount; }
+    void definitionEditorClosed() override { --openDefinitionEditorCount; }
     bool saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres, const std::vector<GenreDefinition>& previousGenres,
                                const juce::StringArray& removedNames, std::function<void()> completion) override;
     void saveFlexibleCollections() override { calls.add ("saveFlexibleCollections"); }

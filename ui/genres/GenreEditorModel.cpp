@@ -239,8 +239,8 @@ void GenreEditorModel::refreshSuggestionsMatchState()
 {
     for (auto& suggestion : folderSuggestions)
     {
-        suggestion.covered = false;
-        suggestion.coveringGenre = {};
+        suggestion.matched = false;
+        suggestion.matchedGenre = {};
         const auto key = FolderClusterEngine::normalize (suggestion.name);
         for (const auto& genre : workingGenres)
         {
@@ -249,12 +249,12 @@ void GenreEditorModel::refreshSuggestionsMatchState()
                 const auto v = FolderClusterEngine::normalize (keyword);
                 if (v == key || suggestion.variants.contains (v, false))
                 {
-                    suggestion.covered = true;
-                    suggestion.coveringGenre = genre.name;
+                    suggestion.matched = true;
+                    suggestion.matchedGenre = genre.name;
                     break;
                 }
             }
-            if (suggestion.covered)
+            if (suggestion.matched)
                 break;
         }
     }
@@ -262,13 +262,13 @@ void GenreEditorModel::refreshSuggestionsMatchState()
 
 bool GenreEditorModel::adoptSuggestion (int row)
 {
-    if (! juce::isPositiveAndBelow (row, (int) folderSuggestions.size()) || folderSuggestions[(size_t) row].covered
+    if (! juce::isPositiveAndBelow (row, (int) folderSuggestions.size()) || folderSuggestions[(size_t) row].matched
         || ! hasValidSelection())
         return false;
     auto& suggestion = folderSuggestions[(size_t) row];
     const bool added = addKeywordOnce (selectedIndex, suggestion.name);
-    suggestion.covered = true;
-    suggestion.coveringGenre = workingGenres[(size_t) selectedIndex].name;
+    suggestion.matched = true;
+    suggestion.matchedGenre = workingGenres[(size_t) selectedIndex].name;
     refreshSuggestionsMatchState();
     return added;
 }

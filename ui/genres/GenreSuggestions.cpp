@@ -87,7 +87,7 @@ std::pair<juce::String, juce::String> GenreEditorPanel::SuggestionsHeader::texts
         return { title, juce::translate ("Scan your library for matching folders") };
     int unmatched = 0;
     for (const auto& s : owner.model().getSuggestions())
-        if (! s.covered)
+        if (! s.matched)
             ++unmatched;
     return { title, juce::translate ("NUM unmatched folders").replace ("NUM", juce::String (unmatched)) };
 }
@@ -129,7 +129,7 @@ void GenreEditorPanel::SuggestionsPanel::press (juce::Point<int> p)
     const int r = (p.y - 2) / 26;
     if (r < shown)
     {
-        if (p.x > 24 || r >= n || model.getSuggestions()[(size_t) r].covered || ! model.hasValidSelection())
+        if (p.x > 24 || r >= n || model.getSuggestions()[(size_t) r].matched || ! model.hasValidSelection())
             return;
         owner.adoptSuggestion (r);
         repaint();
@@ -171,12 +171,12 @@ void GenreEditorPanel::SuggestionsPanel::paint (juce::Graphics& g)
     {
         const auto& s = owner.model().getSuggestions()[(size_t) i];
         const int y = 2 + 26 * i;
-        if (i == hoveredRow && ! s.covered)
+        if (i == hoveredRow && ! s.matched)
         {
             g.setColour (juce::Colour (0x10ffffff));
             g.fillRect (0, y, w, 26);
         }
-        if (s.covered)
+        if (s.matched)
         {
             g.setColour (juce::Colour (0xff3a3a3a));
             g.setFont (uiFont (11.0f));
@@ -189,11 +189,11 @@ void GenreEditorPanel::SuggestionsPanel::paint (juce::Graphics& g)
             g.drawText ("+", juce::Rectangle<int> (0, y, c, 26), juce::Justification::centred);
         }
         const int nameWidth = juce::jmin (w - c, 140);
-        g.setColour (s.covered ? juce::Colour (0xff606060) : juce::Colour (0xffd3d3d3));
+        g.setColour (s.matched ? juce::Colour (0xff606060) : juce::Colour (0xffd3d3d3));
         g.setFont (uiFont (11.0f));
         g.drawText (s.name, juce::Rectangle<int> (c, y, nameWidth, 26), juce::Justification::centredLeft, true);
         int left = w - c - nameWidth;
-        if (s.covered)
+        if (s.matched)
         {
             const int pill = juce::jmin (left, 80);
             const auto box = juce::Rectangle<int> (c + nameWidth + 2, y + 4, juce::jmax (0, pill - 4), 18);
@@ -201,7 +201,7 @@ void GenreEditorPanel::SuggestionsPanel::paint (juce::Graphics& g)
             g.fillRoundedRectangle (box.toFloat(), 8.0f);
             g.setColour (juce::Colour (0xff4caf50));
             g.setFont (uiFont (9.0f));
-            g.drawText (s.coveringGenre, box, juce::Justification::centred);
+            g.drawText (s.matchedGenre, box, juce::Justification::centred);
             left -= pill;
         }
         const int countWidth = juce::jmin (left, 70);
@@ -222,7 +222,7 @@ void GenreEditorPanel::SuggestionsPanel::paint (juce::Graphics& g)
 
 juce::String GenreEditorPanel::SuggestionsPanel::getTooltip()
 {
-    if (hoveredRow < 0 || hoveredRow >= (int) owner.model().getSuggestions().size() || owner.model().getSuggestions()[(size_t) hoveredRow].covered)
+    if (hoveredRow < 0 || hoveredRow >= (int) owner.model().getSuggestions().size() || owner.model().getSuggestions()[(size_t) hoveredRow].matched)
         return {};
     const auto* selected = owner.model().selectedGenre();
     return juce::translate ("Add 'KEYWORD' as keyword to GENRE")

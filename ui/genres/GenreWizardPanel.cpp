@@ -105,7 +105,7 @@ void GenreEditorPanel::GenreWizardPanel::populate (const std::map<juce::String, 
     bool anySuggestion = false;
     for (const auto& cluster : FolderClusterEngine::clusterFolderNames (folderCounts, seeds, 20))
     {
-        if (cluster.covered)
+        if (cluster.matched)
             continue;
         WizardGenreCard card { cluster.name, juce::Colour (0xff78909c), juce::StringArray (cluster.name), {}, true };
         card.fromFolders = true;

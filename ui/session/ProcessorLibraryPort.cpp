@@ -536,13 +536,13 @@ void ProcessorLibraryPort::clearHandlers()
 void ProcessorLibraryPort::definitionEditorOpened()
 {
     messageThread.assertCurrentThread();
-    processor.openDefinitionEditors += 1;
+    processor.openDefinitionEditorCount += 1;
 }
 
 void ProcessorLibraryPort::definitionEditorClosed()
 {
     messageThread.assertCurrentThread();
-    processor.openDefinitionEditors -= 1;
+    processor.openDefinitionEditorCount -= 1;
 }
 
 bool ProcessorLibraryPort::saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres,

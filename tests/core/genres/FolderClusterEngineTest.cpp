@@ -89,9 +89,9 @@ TEST (FolderClusterEngine, TellsCoverageByKeywordsAndAliases)
                                                 genre ("Also Hip-Hop", { "hip hop" }), genre ("R&B", { "RnB" }) };
     const auto clusters = FolderClusterEngine::clusterFolderNames ({ { "Hip Hop", 3 }, { "RAPS", 2 }, { "Randb Tunes", 1 } }, genres, 0);
 
-    EXPECT_EQ (find (clusters, "hiphop")->coveringGenre, "Hip-Hop") << "the alias of rap, first genre wins";
-    EXPECT_TRUE (find (clusters, "hiphop")->covered);
-    EXPECT_FALSE (find (clusters, "raps")->covered);
-    EXPECT_TRUE (find (clusters, "raps")->coveringGenre.isEmpty());
-    EXPECT_EQ (find (clusters, "randb")->coveringGenre, "R&B");
+    EXPECT_EQ (find (clusters, "hiphop")->matchedGenre, "Hip-Hop") << "the alias of rap, first genre wins";
+    EXPECT_TRUE (find (clusters, "hiphop")->matched);
+    EXPECT_FALSE (find (clusters, "raps")->matched);
+    EXPECT_TRUE (find (clusters, "raps")->matchedGenre.isEmpty());
+    EXPECT_EQ (find (clusters, "randb")->matchedGenre, "R&B");
 }

@@ -65,11 +65,11 @@ TEST_F (RemoteDefinitionCommandsTest, AnOpenEditorWinsOverAStalePlanAndAnUpperCa
     ASSERT_EQ (plan.length(), 16);
     ASSERT_NE (plan.toUpperCase(), plan) << "the plan id has letters to raise";
 
-    p.openDefinitionEditors = 1;
+    p.openDefinitionEditorCount = 1;
     EXPECT_EQ (errorOf ("genre_apply", genreMembers (changes, "0000000000000000")), editorOpen);
     EXPECT_EQ (errorOf ("collection_apply", genreMembers ("[{}]", "0000000000000000")), editorOpen);
     EXPECT_EQ (errorOf ("show_browse", R"("kind":"genre","value":"Rock")"), editorOpen);
-    p.openDefinitionEditors = 0;
+    p.openDefinitionEditorCount = 0;
 
     EXPECT_EQ (errorOf ("genre_apply", genreMembers (changes, plan.toUpperCase())), stale);
 

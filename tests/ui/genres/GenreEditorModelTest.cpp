@@ -198,24 +198,24 @@ TEST (GenreEditorModel, SuggestionsScanOnceShowFifteenAndAdoptUncoveredNames)
     model.addKeyword ("Deep House");
     model.refreshSuggestionsMatchState();
     const auto& suggestions = model.getSuggestions();
-    EXPECT_FALSE (suggestions[0].covered);
-    EXPECT_TRUE (suggestions[1].covered) << "a variant matches the keyword, spaces and dashes aside";
-    EXPECT_EQ (suggestions[1].coveringGenre, "House");
-    EXPECT_TRUE (suggestions[2].covered);
-    EXPECT_EQ (suggestions[2].coveringGenre, "Ambient");
+    EXPECT_FALSE (suggestions[0].matched);
+    EXPECT_TRUE (suggestions[1].matched) << "a variant matches the keyword, spaces and dashes aside";
+    EXPECT_EQ (suggestions[1].matchedGenre, "House");
+    EXPECT_TRUE (suggestions[2].matched);
+    EXPECT_EQ (suggestions[2].matchedGenre, "Ambient");
 
     model.setUnsavedChanges (false);
     EXPECT_TRUE (model.adoptSuggestion (0));
     EXPECT_TRUE (model.hasUnsavedChanges());
     EXPECT_EQ (model.getGenres()[1].keywords.indexOf ("Glorbax") >= 0, true) << "as written";
-    EXPECT_TRUE (model.getSuggestions()[0].covered);
-    EXPECT_EQ (model.getSuggestions()[0].coveringGenre, "House");
+    EXPECT_TRUE (model.getSuggestions()[0].matched);
+    EXPECT_EQ (model.getSuggestions()[0].matchedGenre, "House");
     EXPECT_FALSE (model.adoptSuggestion (0)) << "covered now";
     EXPECT_FALSE (model.adoptSuggestion (2));
     EXPECT_FALSE (model.adoptSuggestion (40));
     model.select (-1);
     EXPECT_FALSE (model.adoptSuggestion (3));
-    EXPECT_FALSE (model.getSuggestions()[3].covered);
+    EXPECT_FALSE (model.getSuggestions()[3].matched);
 
     model.clearSuggestions();
     EXPECT_FALSE (model.areSuggestionsScanned());

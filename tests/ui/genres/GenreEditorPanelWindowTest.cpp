@@ -197,7 +197,7 @@ protected:
 TEST_F (GenreEditorWindow, TheWorkingCopyKeepsEditsAcrossSelectionsAndOnlyEditsDirtyIt)
 {
     auto& panel = open ("Techno");
-    EXPECT_EQ (rig.library.openDefinitionEditors, 1);
+    EXPECT_EQ (rig.library.openDefinitionEditorCount, 1);
     ASSERT_EQ (panel.getNumRows(), 3);
     EXPECT_EQ (panel.model().getSelectedIndex(), 2) << "the named genre; the list is ordered by name";
     EXPECT_FALSE (panel.getSaveButton().isEnabled());
@@ -392,7 +392,7 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
     drainQueuedMessages();
     answer ("Discard");
     EXPECT_TRUE (closed());
-    EXPECT_EQ (rig.library.openDefinitionEditors, 0);
+    EXPECT_EQ (rig.library.openDefinitionEditorCount, 0);
     EXPECT_EQ (storedNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
     EXPECT_TRUE (rig.library.calls.isEmpty());
 
@@ -413,7 +413,7 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
     EXPECT_TRUE (closed());
     EXPECT_EQ (rig.library.calls, juce::StringArray ("saveGenresFromEditor 3 "));
     EXPECT_EQ (storedNames(), juce::StringArray ({ "Chill", "House", "Techno" }));
-    EXPECT_EQ (rig.library.openDefinitionEditors, 0);
+    EXPECT_EQ (rig.library.openDefinitionEditorCount, 0);
 }
 
 TEST_F (GenreEditorWindow, EscapeWithoutModifiersAndPressesOutsideTheCardClose)
@@ -429,7 +429,7 @@ TEST_F (GenreEditorWindow, EscapeWithoutModifiersAndPressesOutsideTheCardClose)
     auto& second = open();
     editing->showGenreEditor ({});
     EXPECT_EQ (openPanel(), &second) << "one editor at a time";
-    EXPECT_EQ (rig.library.openDefinitionEditors, 1);
+    EXPECT_EQ (rig.library.openDefinitionEditorCount, 1);
     const auto card = second.getCardBounds();
     window->click (rig.editor.getLocalPoint (&second, card.getCentre().withX (card.getX() + 3).withY (card.getY() + 3)));
     EXPECT_TRUE (stillOpen()) << "inside the card";
@@ -756,7 +756,7 @@ TEST_F (GenreEditorWindow, TheWizardScansOnceAndAClosedEditorGetsNoScan)
     ASSERT_TRUE (closed());
     late (folderNameCounts());
     drainQueuedMessages();
-    EXPECT_EQ (rig.library.openDefinitionEditors, 0);
+    EXPECT_EQ (rig.library.openDefinitionEditorCount, 0);
 }
 
 TEST_F (GenreEditorWindow, TheWizardPopulatesItsCardsAndThresholdFromTheFolderCounts)
@@ -969,8 +969,8 @@ TEST_F (GenreEditorWindow, FolderSuggestionsScanOnceOfferUncoveredNamesAndFeedTh
     ASSERT_EQ (house.name, "House");
     EXPECT_EQ (std::count (house.keywords.begin(), house.keywords.end(), juce::String ("Glorbax")), 1);
     EXPECT_TRUE (panel.model().hasUnsavedChanges());
-    EXPECT_TRUE (panel.model().getSuggestions()[0].covered);
-    EXPECT_EQ (panel.model().getSuggestions()[0].coveringGenre, "House");
+    EXPECT_TRUE (panel.model().getSuggestions()[0].matched);
+    EXPECT_EQ (panel.model().getSuggestions()[0].matchedGenre, "House");
     EXPECT_EQ (header.texts().second, "1 unmatched folders");
 
     // Selecting a genre re-matches against the working copy.
@@ -980,7 +980,7 @@ TEST_F (GenreEditorWindow, FolderSuggestionsScanOnceOfferUncoveredNamesAndFeedTh
         panel.model().setGenres (genres);
     }
     select (panel, 2);
-    EXPECT_EQ (panel.model().getSuggestions()[1].coveringGenre, "Techno");
+    EXPECT_EQ (panel.model().getSuggestions()[1].matchedGenre, "Techno");
 
     // Collapsing and expanding never rescans; the wizard reuses the counts.
     const int generation = panel.getSuggestionScanGeneration();
@@ -1019,7 +1019,7 @@ TEST_F (GenreEditorWindow, TheSuggestionListShowsFifteenRowsThenAllAndAClosedEdi
     ASSERT_TRUE (closed());
     late ({ cluster ("Glorbax", 25) }, { { "Glorbax", 25 } });
     drainQueuedMessages();
-    EXPECT_EQ (rig.library.openDefinitionEditors, 0);
+    EXPECT_EQ (rig.library.openDefinitionEditorCount, 0);
 }
 
 TEST_F (GenreEditorWindow, TheSuggestionsHeaderIsTintedAndBrighterUnderTheMouse)

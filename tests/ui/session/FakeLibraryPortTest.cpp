@@ -71,7 +71,7 @@ TEST (FakeLibraryPort, TheSmartCollectionEditorHandsItsListBackToTheLibraryAndSa
     library.collections.setCollections ({ FlexibleCollection ("pads_user_defined", "Pads", "P", { "pad" }) });
     {
         quillo::ui::SmartCollectionEditorModal editor (library, workers);
-        EXPECT_EQ (library.openDefinitionEditors, 1);
+        EXPECT_EQ (library.openDefinitionEditorCount, 1);
         EXPECT_EQ (editor.model().rowOf ("pads_user_defined"), 0) << "the editor starts from the library's collections";
 
         editor.handleAddClicked();
@@ -86,5 +86,5 @@ TEST (FakeLibraryPort, TheSmartCollectionEditorHandsItsListBackToTheLibraryAndSa
         EXPECT_EQ (saved->searchTerms, juce::StringArray ("kick"));
         EXPECT_TRUE (library.smartCollectionExists ("pads_user_defined"));
     }
-    EXPECT_EQ (library.openDefinitionEditors, 0);
+    EXPECT_EQ (library.openDefinitionEditorCount, 0);
 }

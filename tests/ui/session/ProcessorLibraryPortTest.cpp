@@ -543,9 +543,9 @@ TEST (ProcessorLibraryPort, TheGenreEditorsReadsAnswerTheLibrarysCountsFoldersAn
     rig.open();
     auto& port = rig.port();
     port.definitionEditorOpened();
-    EXPECT_EQ (rig.processor->openDefinitionEditors, 1);
+    EXPECT_EQ (rig.processor->openDefinitionEditorCount, 1);
     port.definitionEditorClosed();
-    EXPECT_EQ (rig.processor->openDefinitionEditors, 0);
+    EXPECT_EQ (rig.processor->openDefinitionEditorCount, 0);
 
     const auto counts = port.getGenreCounts();
     const std::map<juce::String, int> byName (counts.begin(), counts.end());
@@ -657,7 +657,7 @@ TEST (ProcessorLibraryPort, TheGenreScansCountTheLibraryOnAWorkerAndAnEditorGone
     EXPECT_EQ (clusters[0].name, "Glorbax");
     EXPECT_EQ (clusters[0].fileCount, 25);
     EXPECT_EQ (clusters[1].name, "Wumpcore");
-    EXPECT_FALSE (clusters[0].covered || clusters[1].covered);
+    EXPECT_FALSE (clusters[0].matched || clusters[1].matched);
     EXPECT_EQ (counts.at ("Wumpcore"), 22);
 
     // The editor goes while they run.

@@ -161,7 +161,7 @@ TEST_F (SmartCollectionEditorWindow, OpeningWithoutIdAddsANewCollectionAndCloseA
 {
     addUserCollections ({ userCollection ("old_user_defined", "Old", { "x" }) });
     auto& e = open();
-    EXPECT_EQ (processor->openDefinitionEditors, 1);
+    EXPECT_EQ (processor->openDefinitionEditorCount, 1);
     ASSERT_GE (e.model().getSelectedRow(), 0);
     const auto& added = e.model().getCollections()[(size_t) e.model().getSelectedRow()];
     EXPECT_EQ (added.id, "new_collection_user_defined");
@@ -173,7 +173,7 @@ TEST_F (SmartCollectionEditorWindow, OpeningWithoutIdAddsANewCollectionAndCloseA
     EXPECT_TRUE (dialogText().contains ("You have unsaved changes. Save before closing?"));
     answer ("Discard");
     ASSERT_TRUE (closed());
-    EXPECT_EQ (processor->openDefinitionEditors, 0);
+    EXPECT_EQ (processor->openDefinitionEditorCount, 0);
     EXPECT_EQ (manager().getCollection ("new_collection_user_defined"), nullptr);
     EXPECT_EQ (QuilloSettings().getValue ("lastSmartCollectionId", {}).toString(), "new_collection_user_defined");
 }
@@ -346,5 +346,5 @@ TEST_F (SmartCollectionEditorWindow, ClosingDuringATestShowsNothingAfterwards)
     ASSERT_TRUE (closed());
     drainQueuedMessages();
     EXPECT_EQ (dialog(), nullptr);
-    EXPECT_EQ (processor->openDefinitionEditors, 0);
+    EXPECT_EQ (processor->openDefinitionEditorCount, 0);
 }
