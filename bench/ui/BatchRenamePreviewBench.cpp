@@ -13,12 +13,12 @@ RenameInputs inputsOf (int count)
     for (int i = 0; i < count; ++i)
     {
         QuilloRename::PreviewInput input;
-        input.fileId = i + 1;
+        input.id = i + 1;
         const auto folder = "/lib/pack" + juce::String (i / 500);
         input.facts.oldName = "Loop " + juce::String (i) + " take";
         input.facts.extension = ".mid";
         input.facts.type = i % 3 == 0 ? "drums" : "bass;melody";
-        input.facts.bpm = 90 + i % 60;
+        input.facts.tempo = 90 + i % 60;
         input.facts.key = i % 5 == 0 ? "" : "F min";
         input.facts.keyUnsure = i % 7 == 0;
         input.facts.bars = 1 + i % 8;

@@ -15,10 +15,10 @@ struct FileFacts
     juce::String type;      // display type words joined by ";"
     juce::String key;       // short key text ("C min", "A min (C maj)"); empty or "-" for none
     bool keyUnsure = false;
-    std::int32_t bpm = 0;     // library tempo; 0 or less is none
-    std::int32_t nameBpm = 0; // tempo stated by the file name; 0 when none
-    std::int32_t bars = 0;    // 0 or less is none
-    juce::String genre;       // ";"-separated genre list
-    juce::String folder;      // name of the holding folder
+    std::int32_t tempo = 0;         // library tempo; 0 or less is none
+    std::int32_t tempoFromName = 0; // tempo stated by the file name; 0 when none
+    std::int32_t bars = 0;          // 0 or less is none
+    juce::String genre;             // ";"-separated genre list
+    juce::String folder;            // name of the holding folder
 };
 } // namespace QuilloRename

@@ -80,7 +80,7 @@ Preview buildPreview (const std::vector<PreviewInput>& inputs, const std::vector
             row.notes = names[i].notes;
         }
 
-        entries.push_back ({ input.fileId, input.path, row.newName, input.included, input.folderReadOnly, input.missing });
+        entries.push_back ({ input.id, input.path, row.newName, input.included, input.folderReadOnly, input.fileMissing });
         preview.rows.push_back (std::move (row));
     }
 
@@ -101,7 +101,7 @@ Preview buildPreview (const std::vector<PreviewInput>& inputs, const std::vector
 
 bool isSureRow (const PreviewInput& input, const PreviewRow& row)
 {
-    if (input.missing || input.folderReadOnly || input.manualName.isNotEmpty() || ! row.notes.empty() || isConflict (row.status))
+    if (input.fileMissing || input.folderReadOnly || input.manualName.isNotEmpty() || ! row.notes.empty() || isConflict (row.status))
         return false;
     return row.newName != fileNameOf (input.path);
 }
@@ -131,7 +131,7 @@ std::vector<bool> selectionFor (SelectMode mode, const std::vector<PreviewInput>
     for (size_t i = 0; i < inputs.size(); ++i)
     {
         const auto& input = inputs[i];
-        const bool blocked = input.folderReadOnly || input.missing;
+        const bool blocked = input.folderReadOnly || input.fileMissing;
         switch (mode)
         {
             case SelectMode::All: flags.push_back (blocked ? input.included : true); break;

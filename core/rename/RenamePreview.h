@@ -18,11 +18,11 @@ namespace QuilloRename
 // One file offered for renaming.
 struct PreviewInput
 {
-    std::int64_t fileId = 0; // midi_files id
+    std::int64_t id = 0; // midi_files id
     juce::String path;
     FileFacts facts;
     bool folderReadOnly = false; // the file exists and its folder is not writable
-    bool missing = false;
+    bool fileMissing = false;
     bool included = true;
     juce::String manualName; // typed by hand; empty when none
 };

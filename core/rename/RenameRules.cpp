@@ -167,18 +167,18 @@ namespace
 
     juce::String bpmText (const FileFacts& facts, const RenameSettings& settings, std::vector<RenameNote>& notes)
     {
-        if (facts.bpm < 1)
+        if (facts.tempo < 1)
         {
             notes.push_back (RenameNote::NoBpm);
             return {};
         }
         // 120 is what a file without a tempo reads as, so it is only trusted when the name says it.
-        if (facts.bpm == 120 && facts.nameBpm != 120)
+        if (facts.tempo == 120 && facts.tempoFromName != 120)
         {
             notes.push_back (settings.writeUnsure ? RenameNote::Bpm120Unsure : RenameNote::Bpm120LeftOut);
             return settings.writeUnsure ? juce::String ("120BPM") : juce::String();
         }
-        return juce::String (facts.bpm) + "BPM";
+        return juce::String (facts.tempo) + "BPM";
     }
 
     juce::String keyText (const FileFacts& facts, const RenameSettings& settings, std::vector<RenameNote>& notes)

@@ -27,7 +27,7 @@ QuilloRename::PreviewInput inputFor (const LibraryConnection& db, const RenameIn
     const auto fileName = file.getFileName();
 
     QuilloRename::PreviewInput input;
-    input.fileId = item.id;
+    input.id = item.id;
     input.path = item.path;
     auto& facts = input.facts;
     facts.oldName = file.getFileNameWithoutExtension();
@@ -37,14 +37,14 @@ QuilloRename::PreviewInput inputFor (const LibraryConnection& db, const RenameIn
                               : juce::String();
     facts.key = record.key;
     facts.keyUnsure = record.keyUnsure;
-    facts.bpm = record.tempo;
-    facts.nameBpm = MidiMetadata::extractTempoFromFilename (fileName);
+    facts.tempo = record.tempo;
+    facts.tempoFromName = MidiMetadata::extractTempoFromFilename (fileName);
     facts.bars = (std::int32_t) std::lround (record.duration);
     facts.genre = record.genre;
     facts.folder = file.getParentDirectory().getFileName();
     // A folder at the path is as unusable as nothing there.
-    input.missing = ! file.existsAsFile();
-    input.folderReadOnly = ! input.missing && ! file.getParentDirectory().hasWriteAccess();
+    input.fileMissing = ! file.existsAsFile();
+    input.folderReadOnly = ! input.fileMissing && ! file.getParentDirectory().hasWriteAccess();
     return input;
 }
 } // namespace

@@ -50,7 +50,7 @@ QuilloRename::FileFacts exampleFacts()
     facts.extension = ".mid";
     facts.type = "bass";
     facts.key = "F min";
-    facts.bpm = 124;
+    facts.tempo = 124;
     facts.bars = 4;
     return facts;
 }

@@ -197,7 +197,7 @@ std::optional<std::vector<BatchRenameRunner::Item>> BatchRenameModel::startRenam
         if (preview.rows[i].status == PlanStatus::Rename)
         {
             const auto& input = inputs.inputs[i];
-            items.push_back ({ input.fileId, input.path, preview.rows[i].newName });
+            items.push_back ({ input.id, input.path, preview.rows[i].newName });
             sentRows.push_back (i);
         }
     state = State::renaming;

@@ -11,14 +11,14 @@ namespace
 PreviewInput inputFor (std::int64_t id, const juce::String& path)
 {
     PreviewInput input;
-    input.fileId = id;
+    input.id = id;
     input.path = path;
     const auto name = path.fromLastOccurrenceOf ("/", false, false);
     input.facts.oldName = name.upToLastOccurrenceOf (".", false, false);
     input.facts.extension = "." + name.fromLastOccurrenceOf (".", false, false);
     input.facts.type = "bass";
     input.facts.key = "C min";
-    input.facts.bpm = 100;
+    input.facts.tempo = 100;
     input.facts.bars = 4;
     return input;
 }
@@ -202,8 +202,8 @@ TEST (RenamePreview, SureRowsAndSelections)
 {
     std::vector<PreviewInput> inputs { inputFor (1, "/m/x/a.mid"), inputFor (2, "/m/x/b.mid"), inputFor (3, "/m/x/c.mid"),
                                        inputFor (4, "/m/x/d.mid") };
-    inputs[1].facts.bpm = 0; // a note
-    inputs[2].missing = true;
+    inputs[1].facts.tempo = 0; // a note
+    inputs[2].fileMissing = true;
     inputs[2].included = false;
     inputs[3].manualName = "hand";
     auto settings = RenameSettings::fileInfoDefaults();

@@ -13,7 +13,7 @@ FileFacts bassLoop()
     facts.extension = ".mid";
     facts.type = "bass";
     facts.key = "C min";
-    facts.bpm = 128;
+    facts.tempo = 128;
     facts.bars = 8;
     return facts;
 }
@@ -72,8 +72,8 @@ TEST (RenameRules, TempoPartTrustsOneHundredTwentyOnlyFromTheName)
     for (const auto& c : cases)
     {
         auto facts = bassLoop();
-        facts.bpm = c.bpm;
-        facts.nameBpm = c.nameBpm;
+        facts.tempo = c.bpm;
+        facts.tempoFromName = c.nameBpm;
         auto settings = onlyPart (InfoPart::bpm);
         settings.writeUnsure = c.writeUnsure;
         EXPECT_EQ (nameOf (facts, settings), c.text) << c.bpm << "/" << c.nameBpm;
@@ -135,7 +135,7 @@ TEST (RenameRules, OtherPartTexts)
 TEST (RenameRules, MissingValuesLeaveNoSlotAndOffPartsNoNote)
 {
     auto facts = bassLoop();
-    facts.bpm = 0;
+    facts.tempo = 0;
     auto settings = RenameSettings::fileInfoDefaults();
     settings.numberingEnabled = false;
     settings.useType = false; // switched off: no text, no note, even without a type

@@ -32,24 +32,24 @@ TEST (RenameInputsTest, FactsComeFromTheRowAndTheNameAndFoldersAreListedOnce)
     ASSERT_EQ (inputs.inputs.size(), 3u);
 
     const auto& first = inputs.inputs[0];
-    EXPECT_EQ (first.fileId, a);
+    EXPECT_EQ (first.id, a);
     EXPECT_EQ (first.facts.oldName, "Groove 124bpm");
     EXPECT_EQ (first.facts.extension, ".mid");
-    EXPECT_EQ (first.facts.bpm, 120);
-    EXPECT_EQ (first.facts.nameBpm, 124);
+    EXPECT_EQ (first.facts.tempo, 120);
+    EXPECT_EQ (first.facts.tempoFromName, 124);
     EXPECT_EQ (first.facts.bars, 4) << "3.5 bars round away from zero";
     EXPECT_EQ (first.facts.key, "A min");
     EXPECT_TRUE (first.facts.keyUnsure);
     EXPECT_EQ (first.facts.genre, "House;Techno");
     EXPECT_EQ (first.facts.folder, "Lib");
-    EXPECT_FALSE (first.missing);
+    EXPECT_FALSE (first.fileMissing);
     EXPECT_TRUE (first.included);
 
-    EXPECT_TRUE (inputs.inputs[1].missing) << "deleted since the scan";
+    EXPECT_TRUE (inputs.inputs[1].fileMissing) << "deleted since the scan";
     const auto& unknown = inputs.inputs[2];
     EXPECT_EQ (unknown.facts.oldName, "unknown");
     EXPECT_TRUE (unknown.facts.type.isEmpty());
-    EXPECT_EQ (unknown.facts.bpm, 0);
+    EXPECT_EQ (unknown.facts.tempo, 0);
 
     ASSERT_EQ (inputs.folderNames.size(), 1u);
     auto names = inputs.folderNames.at (folder.getFullPathName());
@@ -72,7 +72,7 @@ TEST (RenameInputsChild, ReadOnlyFolderAsUnprivilegedUser)
     const auto inputs = loadRenameInputs (db, { { 1, juce::String (path) }, { 2, own.getFullPathName() } });
     ASSERT_EQ (inputs.inputs.size(), 2u);
     EXPECT_TRUE (inputs.inputs[0].folderReadOnly);
-    EXPECT_FALSE (inputs.inputs[0].missing);
+    EXPECT_FALSE (inputs.inputs[0].fileMissing);
     EXPECT_FALSE (inputs.inputs[1].folderReadOnly);
 }
 

@@ -25,11 +25,11 @@ RenameInputs makeInputs (int count, const juce::String& folder = "/lib/loops")
     for (int i = 0; i < count; ++i)
     {
         QuilloRename::PreviewInput input;
-        input.fileId = i + 1;
+        input.id = i + 1;
         input.facts.oldName = "take" + juce::String (i);
         input.facts.extension = ".mid";
         input.facts.type = "bass";
-        input.facts.bpm = 124;
+        input.facts.tempo = 124;
         input.facts.key = "F min";
         input.facts.bars = 4;
         input.path = folder + "/" + input.facts.oldName + ".mid";
@@ -423,7 +423,7 @@ TEST (BatchRenameDialog, NamesFollowNewInputsAndNewRulesAcrossTicks)
 
     auto slower = makeInputs (2);
     for (auto& input : slower.inputs)
-        input.facts.bpm = 90;
+        input.facts.tempo = 90;
     d.setInputs (slower);
     EXPECT_TRUE (d.model().getPreview().rows[0].newName.contains ("90BPM")) << d.model().getPreview().rows[0].newName;
     EXPECT_TRUE (d.model().getInputs().inputs[1].included) << "the new inputs' own flags";

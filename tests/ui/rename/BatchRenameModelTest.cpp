@@ -17,7 +17,7 @@ RenameInputs inputsAt (const std::vector<juce::String>& paths)
     for (size_t i = 0; i < paths.size(); ++i)
     {
         QuilloRename::PreviewInput input;
-        input.fileId = (int) i + 1;
+        input.id = (int) i + 1;
         input.path = paths[i];
         const juce::File file (paths[i]);
         input.facts.oldName = file.getFileNameWithoutExtension();
