@@ -29,13 +29,15 @@ juce::int64 FolderFileImport::watchedFolderIdForFolder (const std::vector<Librar
     int bestLength = -1;
     for (const auto& w : folders)
     {
-        if (! w.enabled || w.folderPath.isEmpty())
+        if (! w.enabled || ! juce::File::isAbsolutePath (w.folderPath))
             continue;
-        const bool holds = path == w.folderPath || path.startsWith (w.folderPath + "/");
-        if (holds && w.folderPath.length() > bestLength)
+        // Compared as the folder it names: a stored trailing separator does not count.
+        const auto root = juce::File (w.folderPath).getFullPathName();
+        const bool holds = path == root || path.startsWith (root + "/");
+        if (holds && root.length() > bestLength)
         {
             best = w.id;
-            bestLength = w.folderPath.length();
+            bestLength = root.length();
         }
     }
     return best;

@@ -36,15 +36,18 @@ TEST (FolderFileImport, CopiesUnderFreeNamesAndCountsSkips)
 
 TEST (FolderFileImport, WatchedFolderIdTakesTheLongestHoldingRoot)
 {
-    std::vector<LibraryBrowse::WatchedFolder> folders (4);
+    std::vector<LibraryBrowse::WatchedFolder> folders (5);
     folders[0].id = 1, folders[0].folderPath = "/m";
     folders[1].id = 2, folders[1].folderPath = "/m/drums";
     folders[2].id = 3, folders[2].folderPath = "/m/drums/old", folders[2].enabled = false;
     folders[3].id = 4, folders[3].folderPath = "/music";
+    folders[4].id = 5, folders[4].folderPath = "/m/pads/"; // stored with a trailing separator
     EXPECT_EQ (FolderFileImport::watchedFolderIdForFolder (folders, juce::File ("/m/drums/old/x")), 2);
     EXPECT_EQ (FolderFileImport::watchedFolderIdForFolder (folders, juce::File ("/m/keys")), 1);
     EXPECT_EQ (FolderFileImport::watchedFolderIdForFolder (folders, juce::File ("/music")), 4);
     EXPECT_EQ (FolderFileImport::watchedFolderIdForFolder (folders, juce::File ("/mus")), 0);
+    EXPECT_EQ (FolderFileImport::watchedFolderIdForFolder (folders, juce::File ("/m/pads")), 5);
+    EXPECT_EQ (FolderFileImport::watchedFolderIdForFolder (folders, juce::File ("/m/pads/soft")), 5);
 }
 
 TEST (FolderFileImport, ChangedCopiesArriveUnderTheirNamesAndTheirLibraryFilesStay)
