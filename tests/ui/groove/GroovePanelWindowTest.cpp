@@ -9,6 +9,7 @@
 #include "tests/support/FakeAuditionPort.h"
 #include "tests/support/FakeLibraryPort.h"
 #include "tests/support/FakeToolSettingsPort.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/ScopedTranslation.h"
@@ -578,6 +579,50 @@ TEST_F (GroovePanelWindow, GeometryFollowsTheWidths)
         EXPECT_EQ (panel->getBaseSegmentAreas()[0].getY(), r.segmentY) << r.width;
         EXPECT_EQ (panel->getResetButton().getY() == 8, r.resetInRowOne) << r.width;
     }
+}
+
+// The lists inside the panel keep the wheel to themselves, even when they cannot scroll;
+// elsewhere the wheel scrolls the panel.
+TEST_F (GroovePanelWindow, AWheelOverTheListsNeverScrollsThePanel)
+{
+    open (420, 420);
+    showFile (drumFile ("Beat.mid", { 36, 38, 42, 38 }));
+    TestWindow::pump();
+    auto& main = panel->getMainViewport();
+    ASSERT_GT (panel->getScrollContent().getHeight(), main.getHeight()) << "the panel must be able to scroll";
+
+    window->wheel (centreOf (panel->getLaneList()), -1.0f);
+    EXPECT_EQ (main.getViewPositionY(), 0) << "the lane list";
+
+    window->wheel (centreOf (panel->getSwingKnob()), -1.0f);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return main.getViewPositionY() > 0; }, quillo::test::failureDeadline))
+        << "the wheel elsewhere scrolls the panel";
+
+    main.setViewPosition (0, panel->getScrollContent().getHeight());
+    TestWindow::pump();
+    const int bottom = main.getViewPositionY();
+    auto& list = panel->getLibraryList();
+    const auto overList = centreOf (*list.getParentComponent()).withY (juce::jmin (centreOf (*list.getParentComponent()).y, main.getBottom() - 4));
+    ASSERT_TRUE (main.getBounds().contains (overList));
+    window->wheel (overList, 1.0f);
+    EXPECT_EQ (main.getViewPositionY(), bottom) << "the library list";
+}
+
+// The seed line below Humanize takes its 20 px only while Humanize is on.
+TEST_F (GroovePanelWindow, TheSeedLineMakesRoomOnlyWhileHumanizeIsOn)
+{
+    open();
+    auto config = tools.groove;
+    config.random = 0;
+    setElsewhere (config);
+    panel->pullFromProcessor();
+    TestWindow::pump();
+    const int presetsWithout = panel->getPresetsButton().getY();
+    config.random = 1;
+    setElsewhere (config);
+    panel->pullFromProcessor();
+    TestWindow::pump();
+    EXPECT_EQ (panel->getPresetsButton().getY(), presetsWithout + 20);
 }
 
 TEST_F (GroovePanelWindow, PixelsShowTheVeilTheGridTheZoneAndTheStrip)
