@@ -9,6 +9,7 @@
 #include "tests/support/FakeWindowRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "ui/fileops/FeedbackOverlays.h"
 #include "ui/session/FileContextItem.h"
 #include "ui/shell/drawer/AutoSplitActions.h"
 #include "ui/shell/drawer/BatchRenameHost.h"
@@ -160,4 +161,45 @@ TEST_F (WindowCardsWindow, EveryCardKeepsCoveringTheWindowWhenTheWindowIsResized
         host.closeOverlay (c.tag);
         ASSERT_TRUE (resizeTo (width, height));
     }
+}
+
+// While the library's rename still runs, asking for a new batch rename explains itself
+// instead of opening a second dialog; once it is done the dialog opens.
+TEST_F (WindowCardsWindow, ARunningRenameRefusesTheBatchRenameDialogWithAMessage)
+{
+    quillo::ui::FileContextItem item;
+    item.dbId = 1;
+    item.path = "/music/a.mid";
+    auto& host = *rig.overlays;
+    rig.library.renameRunning = true;
+    drawer->getBatchRename().showBatchRenameDialog ({ item });
+    EXPECT_EQ (host.getOverlayIfOpen (OverlayTag::batchRename), nullptr);
+    auto* message = host.getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message);
+    ASSERT_NE (message, nullptr);
+    EXPECT_EQ (message->title, "Rename Files");
+    EXPECT_EQ (message->message, "A rename is still running. Try again when it is done.");
+    host.closeOverlay (OverlayTag::message);
+
+    rig.library.renameRunning = false;
+    drawer->getBatchRename().showBatchRenameDialog ({ item });
+    EXPECT_NE (host.getOverlayIfOpen (OverlayTag::batchRename), nullptr);
+    EXPECT_EQ (host.getOverlayIfOpen (OverlayTag::message), nullptr);
+}
+
+// One auto-split card at a time: a second request while one is open leaves the first.
+TEST_F (WindowCardsWindow, ASecondAutoSplitRequestLeavesTheOpenCard)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    quillo::master::AutoSplitProposal proposal;
+    quillo::master::SplitPartDto part;
+    part.name = "Part 1";
+    part.file = folder.getChildFile ("missing.mid");
+    proposal.parts.push_back (part);
+    proposal.rowForPart.push_back (0);
+    auto& host = *rig.overlays;
+    drawer->getAutoSplit().showOverlay ({}, proposal, false);
+    auto* first = host.getOverlayIfOpen (OverlayTag::autoSplit);
+    ASSERT_NE (first, nullptr);
+    drawer->getAutoSplit().showOverlay ({}, proposal, true);
+    EXPECT_EQ (host.getOverlayIfOpen (OverlayTag::autoSplit), first);
 }
