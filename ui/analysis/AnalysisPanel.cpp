@@ -422,6 +422,17 @@ void QuilloAnalysisPanel::paintPlaceholder (juce::Graphics& g, juce::Rectangle<i
     g.drawFittedText (text, area, juce::Justification::centred, 2);
 }
 
+juce::String QuilloAnalysisPanel::contentPlaceholder() const
+{
+    if (! model.hasFile())
+        return juce::translate ("Select a file to analyse");
+    if (model.isPending())
+        return analysingText();
+    if (model.isValid())
+        return {};
+    return model.isAttempted() ? juce::translate ("No analysable notes found") : analysingText();
+}
+
 void QuilloAnalysisPanel::paint (juce::Graphics& g)
 {
     const auto& report = model.getReport();
@@ -461,15 +472,7 @@ void QuilloAnalysisPanel::paint (juce::Graphics& g)
         return;
     }
 
-    juce::String placeholder;
-    if (! hasFile)
-        placeholder = juce::translate ("Select a file to analyse");
-    else if (model.isPending())
-        placeholder = analysingText();
-    else if (model.isAttempted() && ! analysisValid)
-        placeholder = juce::translate ("No analysable notes found");
-    else if (! analysisValid)
-        placeholder = analysingText();
+    const auto placeholder = contentPlaceholder();
     if (placeholder.isNotEmpty())
     {
         paintPlaceholder (g, contentArea, placeholder);

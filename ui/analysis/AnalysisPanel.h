@@ -89,6 +89,8 @@ public:
     void paintCard (juce::Graphics&, juce::Rectangle<int> area, const juce::String& label, const juce::String& value,
                     const juce::String& subLine) const;
     void paintPlaceholder (juce::Graphics&, juce::Rectangle<int> area, const juce::String& text) const;
+    // What the Overview and Groove sub-tabs show in place of their content; empty once a valid result is held.
+    juce::String contentPlaceholder() const;
 
     std::function<void()> onPlayToggle;
     std::function<void (double, double)> onLoopChanged;

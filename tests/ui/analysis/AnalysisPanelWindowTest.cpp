@@ -124,13 +124,18 @@ TEST_F (AnalysisPanelWindow, AResultForAnEarlierFileIsDropped)
 
 TEST_F (AnalysisPanelWindow, AnInactivePanelRequestsNothingAndCatchesUpOnActivation)
 {
+    const auto analysing = juce::String (juce::CharPointer_UTF8 ("Analysing\xe2\x80\xa6"));
+    EXPECT_EQ (panel->contentPlaceholder(), "Select a file to analyse");
     panel->setFile (recordFor (fileA, 1));
     EXPECT_FALSE (panel->getModel().isPending());
     EXPECT_TRUE (panel->getModel().getRequestKey().isEmpty());
+    EXPECT_EQ (panel->contentPlaceholder(), analysing) << "not asked yet";
     panel->setActiveTab (true);
     EXPECT_TRUE (panel->getModel().isPending());
+    EXPECT_EQ (panel->contentPlaceholder(), analysing);
     ASSERT_TRUE (waitForResult());
     EXPECT_EQ (panel->getModel().getReport().totalNotes, 12);
+    EXPECT_TRUE (panel->contentPlaceholder().isEmpty()) << "the result shows";
 
     // The same unchanged file keeps its result and takes the new record.
     auto again = recordFor (fileA, 1);
@@ -160,6 +165,7 @@ TEST_F (AnalysisPanelWindow, AnUnreadableFileIsAttemptedButNotValid)
     ASSERT_TRUE (waitForResult());
     EXPECT_TRUE (panel->getModel().isAttempted());
     EXPECT_FALSE (panel->getModel().isValid());
+    EXPECT_EQ (panel->contentPlaceholder(), "No analysable notes found");
     ASSERT_EQ (panel->getThumbnail().getGutter().buttons.size(), 3u);
     EXPECT_TRUE (panel->getThumbnail().getGutter().buttons[0].enabled);
     EXPECT_FALSE (panel->getThumbnail().getGutter().buttons[1].enabled);
