@@ -73,7 +73,8 @@ void FolderCopy::copyFolderIntoFolder (const juce::File& source, const juce::Fil
         start (source, target, items, true, false);
         return;
     }
-    const auto changes = changeNames (*items);
+    // A copy that changes nothing asks only whether to copy.
+    const auto changes = hooks.wouldChange && hooks.wouldChange (*items) ? changeNames (*items) : juce::StringArray();
     auto message = countText (n, NEEDS_TRANS ("Copy %d file from %s to %s?"), NEEDS_TRANS ("Copy %d files from %s to %s?"))
                        .replaceFirstOccurrenceOf ("%s", shortName (source.getFileName()))
                        .replaceFirstOccurrenceOf ("%s", shortName (target.getFileName()));

@@ -25,8 +25,11 @@ public:
     struct Hooks
     {
         std::function<bool()> exportOverlayOpen;
-        // The enabled tool transforms, in order ("DrumMap", "Key Shift", ...); translated.
+        // The enabled tool transforms and output options, in order ("DrumMap", "Key Shift", ...,
+        // "Drums on channel 10"); translated.
         std::function<juce::StringArray()> activeToolChanges;
+        // Whether a copy with changes would write any file differently from its original.
+        std::function<bool (const std::vector<LibraryBrowse::FolderFileItem>&)> wouldChange;
         std::function<bool (const juce::String& path)> hasLoopRegion;
         // Answer 1 with changes, 2 originals, anything else cancel; threeButtons when the copy would change files.
         std::function<void (const juce::String& message, bool threeButtons, std::function<void (int)> onAnswer)> confirm;

@@ -298,6 +298,54 @@ TEST_F (FilesInOutWindow, TheCopyCardSitsBottomRightAndFollowsTheContent)
     EXPECT_EQ (copy.folderCopyCard->getBounds(), juce::Rectangle<int> (700 - 344, 500 - 134, 328, 100));
 }
 
+// A large copy asks with the copy's changes only when the changes would alter a file: an
+// enabled Key Shift that moves no note asks "Copy" or "Cancel", drums on channel 10 are a change.
+TEST_F (FilesInOutWindow, ALargeCopyOffersChangesOnlyWhenTheyWouldChangeAFile)
+{
+    const auto big = root.getChildFile ("Big");
+    const auto target = root.getChildFile ("Target");
+    ASSERT_TRUE (big.createDirectory());
+    ASSERT_TRUE (target.createDirectory());
+    auto& items = rig.library.fileItemsUnderPath[big.getFullPathName()];
+    for (int i = 0; i < quillo::ui::FolderCopy::confirmThreshold; ++i)
+    {
+        LibraryBrowse::FolderFileItem item;
+        item.id = 1000 + i;
+        item.filePath = big.getChildFile (juce::String (i) + ".mid").getFullPathName();
+        items.push_back (item);
+    }
+    const auto buttons = [this]
+    {
+        juce::StringArray texts;
+        if (auto* d = newestDialog (rig.editor))
+            for (auto* b : childrenOf<quillo::ui::StyledButton> (*d))
+                texts.add (b->getButtonText());
+        return texts;
+    };
+    auto& copy = filesInOut->getFolderCopy();
+
+    // Key Shift on, quantizing and keeping foreign notes: no note moves.
+    rig.tools.keyShift.enabled = true;
+    rig.tools.keyShiftParams.enabled = true;
+    rig.tools.keyShiftParams.algorithm = 1;
+    rig.tools.keyShiftParams.scaleMode = "keep";
+    copy.copyFolderIntoFolder (big, target);
+    EXPECT_EQ (buttons(), (juce::StringArray { "Copy", "Cancel" }));
+    EXPECT_FALSE (newestDialogText (rig.editor).contains ("Changes:")) << newestDialogText (rig.editor);
+    answerNewestDialog (rig.editor, "Cancel");
+    rig.tools.keyShift.enabled = false;
+    rig.tools.keyShiftParams.enabled = false;
+
+    rig.output.drumsOnChannel10 = true;
+    copy.copyFolderIntoFolder (big, target);
+    EXPECT_EQ (buttons(), (juce::StringArray { "Copy with Changes", "Copy Originals", "Cancel" }));
+    EXPECT_TRUE (newestDialogText (rig.editor).contains ("Copy 500 files from Big to Target?\nChanges: Drums on channel 10"))
+        << newestDialogText (rig.editor);
+    answerNewestDialog (rig.editor, "Cancel");
+    rig.output.drumsOnChannel10 = false;
+    EXPECT_EQ (copy.bulkExportJob, nullptr);
+}
+
 TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
 {
     // A folder name a shell would run: showing it must hand the name over as it is.

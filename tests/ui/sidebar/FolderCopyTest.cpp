@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using quillo::ui::FolderCopy;
 namespace command = quillo::ui::command;
 
@@ -35,6 +37,11 @@ struct CopyFixture
             addFile (source.getChildFile (i % 2 == 0 ? "a" : "b").getChildFile ("f" + juce::String (i) + ".mid"));
         FolderCopy::Hooks h;
         h.activeToolChanges = [this] { return tools; };
+        h.wouldChange = [this] (const std::vector<LibraryBrowse::FolderFileItem>& items)
+        {
+            return ! tools.isEmpty()
+                   || std::any_of (items.begin(), items.end(), [] (const auto& i) { return i.octaveOffset != 0 || i.semitoneOffset != 0; });
+        };
         h.confirm = [this] (const juce::String& m, bool three, std::function<void (int)> answer)
         {
             asked.add (m);

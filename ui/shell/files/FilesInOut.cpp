@@ -2,6 +2,7 @@
 
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/OutputPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/sidebar/FolderFileImport.h"
@@ -44,7 +45,15 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expan
     { return commands.perform (command::OpenBatchRenameWithInputs { count, std::make_shared<RenameInputs> (std::move (inputs)) }); };
     auto receipt = [this] (const juce::String& text) { context.commands.perform (command::ShowReceipt { text, false }); };
     auto& copy = window.copy;
-    copy.activeToolChanges = [&tools] { return FolderExport::activeToolChanges (tools); };
+    copy.activeToolChanges = [&tools, &output = context.output]
+    {
+        auto names = FolderExport::activeToolChanges (tools);
+        if (output.getAuditionDrumsOnChannel10())
+            names.add (TRANS ("Drums on channel 10"));
+        return names;
+    };
+    copy.wouldChange = [this] (const std::vector<LibraryBrowse::FolderFileItem>& items)
+    { return folderDrag != nullptr && folderDrag->folderExportWouldChange (items); };
     copy.confirm = [this] (const juce::String& message, bool three, std::function<void (int)> answer)
     {
         if (three)
