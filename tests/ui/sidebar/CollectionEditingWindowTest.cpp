@@ -156,3 +156,41 @@ TEST_F (CollectionEditingWindow, ARightClickOpensTheRowMenuAndClosingTheWindowUn
     drainQueuedMessages();
     SUCCEED() << "the late menu found the window gone";
 }
+
+TEST_F (CollectionEditingWindow, DeletingWhatIsNotTheSourceLeavesTheSourceAndDeletingTheActiveGenreForgetsTheFile)
+{
+    addUser ("user_a", "Alpha");
+    addUser ("user_c", "Gamma");
+    const auto& live = editor->getBrowse().getLiveState();
+    auto& browseSource = editor->getBrowse().getSource();
+    auto& editing = editor->getSidebar().getCollectionEditing();
+    browseSource.setCollections ({ { 7, "user_a", 0 } });
+
+    // The row menu's delete names the clicked collection, not the active one.
+    editing.showDeleteSmartCollectionConfirmation ("user_c");
+    auto* overlay = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->name, "Gamma");
+    confirm();
+    EXPECT_EQ (manager().getCollection ("user_c"), nullptr);
+    ASSERT_NE (manager().getCollection ("user_a"), nullptr);
+    EXPECT_EQ (live.activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "user_a", 0 } }));
+    EXPECT_TRUE (activity.lines().contains ("collection.delete kind=smart name=Gamma"));
+
+    const auto genres = processor->getGenreManager().getAllGenres();
+    ASSERT_GE (genres.size(), 2u);
+    const auto first = genres[0].name;
+    const auto second = genres[1].name;
+    browseSource.setCollections ({ { 6, first, 0 } });
+    editing.showGenreDeleteConfirmation (second);
+    confirm();
+    EXPECT_FALSE (processor->getGenreManager().isGenre (second));
+    EXPECT_EQ (live.activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 6, first, 0 } }));
+    EXPECT_TRUE (activity.lines().contains ("collection.delete kind=genre name=" + second));
+
+    browseSource.setSelectedFile (42, live.selectionFromGalaxy);
+    editing.showGenreDeleteConfirmation (first);
+    confirm();
+    EXPECT_TRUE (live.activeCollections.empty());
+    EXPECT_EQ (live.selectedFileId, 0);
+}

@@ -54,8 +54,9 @@ TEST (CollectionMenus, ChoicesActOnTheClickedRow)
 {
     juce::StringArray log;
     Menus::Actions a;
-    a.openInNewTab = [&] (const quillo::ui::ActiveCollection& c) { log.add ("tab " + juce::String (c.kind) + " " + c.param); };
-    a.pinCollectionToTop = [&] (const quillo::ui::ActiveCollection& c) { log.add ("pin " + juce::String (c.kind) + " " + c.param); };
+    const auto bucket = [] (const quillo::ui::ActiveCollection& c) { return c.tempoIdx != 0 ? " @" + juce::String (c.tempoIdx) : juce::String(); };
+    a.openInNewTab = [&] (const quillo::ui::ActiveCollection& c) { log.add ("tab " + juce::String (c.kind) + " " + c.param + bucket (c)); };
+    a.pinCollectionToTop = [&] (const quillo::ui::ActiveCollection& c) { log.add ("pin " + juce::String (c.kind) + " " + c.param + bucket (c)); };
     a.confirmClearRecent = [&] { log.add ("clear"); };
     a.smart.showEditor = [&] (const juce::String& id) { log.add ("edit " + id); };
     a.smart.showDelete = [&] (const juce::String& id) { log.add ("delete " + id); };
@@ -68,13 +69,18 @@ TEST (CollectionMenus, ChoicesActOnTheClickedRow)
     const auto genre = entry (EntryType::Bucket, Group::Genre, 6, "House");
     const auto recent = entry (EntryType::Static, Group::Key, 2);
     const auto builtIn = entry (EntryType::Bucket, Group::Flexible, 7, "DRUMS");
+    auto tempo = entry (EntryType::Bucket, Group::Tempo, 5);
+    tempo.collection.tempoIdx = 2;
+    const auto key = entry (EntryType::Bucket, Group::Key, 4, "A minor");
     for (const auto& [menuRow, id] : std::vector<std::pair<Entry, int>> {
              { smart, 11 }, { smart, 10 }, { smart, 1 }, { smart, 2 }, { smart, 3 },
-             { genre, 11 }, { genre, 1 }, { genre, 2 }, { genre, 3 },
+             { genre, 11 }, { genre, 10 }, { genre, 1 }, { genre, 2 }, { genre, 3 },
+             { tempo, 10 }, { tempo, 1 }, { key, 10 }, { key, 1 }, { builtIn, 11 }, { builtIn, 1 },
              { recent, 20 }, { recent, 1 }, { recent, 0 }, { recent, 3 }, { builtIn, 3 },
              { entry (EntryType::Header, Group::Genre, 0), 1 } })
         Menus::run (Menus::menuFor (menuRow), id, menuRow, a);
     EXPECT_EQ (log, juce::StringArray ({ "tab 7 user_1", "pin 7 user_1", "edit user_1", "rename user_1/Mine", "delete user_1",
-                                         "tab 6 House", "genre House", "rename /House genre", "delete genre House",
+                                         "tab 6 House", "pin 6 House", "genre House", "rename /House genre", "delete genre House",
+                                         "tab 5  @2", "pin 5  @2", "tab 4 A minor", "pin 4 A minor", "tab 7 DRUMS",
                                          "clear", "pin 2 ", "wizard" }));
 }

@@ -4,9 +4,11 @@
 #include "ui/smartcollections/SmartCollectionEditorModal.h"
 
 #include "app/paths/PathProvider.h"
+#include "app/settings/FolderSelection.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/ScopedTranslation.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
@@ -189,6 +191,42 @@ TEST_F (SmartCollectionEditorWindow, SavingANewCollectionBrowsesItAndForgetsTheS
     ASSERT_NE (manager().getCollection ("kicks_user_defined"), nullptr);
     EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
     EXPECT_EQ (editor->getBrowse().getLiveState().selectedFileId, 0) << "the file of the old source is no longer the inspector's";
+}
+
+TEST_F (SmartCollectionEditorWindow, TheAddButtonCreatesThenEditsAndEachSaveSendsItsEvent)
+{
+    quillo::test::ActivityCapture activity;
+    QuilloSettings().setValue ("browseCollFlexibleExpanded", false);
+    FolderSelection folders;
+    folders.addRoot (7);
+    editor->getBrowse().getSource().setSource ({}, folders);
+    auto& add = editor->getSidebar().getCollectionAddButton();
+    ASSERT_TRUE (add.isShowing());
+
+    // "+" over All Files: a new collection; saving it makes it the one source.
+    window->click (editor->getLocalPoint (&add, add.getLocalBounds().getCentre()));
+    auto* e = editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
+    ASSERT_NE (e, nullptr);
+    e->getNameField().setText ("Kicks", false);
+    e->model().setSearchTerms ({ "kick" });
+    e->getUseTermsToggle().setOn (true, false);
+    ASSERT_TRUE (e->handleSaveClicked (false));
+    EXPECT_EQ (activity.lines(), juce::StringArray { "collection.create name=Kicks" });
+    EXPECT_TRUE ((bool) QuilloSettings().getValue ("browseCollFlexibleExpanded", false)) << "the group opens on the saved collection";
+    EXPECT_TRUE (editor->getBrowse().getLiveState().folderSelection.isEmpty());
+    e->handleCloseClicked();
+    ASSERT_TRUE (closed());
+
+    // "+" while that collection is the source: the editor opens on it, a save is an edit.
+    window->click (editor->getLocalPoint (&add, add.getLocalBounds().getCentre()));
+    e = editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
+    ASSERT_NE (e, nullptr);
+    EXPECT_FALSE (e->model().isAdditionPending());
+    ASSERT_EQ (e->model().getCollections()[(size_t) e->model().getSelectedRow()].id, "kicks_user_defined");
+    e->model().setSearchTerms ({ "kick", "snare" });
+    ASSERT_TRUE (e->handleSaveClicked (false));
+    EXPECT_EQ (activity.lines(), (juce::StringArray { "collection.create name=Kicks", "collection.edit name=Kicks" }));
+    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
 }
 
 TEST_F (SmartCollectionEditorWindow, AnAdditionLeftUnsavedIsDroppedWhenAnotherRowIsShown)
