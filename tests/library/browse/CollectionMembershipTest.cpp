@@ -201,16 +201,17 @@ TEST (LibraryCounts, FixedCollectionCounts)
     {
         int tempo, rating;
         std::int64_t lastPlayed;
-    } rows[] = { { 100, 0, 0 }, { 140, 3, 500 }, { 60, 5, 100 }, { 99, quillo::test::nullInt, 0 }, { 200, 1, 0 } };
+    } rows[] = { { 100, 0, 0 }, { 140, 3, 500 }, { 60, 5, 100 }, { 99, quillo::test::nullInt, 0 }, { 200, 1, 0 },
+                 { 59, 0, 200 } }; // played exactly at the cut-off, slower than every bucket
     int n = 0;
     for (const auto& r : rows)
         ASSERT_GT (addFileRow (db, { .path = "/c/" + juce::String (n++) + ".mid", .tempo = r.tempo, .rating = r.rating, .lastPlayed = r.lastPlayed }), 0);
 
     const auto counts = LibraryCounts::getCollectionCounts (db, 200);
-    EXPECT_EQ (counts.total, 5);
+    EXPECT_EQ (counts.total, 6);
     EXPECT_EQ (counts.rated, 3);
-    EXPECT_EQ (counts.unrated, 2);
-    EXPECT_EQ (counts.recentlyPlayed, 1);
+    EXPECT_EQ (counts.unrated, 3);
+    EXPECT_EQ (counts.recentlyPlayed, 2);
     EXPECT_EQ (counts.tempo60to100, 3);
     EXPECT_EQ (counts.tempo100to140, 2);
     EXPECT_EQ (counts.tempo140Up, 2);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 namespace
 {
@@ -105,6 +106,11 @@ protected:
         hooks.probe = [this] (juce::int64 id, juce::String root, int samples, std::function<void (RelocateProbeOutcome)> done)
         {
             probeSamples.add (juce::String (id) + ":" + juce::String (samples));
+            if (unreadable.count (id) > 0)
+            {
+                juce::MessageManager::callAsync ([done] { done (RelocateProbeOutcome { false, 0, 0, 0 }); });
+                return;
+            }
             ops->relocation().probeRelocateAsync (id, std::move (root), samples, std::move (done));
         };
         hooks.relocate = [this] (std::vector<LibraryBrowse::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
@@ -150,6 +156,8 @@ protected:
     RecordedQuestions questions;
     juce::File mounts;
     juce::StringArray probeSamples, receipts;
+    // Folders whose probe answers that it could not read the library.
+    std::set<juce::int64> unreadable;
     quillo::ui::WindowWorkers workers;
     quillo::ui::WindowWorkers::Lane probes { workers, 2, juce::Thread::Priority::normal, quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs };
     std::unique_ptr<quillo::ui::FolderRelocator> relocator;
@@ -325,6 +333,32 @@ TEST_F (FolderRelocateTest, ASecondFolderMovedAlikeIsOfferedAndBothMove)
     EXPECT_EQ (receipts, juce::StringArray ({ "Moved 2 folders, 5 files re-linked" }));
     EXPECT_EQ (folderPath (a), newRoot.getChildFile ("A").getFullPathName());
     EXPECT_EQ (folderPath (b), newRoot.getChildFile ("B").getFullPathName());
+}
+
+TEST_F (FolderRelocateTest, AProbeThatCannotReadTheLibraryEndsTheFlowWithTheFailureText)
+{
+    const auto oldRoot = TestHome::folder().getChildFile ("Old");
+    const auto newRoot = TestHome::folder().getChildFile ("New");
+    const auto a = missingFolder (oldRoot.getChildFile ("A"), 1, false);
+    const auto b = missingFolder (oldRoot.getChildFile ("B"), 1, false);
+    writeFiles (newRoot.getChildFile ("A"), 1);
+    writeFiles (newRoot.getChildFile ("B"), 1);
+
+    // The folder's own probe, then one of the other folders' probes.
+    for (const auto failing : { a, b })
+    {
+        unreadable = { failing };
+        questions.asked.clear();
+        relocator->proposeFolderRelocate (a, oldRoot.getChildFile ("A"), newRoot.getChildFile ("A"), false);
+        ASSERT_TRUE (questionArrives (1));
+        drainQueuedMessages();
+        ASSERT_EQ (questions.asked.size(), 1u);
+        EXPECT_EQ (questions.asked[0].kind, "tell");
+        EXPECT_EQ (questions.asked[0].title, "Change location");
+        EXPECT_EQ (questions.asked[0].text, "The folder could not be moved. Nothing was changed.");
+    }
+    EXPECT_EQ (folderPath (a), oldRoot.getChildFile ("A").getFullPathName());
+    EXPECT_EQ (folderPath (b), oldRoot.getChildFile ("B").getFullPathName());
 }
 
 TEST_F (FolderRelocateTest, ClearingTheBoxMovesOnlyTheChosenFolder)
