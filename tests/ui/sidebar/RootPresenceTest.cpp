@@ -294,3 +294,49 @@ TEST (RootPresence, TheWakeUpListingIsReaped)
     };
     EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return zombies() == 0; }, quillo::test::failureDeadline));
 }
+
+TEST (RootPresence, AProbeThatTimesOutGoesOfflineAndItsLateAnswerIsIgnored)
+{
+    PresenceRig rig ("presence-timeout");
+    const auto one = rig.path (0);
+    juce::WaitableEvent release (true);
+    const auto hung = [&release] { release.wait ((int) quillo::test::failureDeadline.count()); };
+    // Both workers of the lane hang: the probe waits behind them past its time-out.
+    rig.presence->probeLane().addJob (hung);
+    rig.presence->probeLane().addJob (hung);
+    rig.presence->startNetworkFolderProbe (one, 1, false);
+    rig.runDelayed (RootPresence::timeoutMs);
+    EXPECT_EQ (occurrences ("Network folder probe timed out (assuming offline): " + one), 1);
+    EXPECT_FALSE (rig.row (0).isOnline);
+    EXPECT_EQ (rig.writes, (std::vector<std::pair<juce::int64, bool>> { { 1, false } }));
+    EXPECT_EQ (occurrences ("Network folder marked offline: " + one), 1);
+    EXPECT_TRUE (rig.presence->networkProbeTokens.empty());
+    ASSERT_EQ (rig.delayed.size(), 1u);
+    EXPECT_EQ (rig.delayed[0].first, RootPresence::reconnectDelayMs) << "one retry is scheduled";
+
+    // The probe's own answer (the folder is there) arrives later and changes nothing.
+    release.signal();
+    auto& lane = rig.presence->probeLane();
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&lane] { return lane.getNumJobs() == 0; }, quillo::test::failureDeadline));
+    quillo::test::drainQueuedMessages();
+    EXPECT_FALSE (rig.row (0).isOnline);
+    EXPECT_EQ (occurrences ("Network folder online: " + one), 0);
+    EXPECT_EQ (rig.writes.size(), 1u);
+
+    // Online for a row already online: its children are read again, the note patterns stay.
+    const auto two = rig.path (1);
+    rig.presence->networkProbeTokens[two] = 99;
+    rig.presence->applyNetworkProbeResult (two, 2, 99, true, false);
+    EXPECT_EQ (occurrences ("Network folder online: " + two), 1);
+    EXPECT_EQ (rig.cacheClears, 0);
+    EXPECT_EQ (rig.writes.back(), (std::pair<juce::int64, bool> { 2, true }));
+
+    // A root gone from the tree meanwhile: only its token goes.
+    const auto elsewhere = rig.base.getChildFile ("elsewhere").getFullPathName();
+    rig.presence->networkProbeTokens[elsewhere] = 7;
+    const auto writes = rig.writes.size();
+    rig.presence->applyNetworkProbeResult (elsewhere, 9, 7, false, false);
+    EXPECT_TRUE (rig.presence->networkProbeTokens.empty());
+    EXPECT_EQ (rig.writes.size(), writes);
+    EXPECT_EQ (rig.delayed.size(), 1u) << "no retry for a root that is not shown";
+}
