@@ -4,6 +4,7 @@
 #include "core/genres/GenreManager.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
 #include "ui/sidebar/CollectionsListBox.h"
@@ -193,4 +194,34 @@ TEST_F (CollectionEditingWindow, DeletingWhatIsNotTheSourceLeavesTheSourceAndDel
     confirm();
     EXPECT_TRUE (live.activeCollections.empty());
     EXPECT_EQ (live.selectedFileId, 0);
+}
+
+TEST_F (CollectionEditingWindow, ClearRecentFilesFromTheRecentRowsMenuAsksFirst)
+{
+    auto& list = editor->getSidebar().getCollectionsList();
+    const auto recentRow = editor->getLocalPoint (&list, juce::Point<int> (40, 1 + 2 * 21 + 10));
+    // The row's menu by the right button, its third item chosen with the keys.
+    const auto chooseClearRecent = [&]
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        const auto before = desktop.getNumComponents();
+        window->click (recentRow, juce::ModifierKeys::rightButtonModifier);
+        drainQueuedMessages();
+        ASSERT_EQ (desktop.getNumComponents(), before + 1) << "the menu opened";
+        auto* menu = desktop.getComponent (desktop.getNumComponents() - 1);
+        for (int i = 0; i < 3; ++i)
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        drainQueuedMessages();
+    };
+
+    chooseClearRecent();
+    EXPECT_EQ (quillo::test::newestDialogText (*editor),
+               "Clear Recent Files|This will clear all recently played MIDI files from the 'Recent' collection.\n\nAre you sure you want to continue?");
+    quillo::test::answerNewestDialog (*editor, "Cancel");
+    EXPECT_FALSE (activity.lines().contains ("db.clearRecent")) << "cancel clears nothing";
+
+    chooseClearRecent();
+    quillo::test::answerNewestDialog (*editor, "Clear");
+    EXPECT_TRUE (activity.lines().contains ("db.clearRecent"));
 }
