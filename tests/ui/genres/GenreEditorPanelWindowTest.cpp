@@ -250,6 +250,18 @@ TEST_F (GenreEditorWindow, TheWorkingCopyKeepsEditsAcrossSelectionsAndOnlyEditsD
     EXPECT_EQ (panel.getKeywordChips()[1]->text, "deep");
 }
 
+TEST_F (GenreEditorWindow, OpeningOnAGenreSelectsItWithoutScrollingTheList)
+{
+    // More genres than the list shows; the named one is the last.
+    for (int i = 0; i < 80; ++i)
+        rig.library.genres.push_back (genre ("Zz " + juce::String (i).paddedLeft ('0', 2), {}));
+    auto& panel = open ("Zz 79");
+    ASSERT_EQ (panel.getNumRows(), 83);
+    EXPECT_EQ (panel.model().getSelectedIndex(), 82);
+    EXPECT_EQ (panel.getGenreList().getSelectedRow(), 82);
+    EXPECT_EQ (panel.getGenreList().getViewport()->getViewPositionY(), 0) << "the list stays at its top";
+}
+
 TEST_F (GenreEditorWindow, NewGenresTakeTheNextFreeNameAndThePresetOfTheirCount)
 {
     auto& panel = open();

@@ -252,7 +252,7 @@ void CollectionEditing::showGenreEditor (const juce::String& genreName)
         for (size_t i = 0; i < panel.model().getGenres().size(); ++i)
             if (panel.model().getGenres()[i].name == genreName)
             {
-                panel.getGenreList().selectRow ((int) i);
+                panel.getGenreList().selectRow ((int) i, true);
                 break;
             }
     panel.onGenresSaved = [safe = juce::WeakReference<CollectionEditing> (this), lifetime = context.lifetime] {
