@@ -37,6 +37,7 @@ struct CopyFixture
             addFile (source.getChildFile (i % 2 == 0 ? "a" : "b").getChildFile ("f" + juce::String (i) + ".mid"));
         FolderCopy::Hooks h;
         h.activeToolChanges = [this] { return tools; };
+        h.exportOverlayOpen = [this] { return exportOpen; };
         h.wouldChange = [this] (const std::vector<LibraryBrowse::FolderFileItem>& items)
         {
             return ! tools.isEmpty()
@@ -103,7 +104,7 @@ struct CopyFixture
     std::int64_t watchedId = 0;
     juce::File target = base.getChildFile ("Target"), source;
     juce::StringArray receipts, asked, reveals, dropped, tools;
-    bool askedThree = false;
+    bool askedThree = false, exportOpen = false;
     std::function<void (int)> pendingAnswer;
     std::vector<quillo::ui::WindowEventSubscription> answers;
     std::unique_ptr<FolderCopy> copy;
@@ -166,6 +167,44 @@ TEST (FolderCopy, FiveHundredFilesAskFirstAndListTheChanges)
     f.setOctave (ids[3], 0);
     f.copy->copyFolderIntoFolder (f.source, f.target);
     EXPECT_FALSE (f.askedThree) << "no changes: Copy or Cancel";
+}
+
+TEST (FolderCopy, AnExportIsCheckedAtTheDropAndAgainAtTheAnswerAndOriginalsCopyUnchanged)
+{
+    quillo::test::ScopedLogCapture log;
+    CopyFixture f (2);
+    f.addMissingRows (498);
+    f.tools = { "Groove" };
+    f.copy->stepBudgetMs = 0.0; // one file a step
+
+    // An export that starts while the question is open: the answer creates nothing.
+    f.copy->copyFolderIntoFolder (f.source, f.target);
+    ASSERT_EQ (f.asked.size(), 1);
+    f.exportOpen = true;
+    f.pendingAnswer (1);
+    EXPECT_EQ (f.receipts.strings.getLast(), "A folder export is still running. Try again when it is done.");
+    EXPECT_EQ (f.copy->bulkExportJob, nullptr);
+    EXPECT_FALSE (f.target.getChildFile ("Drums").exists());
+
+    // An export running at the drop: no question at all.
+    f.copy->copyFolderIntoFolder (f.source, f.target);
+    EXPECT_EQ (f.asked.size(), 1);
+    EXPECT_EQ (f.receipts.size(), 2);
+    f.exportOpen = false;
+
+    f.copy->copyFolderIntoFolder (f.source, f.target);
+    ASSERT_EQ (f.asked.size(), 2);
+    f.pendingAnswer (2);
+    EXPECT_TRUE (log.contains ("Folder copy answer: originals"));
+    ASSERT_NE (f.copy->bulkExportJob, nullptr);
+    EXPECT_FALSE (f.copy->bulkExportJob->applyChanges);
+    ASSERT_TRUE (f.copyEnded());
+    EXPECT_EQ (f.receipts.strings.getLast(), "Copied folder with 2 MIDI files (498 skipped)");
+
+    // The question shows names of up to 32 characters whole.
+    const auto name = [] (int length) { return juce::String::repeatedString ("n", length); };
+    EXPECT_EQ (FolderCopy::shortName (name (32)), name (32));
+    EXPECT_EQ (FolderCopy::shortName (name (33)), name (29) + "...");
 }
 
 TEST (FolderCopy, StopEndsTheCopyAndNothingCopiedRemovesTheNewFolders)
