@@ -227,6 +227,14 @@ TEST_F (SmartCollectionEditorWindow, TheAddButtonCreatesThenEditsAndEachSaveSend
     ASSERT_TRUE (e->handleSaveClicked (false));
     EXPECT_EQ (activity.lines(), (juce::StringArray { "collection.create name=Kicks", "collection.edit name=Kicks" }));
     EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
+
+    // A save reported for no collection the library holds: its event without a name, the group as it was.
+    QuilloSettings().setValue ("browseCollFlexibleExpanded", false);
+    e->onCollectionSaved ("no_such_user_defined");
+    e->onCollectionSaved ({});
+    EXPECT_EQ (activity.lines(), (juce::StringArray { "collection.create name=Kicks", "collection.edit name=Kicks", "collection.edit", "collection.edit" }));
+    EXPECT_FALSE ((bool) QuilloSettings().getValue ("browseCollFlexibleExpanded", true));
+    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
 }
 
 TEST_F (SmartCollectionEditorWindow, AnAdditionLeftUnsavedIsDroppedWhenAnotherRowIsShown)
