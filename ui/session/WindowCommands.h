@@ -71,10 +71,6 @@ struct LoopAxisBeats
     juce::int64 fileId = 0;
     juce::String path;
 };
-// The list reloads from the live source.
-struct RefreshFiles
-{
-};
 // The list shows a similarity or random set rather than the source.
 struct InSimilarityOrRandomMode
 {

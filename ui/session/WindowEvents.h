@@ -52,6 +52,17 @@ struct LibraryWork
     bool busy = false; // scanning or backfilling
 };
 
+// What the sources the window lists from hold changed, while the source chosen stayed.
+struct SourcesChange
+{
+    enum class What
+    {
+        content,       // the active source's files: a collection's definition or built membership, the
+                       // genres, the recent files, the key mode the collections show, a watched folder gone
+    };
+    What what = What::content;
+};
+
 // Ends one listener's subscription when destroyed; it may outlive the event it names.
 class WindowEventSubscription
 {
@@ -134,5 +145,6 @@ struct WindowEvents
     WindowEvent<ToolSettingChange> keyShiftChanged;
     WindowEvent<CellTruncation> cellTruncated;
     WindowEvent<LibraryWork> libraryWorkChanged;
+    WindowEvent<SourcesChange> sourcesChanged;
 };
 } // namespace quillo::ui

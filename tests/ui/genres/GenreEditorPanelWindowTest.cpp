@@ -92,7 +92,11 @@ protected:
         sidebar.dropFolderSource = record ("drop folder source");
         sidebar.pinCollectionToTop = [this] (const quillo::ui::ActiveCollection&) { asked.add ("pin collection"); };
         handlers.push_back (rig.commands.handle<quillo::ui::command::PushGenreColours> ([this] (const auto&) { asked.add ("genre colours"); }));
-        handlers.push_back (rig.commands.handle<quillo::ui::command::RefreshFiles> ([this] (const auto&) { asked.add ("refresh files"); }));
+        handlers.push_back (rig.events.sourcesChanged.subscribe ([this] (const quillo::ui::SourcesChange& change)
+        {
+            if (change.what == quillo::ui::SourcesChange::What::content)
+                asked.add ("refresh files");
+        }));
         editing = std::make_unique<quillo::ui::CollectionEditing> (rig.context, sidebarState, rig.model.browseSource(), listModel, list,
                                                                    std::move (sidebar));
         window = std::make_unique<quillo::test::TestWindow> (rig.editor, width, height);

@@ -36,7 +36,11 @@ struct RefreshFixture
         one = quillo::test::addFolder (db, path ("one"), "One");
         two = quillo::test::addFolder (db, path ("two"), "Two");
         rig.processor->getFlexibleCollectionManager().addCollection (FlexibleCollection ("c1", "Pads", "P"));
-        refreshVerbCount = rig.commands.handle<quillo::ui::command::RefreshFiles> ([this] (const auto&) { ++refreshVerbs; });
+        refreshVerbCount = rig.events.sourcesChanged.subscribe ([this] (const quillo::ui::SourcesChange& change)
+        {
+            if (change.what == quillo::ui::SourcesChange::What::content)
+                ++refreshVerbs;
+        });
         // The browse area lists the files of each source chosen; here the test counts them.
         sourceChoices = source().changed.subscribe ([this] (const quillo::ui::BrowseSourceChange& change)
         {

@@ -34,6 +34,8 @@
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
+#include "ui/session/WindowModel.h"
 #include "ui/shell/browse/BrowseEdits.h"
 #include "ui/shell/browse/BrowseTabEngines.h"
 #include "ui/shell/browse/BrowseTabSet.h"
@@ -139,7 +141,6 @@ void BrowseController::handleCommands()
 {
     handleWhileOpen<command::RateFile> ([this] (const auto& v) { pendingEdits->onRatingEdited (v.fileId, v.stars); });
     handleWhileOpen<command::LoopAxisBeats> ([this] (const auto& v) { return copies->loopExportAxisBeats (v.fileId, v.path, nullptr); });
-    handleWhileOpen<command::RefreshFiles> ([this] (const auto&) { refreshFiles(); });
     handleWhileOpen<command::InSimilarityOrRandomMode> ([this] (const auto&) { return localLists->shown(); });
     handleWhileOpen<command::RevealFileWhenListArrives> ([this] (const auto& v) { browseSource.setPendingReveal (v.fileId); });
     handleWhileOpen<command::OpenInNewTab> ([this] (const auto& v) { openInNewTab (v.collection); });
@@ -220,6 +221,12 @@ void BrowseController::followPoll (WindowEvents& events)
             searchRow->followScan (work.scanning);
     }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { updateLearnPills(); }));
+    // A closing window's teardown asks nothing of the list any more.
+    pollSubscriptions.push_back (events.sourcesChanged.subscribe ([this] (const SourcesChange& change)
+    {
+        if (change.what == SourcesChange::What::content && ! context.isClosing())
+            refreshFiles();
+    }));
     // The welcome text is painted over the content, where the table sits.
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
     {

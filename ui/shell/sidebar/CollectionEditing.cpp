@@ -13,6 +13,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/sidebar/CollectionMenus.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
 #include "ui/sidebar/CollectionsListBox.h"
@@ -110,7 +111,7 @@ void CollectionEditing::deleteSmartCollection (const juce::String& collectionId)
         source.setSelectedFile (0, source.get().selectionFromGalaxy);
     }
     sidebar.refreshCollectionBuckets();
-    commands.perform (command::RefreshFiles {});
+    context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
     sidebar.updateLeftButtons();
     dispatchCollectionEvent ("collection.delete", "Deleted smart collection", "smart", name);
 }
@@ -260,7 +261,7 @@ void CollectionEditing::showGenreEditor (const juce::String& genreName)
             return;
         safe->sidebar.refreshCollectionBuckets();
         safe->commands.perform (command::PushGenreColours {});
-        safe->commands.perform (command::RefreshFiles {});
+        safe->context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
         safe->sidebar.updateLeftButtons();
     };
 }
@@ -309,7 +310,7 @@ void CollectionEditing::onSmartCollectionSaved (const juce::String& initialId, b
         source.amendSource (std::move (collections), source.get().folderSelection);
     // The browse area stores the source it is told of.
     sidebar.refreshCollectionBuckets();
-    commands.perform (command::RefreshFiles {});
+    context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
     sidebar.updateLeftButtons();
 }
 } // namespace quillo::ui

@@ -23,6 +23,7 @@
 #include "ui/shell/frame/VResizer.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
@@ -314,7 +315,7 @@ void SidebarController::wireMembershipBuilds()
         const auto current = library.findSmartCollection (id);
         if (primary.kind == 7 && primary.param == id && current.has_value()
             && computeMembershipToken (library.getCachedContentSeq(), *current) == token)
-            commands.perform (command::RefreshFiles {});
+            context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
     };
     membershipBuilds = std::make_unique<MembershipBuilds> (library, context.workers, std::move (hooks), context.lifetime);
 }
@@ -373,7 +374,7 @@ void SidebarController::toggleKeyMode (bool major)
         collectionCounts->applyKeyRootCountsForMode();
     collectionsList->updateContent();
     collectionsList->repaint();
-    commands.perform (command::RefreshFiles {});
+    context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
 }
 
 int SidebarController::primaryCollectionRow() const

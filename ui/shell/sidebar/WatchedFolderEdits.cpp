@@ -10,6 +10,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderQuestions.h"
 #include "ui/sidebar/FolderRelocate.h"
@@ -121,7 +122,7 @@ void WatchedFolderEdits::showRemoveFolderConfirmation (const std::vector<juce::i
                 edits.showReceipt (folderRemovalReceipt (done, total, name));
                 edits.folders.refreshFolders (! subfolders.empty());
                 edits.sidebar.refreshCollectionBuckets();
-                edits.commands.perform (command::RefreshFiles {});
+                edits.context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
             }
             edits.sidebar.updateSectionButtons();
         });

@@ -14,6 +14,7 @@
 #include "ui/session/WindowModel.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 
 namespace quillo::ui
 {
@@ -109,7 +110,7 @@ void ProcessorCallbacks::applyRemoteDefinitionChange (const quillo::master::Remo
     commands.perform (command::FollowDefinitionChange { change });
     commands.perform (command::RefreshCollectionBuckets {});
     commands.perform (command::PushGenreColours {});
-    commands.perform (command::RefreshFiles {});
+    context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
     commands.perform (command::UpdateLeftButtons {});
 }
 
@@ -195,7 +196,7 @@ void ProcessorCallbacks::recentChanged()
     for (const auto& active : context.model.browseSource().get().activeCollections)
         if (active.kind == 2)
         {
-            context.commands.perform (command::RefreshFiles {});
+            context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
             break;
         }
 }

@@ -55,7 +55,11 @@ protected:
         }
 
         const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
-        handlers.push_back (rig.commands.handle<command::RefreshFiles> (record ("refresh files")));
+        handlers.push_back (rig.events.sourcesChanged.subscribe ([this] (const quillo::ui::SourcesChange& change)
+        {
+            if (change.what == quillo::ui::SourcesChange::What::content)
+                asked.push_back ("refresh files");
+        }));
         handlers.push_back (rig.commands.handle<command::LayoutContent> (record ("layout")));
         // The browse area lists the files of each source chosen; here the test hears the change.
         handlers.push_back (rig.model.browseSource().changed.subscribe ([this] (const quillo::ui::BrowseSourceChange& change)
