@@ -16,7 +16,8 @@ struct FileSelectionChange
     enum class What
     {
         loopRegion, // the selected file's loop region
-        revision    // what the selected file sounds like (a new file shown, or its stored offsets)
+        revision,   // what the selected file sounds like (a new file shown, or its stored offsets)
+        row         // what the list holds of the file: a list arrived or emptied, the row amended, its pattern drawn
     };
     What what = What::loopRegion;
 };
@@ -66,6 +67,9 @@ public:
         ++shownRevision;
         changed.raise (FileSelectionChange { FileSelectionChange::What::revision });
     }
+
+    // The list holds the selected file afresh, or no longer: the inspector shows it again.
+    void rowChanged() { changed.raise (FileSelectionChange { FileSelectionChange::What::row }); }
 
     // The selected file's model and the stored loops of every file, as the inspector
     // publishes them; null until it is built.

@@ -820,10 +820,6 @@ struct InspectorFollowSettings
 struct ReloadLoopRegions
 {
 };
-// The inspector shows the selected file afresh.
-struct UpdateInspector
-{
-};
 // The inspector shows the file's rating when it shows the file.
 struct ShowRatingInInspector
 {

@@ -296,7 +296,7 @@ void BrowseController::showPatternsWhenReady (NotePatternCache& cache)
         if (context.isClosing())
             return;
         fileTable->repaint();
-        context.commands.perform (command::UpdateInspector {});
+        context.model.selection().rowChanged();
         context.commands.perform (command::RepaintGalaxyPatterns {});
         context.commands.perform (command::DrawerPatternsReady {});
         context.commands.perform (command::CompleteRollNavigation {});
@@ -600,7 +600,7 @@ void BrowseController::applyTabStateToUi()
             selectRowSilently (*std::min_element (rows.begin(), rows.end()));
     }
     updateStatusBanner();
-    context.commands.perform (command::UpdateInspector {});
+    context.model.selection().rowChanged();
     loadingLabel.setVisible (false);
     searchRow->updateNoHitsOffer();
     context.commands.perform (command::RefreshPinnedChips {});
@@ -855,7 +855,7 @@ void BrowseController::refreshFiles()
         else
             fileTable.deselectAllRows();
         fileTable.repaint();
-        context.commands.perform (command::UpdateInspector {});
+        context.model.selection().rowChanged();
         context.commands.perform (command::SyncGalaxyScope {});
         return;
     }
@@ -874,7 +874,7 @@ void BrowseController::refreshFiles()
     fileTable.updateContent();
     fileTable.deselectAllRows();
     updateStatusBanner();
-    context.commands.perform (command::UpdateInspector {});
+    context.model.selection().rowChanged();
     fileTable.repaint();
 
     // Cancels the work in flight, then dispatches, or reruns with this query once the

@@ -12,6 +12,8 @@
 #include "ui/shell/audition/WindowTransform.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
+#include "ui/session/WindowModel.h"
 #include "library/browse/BrowseQueryService.h"
 
 namespace quillo::ui
@@ -268,7 +270,7 @@ void BrowseEdits::onFileTypesChanged (const std::vector<std::pair<std::int64_t, 
             shown = true;
         }
         if (fileId == browseSource.get().selectedFileId)
-            context.commands.perform (command::UpdateInspector {});
+            context.model.selection().rowChanged();
     }
     if (! shown)
         fileTable.repaint();

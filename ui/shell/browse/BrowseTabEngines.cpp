@@ -250,7 +250,7 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
         loadingLabel.setVisible (false);
         list.updateNoHitsOffer();
         fileTable.repaint();
-        context.commands.perform (command::UpdateInspector {});
+        context.model.selection().rowChanged();
     }
     else
     {

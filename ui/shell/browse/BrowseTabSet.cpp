@@ -12,6 +12,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowModel.h"
 #include "ui/shell/browse/LocalListView.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
 
@@ -165,7 +166,7 @@ void BrowseTabSet::switchTo (int index)
         fileTable.updateContent();
         fileTable.getVerticalScrollBar().setCurrentRangeStart (fileTable.getRowHeight() * (double) tab.scrollRow);
         fileTable.getViewport()->setViewPosition (fileTable.getViewport()->getViewPositionX(), fileTable.getRowHeight() * tab.scrollRow);
-        context.commands.perform (command::UpdateInspector {});
+        context.model.selection().rowChanged();
     }
     else if (engine->isRunning())
     {

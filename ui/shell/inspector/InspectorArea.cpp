@@ -13,6 +13,7 @@
 #include "ui/shell/frame/VResizer.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/AuditionPort.h"
 
 namespace quillo::ui
@@ -117,7 +118,6 @@ void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_
     inspectorActions = std::move (actions);
     inspectorActions->wire (collapsed);
     auto& c = context->commands;
-    subscriptions.push_back (c.handle<command::UpdateInspector> ([this] (const auto&) { updateInspector(); }));
     followSelection();
     subscriptions.push_back (c.handle<command::SelectedFileLoopChanged> ([this] (const auto& v) { applySelectedFileLoopChanged (v.start, v.end); }));
     subscriptions.push_back (c.handle<command::SelectedFileLoopReset> ([this] (const auto&) { applySelectedFileLoopReset(); }));
@@ -168,6 +168,11 @@ void InspectorArea::followSelection()
     subscriptions.push_back (context->model.browseSource().changed.subscribe ([this] (const BrowseSourceChange& change)
     {
         if (change.what == BrowseSourceChange::What::selection && context->model.selection().fileId() != shownFileId)
+            updateInspector();
+    }));
+    subscriptions.push_back (context->model.selection().changed.subscribe ([this] (const FileSelectionChange& change)
+    {
+        if (change.what == FileSelectionChange::What::row)
             updateInspector();
     }));
 }

@@ -65,10 +65,13 @@ protected:
             library.browseRows.push_back (row);
         }
 
-        const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
         handlers.push_back (rig.commands.handle<command::StartOrStopAudition> ([this] (const auto& c) { asked.push_back ("start or stop " + std::to_string (c.fileId)); }));
         handlers.push_back (rig.commands.handle<command::SelectInGalaxy> ([this] (const auto& c) { asked.push_back ("select in galaxy " + std::to_string (c.fileId)); }));
-        handlers.push_back (rig.commands.handle<command::UpdateInspector> (record ("update inspector verb")));
+        handlers.push_back (rig.model.selection().changed.subscribe ([this] (const quillo::ui::FileSelectionChange& change)
+        {
+            if (change.what == quillo::ui::FileSelectionChange::What::row)
+                asked.push_back ("update inspector verb");
+        }));
         // The inspector follows the selected file.
         handlers.push_back (rig.model.browseSource().changed.subscribe ([this] (const quillo::ui::BrowseSourceChange& change)
         {

@@ -87,7 +87,7 @@ protected:
     void selectFile()
     {
         rig.model.browseSource().setSelectedFile (fileId, false);
-        rig.commands.perform (command::UpdateInspector {});
+        rig.model.selection().rowChanged();
         TestWindow::pump();
     }
 
@@ -129,7 +129,7 @@ TEST_F (InspectorAreaWindow, TheSelectedFileIsShownAsTheLibraryPortAnswersIt)
 
     // A file the library no longer knows clears the tempo the audition follows.
     rig.library.files.erase (fileId);
-    rig.commands.perform (command::UpdateInspector {});
+    rig.model.selection().rowChanged();
     EXPECT_EQ (rig.audition.selectedFileTempo, 0.0);
 }
 
