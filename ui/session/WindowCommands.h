@@ -665,10 +665,6 @@ struct ShownGridSnapshot
 {
     using Result = const quillo::master::MidiStackGridSnapshot*;
 };
-// The pinned collection chips follow the live source.
-struct RefreshPinnedChips
-{
-};
 // A rating or type the library stored: the collection counts that read them follow.
 struct CollectionUserDataChanged
 {
@@ -737,22 +733,9 @@ struct ScrollToCollectionRow
 {
     int row = 0;
 };
-// The collections' counts and buckets are read again.
-struct RefreshCollectionBuckets
-{
-};
-// The section buttons follow the library and the learn mode.
-struct UpdateLeftButtons
-{
-};
 // The Recent counts are stale.
 struct RecountRecent
 {
-};
-// The folder tree is read again (forced: even when nothing seems changed).
-struct RefreshFolders
-{
-    bool force = false;
 };
 // The watched folders' roots.
 struct WatchedRoots
@@ -787,10 +770,6 @@ struct StopSidebarJobsForImport
 };
 // The counts and membership builds start again after the swap, on fresh cancel flags.
 struct ResumeSidebarJobsAfterImport
-{
-};
-// The bands over the selected folder and collection rows follow the lists.
-struct UpdateLeftSelectionHighlights
 {
 };
 // The folder tree is on screen, so a folder just made is revealed in it.

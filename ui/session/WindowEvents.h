@@ -59,8 +59,21 @@ struct SourcesChange
     {
         content,       // the active source's files: a collection's definition or built membership, the
                        // genres, the recent files, the key mode the collections show, a watched folder gone
+        definitions,   // another program changed the smart collections or the genres; the browse area
+                       // has amended its source to them already
+        watchedFolders // folders joined the watched folders from outside the sidebar (dropped on the window)
     };
     What what = What::content;
+};
+
+// The controller's callout or learn mode.
+struct ControllerChange
+{
+    enum class What
+    {
+        learnEnded
+    };
+    What what = What::learnEnded;
 };
 
 // Ends one listener's subscription when destroyed; it may outlive the event it names.
@@ -146,5 +159,6 @@ struct WindowEvents
     WindowEvent<CellTruncation> cellTruncated;
     WindowEvent<LibraryWork> libraryWorkChanged;
     WindowEvent<SourcesChange> sourcesChanged;
+    WindowEvent<ControllerChange> controllerChanged;
 };
 } // namespace quillo::ui

@@ -172,9 +172,8 @@ void CollectionsListModel::afterRowsChanged (bool animateSummary)
         listBox->updateContent();
         listBox->repaint();
     }
-    if (hooks.setSummaryCount)
-        hooks.setSummaryCount (nonHeaderRowCount(), animateSummary);
-    commands.perform (command::UpdateLeftSelectionHighlights {});
+    if (hooks.rowsShown)
+        hooks.rowsShown (nonHeaderRowCount(), animateSummary);
 }
 
 void CollectionsListModel::toggleGroup (Group g)
@@ -454,6 +453,7 @@ void CollectionsListModel::restoreSelectedRow()
     const bool valid = juce::isPositiveAndBelow (selectedRow, (int) entries.size())
                        && entries[(size_t) selectedRow].type != EntryType::Header;
     selectSilently (valid ? selectedRow : -1);
-    commands.perform (command::UpdateLeftSelectionHighlights {});
+    if (hooks.rowsShown)
+        hooks.rowsShown (std::nullopt, false);
 }
 } // namespace quillo::ui

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quillo::ui
@@ -51,10 +52,11 @@ public:
         Editing editing;
         std::function<void (bool major)> toggleKeyMode;
         std::function<void (Group, bool expanded)> groupToggled; // after the flag flipped: persist, counts
-        std::function<void (int nonHeaderRows, bool animate)> setSummaryCount;
+        // The rows shown anew: the header's count, when given, and the bands over the selected rows follow.
+        std::function<void (std::optional<int> nonHeaderRows, bool animate)> rowsShown;
     };
 
-    // A row click activates its collection and the highlights follow through the commands.
+    // A row click activates its collection through the commands; the highlights follow.
     CollectionsListModel (SidebarState& state, WindowCommands& commands, Hooks hooks);
 
     static const char* groupName (Group);

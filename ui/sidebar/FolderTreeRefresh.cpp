@@ -29,6 +29,13 @@ void selectRow (juce::TreeViewItem& item, bool& first)
     item.setSelected (true, first, juce::dontSendNotification);
     first = false;
 }
+
+// A tree built alone has no sidebar around it.
+void sidebarFollows (const FolderTreeRefresh::Hooks::Sidebar& sidebar, const FolderTreeRefresh::Hooks::Follow& what)
+{
+    if (sidebar.follow)
+        sidebar.follow (what);
+}
 } // namespace
 
 FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, WindowContext& w, BrowseSource& sourceToUse, bool& suppress, Hooks h)
@@ -52,7 +59,7 @@ FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, WindowContext& w, Brows
             const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::persist);
             persistExpandedPaths (roots);
         }
-        window.commands.perform (command::UpdateLeftSelectionHighlights {});
+        sidebarFollows (hooks.sidebar, { .selectionHighlights = true });
     };
     context.scheduleFolderTreeSelectionUpdate = [this] (bool additive) { scheduleFolderTreeSelectionUpdate (additive); };
 }
@@ -338,12 +345,8 @@ void FolderTreeRefresh::deselectAllFolderRows()
 
 void FolderTreeRefresh::finish (int watchedFolders)
 {
-    if (hooks.sidebar.setFoldersSummary)
-        hooks.sidebar.setFoldersSummary (watchedFolders);
+    sidebarFollows (hooks.sidebar, { .watchedFolders = watchedFolders, .sectionButtons = true, .pinnedChips = true, .selectionHighlights = true });
     tree.repaint();
-    window.commands.perform (command::UpdateLeftButtons {});
-    window.commands.perform (command::RefreshPinnedChips {});
-    window.commands.perform (command::UpdateLeftSelectionHighlights {});
 }
 
 void FolderTreeRefresh::persistExpandedPaths (const juce::Array<juce::File>& roots)
@@ -451,9 +454,9 @@ void FolderTreeRefresh::runPostedSelectionUpdate()
     applyFolderSelection (selection, additiveSelectionUpdate);
     {
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::chips);
-        window.commands.perform (command::RefreshPinnedChips {});
+        sidebarFollows (hooks.sidebar, { .pinnedChips = true });
     }
-    window.commands.perform (command::UpdateLeftSelectionHighlights {});
+    sidebarFollows (hooks.sidebar, { .selectionHighlights = true });
 }
 
 void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, bool additive)
@@ -494,6 +497,6 @@ void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, 
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::files);
         source.setSource (std::move (collections), selection);
     }
-    window.commands.perform (command::UpdateLeftButtons {});
+    sidebarFollows (hooks.sidebar, { .sectionButtons = true });
 }
 } // namespace quillo::ui

@@ -40,10 +40,17 @@ public:
             std::function<void (int row)> selectCollectionsRow;
             std::function<void()> repaintCollections;
         };
+        // What of the sidebar follows a step of the tree: the folders' count in its
+        // header (-1 leaves it), its section buttons, its chips, its highlights.
+        struct Follow
+        {
+            int watchedFolders = -1;
+            bool sectionButtons = false, pinnedChips = false, selectionHighlights = false;
+        };
         // The rest of the sidebar: its chips, buttons, highlights, header and passes.
         struct Sidebar
         {
-            std::function<void (int watchedFolders)> setFoldersSummary;
+            std::function<void (const Follow&)> follow;
             std::function<void()> clearActivePinKey;
             std::function<void (const std::vector<std::pair<juce::int64, juce::String>>&)> startWatchedRootPresenceCheck;
             std::function<void (juce::int64 folderId)> recountOpenSubfolders;

@@ -603,7 +603,6 @@ void BrowseController::applyTabStateToUi()
     context.model.selection().rowChanged();
     loadingLabel.setVisible (false);
     searchRow->updateNoHitsOffer();
-    context.commands.perform (command::RefreshPinnedChips {});
 }
 
 void BrowseController::showListOrder (bool rankedByRelevance)

@@ -15,6 +15,7 @@
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 
 #include <map>
 
@@ -95,8 +96,7 @@ void WindowFolderDrop::filesDropped (const juce::StringArray& paths)
     }
     if (! added.empty())
     {
-        context.commands.perform (command::RefreshFolders { false });
-        context.commands.perform (command::UpdateLeftButtons {});
+        context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::watchedFolders });
         context.commands.perform (command::OpenAddedFoldersInNewTab { added });
     }
     juce::String text;

@@ -246,7 +246,14 @@ void SidebarController::wireCollectionsList()
         if (g == CollectionsListModel::Group::Flexible && collectionCounts != nullptr)
             collectionCounts->onFlexibleGroupToggled (expanded);
     };
-    hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
+    hooks.rowsShown = [this] (std::optional<int> rows, bool animate)
+    {
+        if (rows.has_value())
+            collectionsHeader->setSummaryCount (*rows, animate);
+        // As the verbs other areas ask of the sidebar, its own steps stop as the window closes.
+        if (! context.isClosing())
+            updateSelectionHighlights();
+    };
     hooks.editing.showSmartCollectionEditor = [this] (const juce::String& id) { collectionEditing->showSmartCollectionEditor (id); };
     hooks.editing.showGenreEditor = [this] (const juce::String& name) { collectionEditing->showGenreEditor (name); };
     hooks.editing.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
@@ -507,11 +514,23 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
         if (folderCounts != nullptr)
             folderCounts->reset (true);
     };
-    hooks.sidebar.setFoldersSummary = [this] (int folders)
+    hooks.sidebar.follow = [this] (const FolderTreeRefresh::Hooks::Follow& what)
     {
-        foldersHeader->setSummaryCount (folders, true);
-        if (fileCountLabel != nullptr)
-            fileCountLabel->setCountText (folders, folders == 1 ? TRANS ("{count} folder") : TRANS ("{count} folders"), true);
+        if (const int folders = what.watchedFolders; folders >= 0)
+        {
+            foldersHeader->setSummaryCount (folders, true);
+            if (fileCountLabel != nullptr)
+                fileCountLabel->setCountText (folders, folders == 1 ? TRANS ("{count} folder") : TRANS ("{count} folders"), true);
+        }
+        // As the verbs other areas ask of the sidebar, its own steps stop as the window closes.
+        if (context.isClosing())
+            return;
+        if (what.sectionButtons)
+            updateSectionButtons();
+        if (what.pinnedChips)
+            refreshPinnedBrowseChips();
+        if (what.selectionHighlights)
+            updateSelectionHighlights();
     };
     folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, context, source, state.suppressSelectionCallbacks, std::move (hooks));
     // The folder rows selected when the window last closed, restored by the first refresh.
@@ -787,10 +806,21 @@ void SidebarController::handleWindowVerbs()
     { return std::optional<int> (openCollectionRow (*collectionsModel, v.collection)); }));
     h.push_back (commands.handle<command::ActivateCollection> ([this] (const auto& v) { applyCollectionActivation (v.collection, v.additive); }));
     h.push_back (commands.handle<command::ScrollToCollectionRow> ([this] (const auto& v) { collectionsList->scrollToEnsureRowIsOnscreen (v.row); }));
-    h.push_back (commands.handle<command::RefreshCollectionBuckets> ([this] (const auto&) { refreshCollectionBuckets(); }));
-    h.push_back (commands.handle<command::UpdateLeftButtons> ([this] (const auto&) { updateSectionButtons(); }));
+    h.push_back (context.events.sourcesChanged.subscribe ([this] (const SourcesChange& change)
+    {
+        if (change.what == SourcesChange::What::definitions)
+            refreshCollectionBuckets();
+        else if (change.what == SourcesChange::What::watchedFolders)
+            refreshFolders (false);
+        if (change.what != SourcesChange::What::content)
+            updateSectionButtons();
+    }));
+    h.push_back (context.events.controllerChanged.subscribe ([this] (const ControllerChange& change)
+    {
+        if (change.what == ControllerChange::What::learnEnded)
+            updateSectionButtons();
+    }));
     h.push_back (commands.handle<command::RecountRecent> ([this] (const auto&) { collectionCounts->onRecentChanged(); }));
-    h.push_back (commands.handle<command::RefreshFolders> ([this] (const auto& v) { refreshFolders (v.force); }));
     h.push_back (commands.handle<command::WatchedRoots> ([this] (const auto&) { return currentWatchedRoots(); }));
     h.push_back (commands.handle<command::SectionDividerCentre> ([this] (const auto&) { return sectionDividerCentre(); }));
     h.push_back (commands.handle<command::SidebarFollowSettings> ([this] (const auto&) { followSettings(); }));
@@ -799,7 +829,6 @@ void SidebarController::handleWindowVerbs()
     h.push_back (commands.handle<command::CancelSidebarPasses> ([this] (const auto&) { cancelPasses(); }));
     h.push_back (commands.handle<command::StopSidebarJobsForImport> ([this] (const auto&) { stopJobsForImport(); }));
     h.push_back (commands.handle<command::ResumeSidebarJobsAfterImport> ([this] (const auto&) { resumeJobsAfterImport(); }));
-    h.push_back (commands.handle<command::RefreshPinnedChips> ([this] (const auto&) { refreshPinnedBrowseChips(); }));
     h.push_back (commands.handle<command::CollectionUserDataChanged> ([this] (const auto&) { userDataChanged(); }));
     h.push_back (commands.handle<command::YieldCollectionCounts> ([this] (const auto&) { yieldCollectionCounts(); }));
     h.push_back (commands.handle<command::ScheduleMembershipBuild> ([this] (const auto& v)
@@ -810,7 +839,6 @@ void SidebarController::handleWindowVerbs()
     h.push_back (commands.handle<command::LibraryBusy> ([this] (const auto&) { return activity.libraryBusy(); }));
     h.push_back (commands.handle<command::NoWatchedFolders> ([this] (const auto&) { return noWatchedFolders(); }));
     h.push_back (commands.handle<command::LegacyImportRunning> ([this] (const auto&) { return legacyImportRunning(); }));
-    h.push_back (commands.handle<command::UpdateLeftSelectionHighlights> ([this] (const auto&) { updateSelectionHighlights(); }));
     h.push_back (commands.handle<command::TreeRevealsNewFolders> ([this] (const auto&) { return folderTree->isShowing(); }));
     h.push_back (commands.handle<command::AddPendingFolderReveal> ([this] (const auto& v) { addPendingFolderReveal (v.folderId, v.path); }));
     h.push_back (commands.handle<command::RemovePendingFolderReveal> ([this] (const auto& v) { removePendingFolderReveal (v.folderId, v.path); }));

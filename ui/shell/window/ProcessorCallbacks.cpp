@@ -108,10 +108,9 @@ void ProcessorCallbacks::applyRemoteDefinitionChange (const quillo::master::Remo
     auto& commands = context.commands;
     // The browse area stores the source it amends.
     commands.perform (command::FollowDefinitionChange { change });
-    commands.perform (command::RefreshCollectionBuckets {});
+    context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::definitions });
     commands.perform (command::PushGenreColours {});
     context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
-    commands.perform (command::UpdateLeftButtons {});
 }
 
 //==== Learned controller actions ================================================

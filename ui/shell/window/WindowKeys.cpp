@@ -7,6 +7,7 @@
 #include "ui/shell/window/ProcessorCallbacks.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/WindowModel.h"
 
 namespace quillo::ui
@@ -92,7 +93,7 @@ bool WindowKeys::endMidiLearn()
 {
     if (! context.controllerInput.endControllerLearn())
         return false;
-    context.commands.perform (command::UpdateLeftButtons {});
+    context.events.controllerChanged.raise (ControllerChange { ControllerChange::What::learnEnded });
     return true;
 }
 
