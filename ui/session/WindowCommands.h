@@ -312,10 +312,6 @@ struct GalaxyCentreShown
 struct FocusGalaxy
 {
 };
-// The galaxy's scope follows the list's source.
-struct SyncGalaxyScope
-{
-};
 // The galaxy's running scope pass gives way to a new source.
 struct CancelGalaxyScopePass
 {
@@ -325,10 +321,6 @@ struct ShowRatingInGalaxy
 {
     juce::int64 fileId = 0;
     int rating = 0;
-};
-// Finished note patterns: the galaxy's view draws them.
-struct RepaintGalaxyPatterns
-{
 };
 
 //==== Done by the tool drawer ===========================================================

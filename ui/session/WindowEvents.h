@@ -66,6 +66,26 @@ struct SourcesChange
     What what = What::content;
 };
 
+// The list's state as other areas follow it.
+struct ListChange
+{
+    enum class What
+    {
+        refreshed, // it asked for the active source's files afresh, or showed the tab's local list
+    };
+    What what = What::refreshed;
+};
+
+// A note pattern a view shows changed.
+struct PatternChange
+{
+    enum class What
+    {
+        drawn,        // a pattern the views waited for is drawn
+    };
+    What what = What::drawn;
+};
+
 // The controller's callout or learn mode.
 struct ControllerChange
 {
@@ -159,6 +179,8 @@ struct WindowEvents
     WindowEvent<CellTruncation> cellTruncated;
     WindowEvent<LibraryWork> libraryWorkChanged;
     WindowEvent<SourcesChange> sourcesChanged;
+    WindowEvent<ListChange> listChanged;
+    WindowEvent<PatternChange> patternsChanged;
     WindowEvent<ControllerChange> controllerChanged;
 };
 } // namespace quillo::ui

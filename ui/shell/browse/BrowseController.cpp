@@ -297,7 +297,7 @@ void BrowseController::showPatternsWhenReady (NotePatternCache& cache)
             return;
         fileTable->repaint();
         context.model.selection().rowChanged();
-        context.commands.perform (command::RepaintGalaxyPatterns {});
+        context.events.patternsChanged.raise (PatternChange { PatternChange::What::drawn });
         context.commands.perform (command::DrawerPatternsReady {});
         context.commands.perform (command::CompleteRollNavigation {});
     };
@@ -529,8 +529,6 @@ void BrowseController::setActiveCenterTab (int index)
     {
         context.commands.perform (command::GalaxyCentreShown { target == 1, false });
     }
-    if (target == 1)
-        context.commands.perform (command::SyncGalaxyScope {});
     if (learnPills != nullptr)
         learnPills->updateVisibility();
     searchRow->updateNoHitsOffer();
@@ -855,7 +853,7 @@ void BrowseController::refreshFiles()
             fileTable.deselectAllRows();
         fileTable.repaint();
         context.model.selection().rowChanged();
-        context.commands.perform (command::SyncGalaxyScope {});
+        context.events.listChanged.raise (ListChange { ListChange::What::refreshed });
         return;
     }
 
@@ -881,7 +879,7 @@ void BrowseController::refreshFiles()
     const bool filtersActive = live.columnFilters.hasActiveFilters();
     liveEngine->startQuery (query, live.columnFilters, filtersActive);
     tabSet->updateActiveTitle();
-    context.commands.perform (command::SyncGalaxyScope {});
+    context.events.listChanged.raise (ListChange { ListChange::What::refreshed });
 }
 
 void BrowseController::persistActiveBrowseSource()

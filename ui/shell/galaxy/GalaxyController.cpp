@@ -15,6 +15,7 @@
 #include "ui/shell/galaxy/GalaxyCentre.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/WindowWorkers.h"
 
 namespace quillo::ui
@@ -69,10 +70,18 @@ void GalaxyController::handleCommands()
     commandHandlers.push_back (c.handle<command::ShowGalaxyPick> ([this] (const command::ShowGalaxyPick& v) { galaxyView->selectFile (v.fileId); }));
     commandHandlers.push_back (c.handle<command::GalaxyCentreShown> ([this] (const command::GalaxyCentreShown& v) { centreShown (v.shown, v.changed); }));
     commandHandlers.push_back (c.handle<command::FocusGalaxy> ([this] (const command::FocusGalaxy&) { galaxyView->grabKeyboardFocus(); }));
-    commandHandlers.push_back (c.handle<command::SyncGalaxyScope> ([this] (const command::SyncGalaxyScope&) { syncGalaxyScope(); }));
+    commandHandlers.push_back (context.events.listChanged.subscribe ([this] (const ListChange& change)
+    {
+        if (change.what == ListChange::What::refreshed)
+            syncGalaxyScope();
+    }));
     commandHandlers.push_back (c.handle<command::CancelGalaxyScopePass> ([this] (const command::CancelGalaxyScopePass&) { cancelScopePass(); }));
     commandHandlers.push_back (c.handle<command::ShowRatingInGalaxy> ([this] (const command::ShowRatingInGalaxy& v) { applyRating (v.fileId, v.rating); }));
-    commandHandlers.push_back (c.handle<command::RepaintGalaxyPatterns> ([this] (const command::RepaintGalaxyPatterns&) { galaxyView->repaint(); }));
+    commandHandlers.push_back (context.events.patternsChanged.subscribe ([this] (const PatternChange& change)
+    {
+        if (change.what == PatternChange::What::drawn)
+            galaxyView->repaint();
+    }));
     commandHandlers.push_back (c.handle<command::FocusGalaxyLater> ([this] (const command::FocusGalaxyLater&)
     {
         WindowWorkers::postIfAlive ({ context.lifetime }, [view = juce::Component::SafePointer<GalaxyRenderer> (galaxyView.get())]
@@ -182,6 +191,9 @@ void GalaxyController::centreShown (bool galaxy, bool changed)
     {
         galaxyCentre->loadGalaxyLayout();
     }
+    // The galaxy shown narrows to the list's scope.
+    if (galaxy)
+        syncGalaxyScope();
 }
 
 void GalaxyController::syncGalaxyScope()
