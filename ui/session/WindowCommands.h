@@ -252,10 +252,6 @@ struct PendingDescriptions
 {
     using Result = const std::map<juce::int64, juce::String>*;
 };
-// The list's rows repaint (a file's marks changed outside it).
-struct RepaintList
-{
-};
 
 //==== Done by the galaxy ================================================================
 // The galaxy opens on the file's neighbourhood.

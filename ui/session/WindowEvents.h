@@ -72,6 +72,7 @@ struct ListChange
     enum class What
     {
         refreshed, // it asked for the active source's files afresh, or showed the tab's local list
+        marks      // its marks of a file changed outside it (the selected file found missing, its loop moved)
     };
     What what = What::refreshed;
 };

@@ -180,7 +180,6 @@ void BrowseController::handleCommands()
     handleWhileOpen<command::InstallLibraryEditCallbacks> ([this] (const auto&) { edits().wireLibraryEditCallbacks(); });
     handleWhileOpen<command::DescribeFile> ([this] (const auto& v) { edits().writeDescription (v.fileId, v.text); });
     handleWhileOpen<command::PendingDescriptions> ([this] (const auto&) { return &edits().getPendingDescriptions(); });
-    handleWhileOpen<command::RepaintList> ([this] (const auto&) { getFileTable().repaint(); });
 }
 
 void BrowseController::followSourceChange (BrowseSourceChange::What what)
@@ -226,6 +225,11 @@ void BrowseController::followPoll (WindowEvents& events)
     {
         if (change.what == SourcesChange::What::content && ! context.isClosing())
             refreshFiles();
+    }));
+    pollSubscriptions.push_back (events.listChanged.subscribe ([this] (const ListChange& change)
+    {
+        if (change.what == ListChange::What::marks && ! context.isClosing())
+            getFileTable().repaint();
     }));
     // The welcome text is painted over the content, where the table sits.
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)

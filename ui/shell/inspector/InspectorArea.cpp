@@ -102,7 +102,7 @@ void InspectorArea::joinSelectedFile()
     auto model = std::make_unique<SelectedFileModel> (SelectedFileModel::Owner {
         c.audition, c.library, *inspector, c.model.selection(), c.model.audition(), loopRegionStore.get(),
         commands.perform (command::PendingDescriptions {}), [&source] { return source.shownList(); },
-        [&commands] { commands.perform (command::RepaintList {}); }, [&s = c.settings] { return (bool) s.getValue ("autoPlayEnabled", false); }, {} });
+        [&events = c.events] { events.listChanged.raise (ListChange { ListChange::What::marks }); }, [&s = c.settings] { return (bool) s.getValue ("autoPlayEnabled", false); }, {} });
     join (std::move (model), std::make_unique<InspectorActions> (c, c.model.selection(), *inspector));
 }
 
