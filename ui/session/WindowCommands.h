@@ -151,10 +151,6 @@ struct TransposeSelectedFile
 struct DropRecentQueries
 {
 };
-// The learn pills follow the controller popover.
-struct UpdateLearnPills
-{
-};
 // These library files get the rating.
 struct RateFiles
 {
@@ -416,10 +412,6 @@ struct ReAuditionAfterToolChange
 struct ReAuditionAfterChordFitChange
 {
 };
-// The pattern column's title and the pills follow the tool switches.
-struct SyncInspectorTransforms
-{
-};
 // A tool change the previews redraw for: the transform generation rises.
 struct TransformChanged
 {
@@ -476,14 +468,6 @@ struct AuditionTaken
 {
     juce::int64 fileId = 0;
 };
-// The audition's buttons and views show its state.
-struct UpdateAuditionViews
-{
-};
-// The playheads follow the audition.
-struct UpdatePlayhead
-{
-};
 // A drag leaving the list stops the audition when the settings ask it.
 struct StopAuditionForDrag
 {
@@ -510,10 +494,6 @@ struct CommitArmedAudition
 {
     using Result = bool;
 };
-// Playback settings may have changed what the staged file needs.
-struct RefreshTransportStartArm
-{
-};
 
 //==== Done by the detail roll ===========================================================
 // The detail piano roll over a pattern; a second open while one shows does nothing.
@@ -531,19 +511,11 @@ struct OpenDetailRoll
 struct CloseDetailRoll
 {
 };
-// A grid cell's changed display pattern reaches the roll open on it.
-struct RefreshCellRoll
-{
-};
 // A fraction of the selected file's axis snapped to whole beats.
 struct SnapToRollBeats
 {
     using Result = double;
     double position = 0.0;
-};
-// The detail roll reads the selected file's pattern again.
-struct RefreshDetailRoll
-{
 };
 // Finished note patterns: a roll step waiting for its pattern completes.
 struct CompleteRollNavigation
@@ -625,10 +597,6 @@ struct ShowFolderInSidebar
 struct ShowRootsSelected
 {
     std::vector<juce::int64> rootIds;
-};
-// The grid shows the processor's cells again.
-struct RefreshGrid
-{
 };
 // A learned controller fills the grid's column.
 struct AutoFillGridColumn

@@ -83,6 +83,8 @@ struct PatternChange
     enum class What
     {
         drawn,        // a pattern the views waited for is drawn
+        cell,         // a grid cell's display pattern changed
+        storedOffsets // files' stored octave or semitone offsets changed
     };
     What what = What::drawn;
 };
@@ -92,9 +94,38 @@ struct ControllerChange
 {
     enum class What
     {
+        calloutShown, // the header opened the callout: the learn pills give way to it
         learnEnded
     };
-    What what = What::learnEnded;
+    What what = What::calloutShown;
+};
+
+// A tool was switched or set, or the audition showed a new state: the transforms the
+// pills and titles mirror follow the tools.
+struct ToolSwitchChange
+{
+};
+
+// An area started, stopped, seeked or republished the audition: the audition area shows
+// the processor's state at once rather than at the next tick, whole or only its playhead.
+struct AuditionMoved
+{
+    enum class What
+    {
+        state,
+        playhead
+    };
+    What what = What::state;
+};
+
+// The settings card closed: what its playback settings stage follows them.
+struct SettingsClosed
+{
+};
+
+// An area started or stopped the grid's cells: the grid shows the processor's cells again.
+struct GridChange
+{
 };
 
 // Ends one listener's subscription when destroyed; it may outlive the event it names.
@@ -183,5 +214,9 @@ struct WindowEvents
     WindowEvent<ListChange> listChanged;
     WindowEvent<PatternChange> patternsChanged;
     WindowEvent<ControllerChange> controllerChanged;
+    WindowEvent<ToolSwitchChange> toolSwitchesChanged;
+    WindowEvent<AuditionMoved> auditionMoved;
+    WindowEvent<SettingsClosed> settingsClosed;
+    WindowEvent<GridChange> gridChanged;
 };
 } // namespace quillo::ui

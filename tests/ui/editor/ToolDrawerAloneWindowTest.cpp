@@ -54,7 +54,7 @@ protected:
         const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
         handlers.push_back (commands.handle<command::ReAuditionAfterToolChange> (record ("restart")));
         handlers.push_back (commands.handle<command::ReAuditionAfterChordFitChange> (record ("restart after chord fit")));
-        handlers.push_back (commands.handle<command::SyncInspectorTransforms> (record ("pills")));
+        handlers.push_back (events.toolSwitchesChanged.subscribe (record ("pills")));
         handlers.push_back (commands.handle<command::LayoutContent> (record ("layout")));
 
         drawer = std::make_unique<quillo::ui::ToolDrawer> (

@@ -19,6 +19,7 @@
 #include "ui/shell/audition/WindowTransform.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/WindowModel.h"
 #include "ui/split/AutoSplitOverlay.h"
 
@@ -57,19 +58,24 @@ void LibraryAudition::handleCommands()
     commandHandlers.push_back (c.handle<command::MappedPreviewTransform> ([this] (const auto&) { return mappedPreviewTransform(); }));
     commandHandlers.push_back (c.handle<command::AuditionTempo> ([this] (const auto&) { return effectiveAuditionTempo(); }));
     commandHandlers.push_back (c.handle<command::ApplyLoopRegionForAudition> ([this] (const auto& v) { applyLoopRegionForAudition (v.fileId); }));
-    commandHandlers.push_back (c.handle<command::UpdateAuditionViews> ([this] (const auto&) { updateAuditionUi(); }));
-    commandHandlers.push_back (c.handle<command::UpdatePlayhead> ([this] (const auto&) { updatePlayhead(); }));
+    commandHandlers.push_back (context.events.auditionMoved.subscribe ([this] (const AuditionMoved& moved)
+    {
+        if (moved.what == AuditionMoved::What::state)
+            updateAuditionUi();
+        else
+            updatePlayhead();
+    }));
     commandHandlers.push_back (c.handle<command::RepublishAuditionForOutput> ([this] (const auto&) { republishForOutputChange(); }));
     commandHandlers.push_back (c.handle<command::PickFromGalaxy> ([this] (const auto& v) { pickFromGalaxy (v.fileId); }));
     commandHandlers.push_back (c.handle<command::StartAudition> ([this] (const auto& v) { startAudition (v.fileId, v.mode); }));
     commandHandlers.push_back (c.handle<command::CommitArmedAudition> ([this] (const auto&) { return transportStart.onCommitArmedAudition(); }));
-    commandHandlers.push_back (c.handle<command::RefreshTransportStartArm> ([this] (const auto&) { transportStart.refreshAuditionTransportStartArm(); }));
+    commandHandlers.push_back (context.events.settingsClosed.subscribe ([this] (const SettingsClosed&) { transportStart.refreshAuditionTransportStartArm(); }));
     commandHandlers.push_back (c.handle<command::AuditionTaken> ([this] (const auto& v) { auditionOwned (v.fileId); }));
     commandHandlers.push_back (c.handle<command::StopAuditionForDrag> ([this] (const auto&) { stopAuditionForDragIfNeeded(); }));
     commandHandlers.push_back (c.handle<command::AutoPlaySelection> ([this] (const auto& v) { autoPlaySelection (v.fileId); }));
     commandHandlers.push_back (c.handle<command::ReAuditionAfterToolChange> ([this] (const auto&) { reAuditionAfterKeyShiftChange(); }));
     commandHandlers.push_back (c.handle<command::ReAuditionAfterChordFitChange> ([this] (const auto&) { reAuditionAfterChordFitChange(); }));
-    commandHandlers.push_back (c.handle<command::SyncInspectorTransforms> ([this] (const auto&) { syncInspectorTransforms(); }));
+    commandHandlers.push_back (context.events.toolSwitchesChanged.subscribe ([this] (const ToolSwitchChange&) { syncInspectorTransforms(); }));
     commandHandlers.push_back (c.handle<command::TransformChanged> ([this] (const auto&) { transformChanged(); }));
     commandHandlers.push_back (c.handle<command::TransformGeneration> ([this] (const auto&) { return getTransformChangeCounter(); }));
     commandHandlers.push_back (c.handle<command::LoopChangedForFile> ([this] (const auto& v) { applyLoopChangedForFile (v.fileId, v.path, v.start, v.end); }));

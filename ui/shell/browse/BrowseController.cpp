@@ -158,7 +158,6 @@ void BrowseController::handleCommands()
     handleWhileOpen<command::StepListSelection> ([this] (const auto& v) { selection->stepListSelection (v.action); });
     handleWhileOpen<command::TransposeSelectedFile> ([this] (const auto& v) { transposeSelectedFile (v.octaves, v.semitones); });
     handleWhileOpen<command::DropRecentQueries> ([this] (const auto&) { dropRecentQueries(); });
-    handleWhileOpen<command::UpdateLearnPills> ([this] (const auto&) { updateLearnPills(); });
     handleWhileOpen<command::RateFiles> ([this] (const auto& v) { pendingEdits->rateFiles (v.fileIds, v.stars); });
     handleWhileOpen<command::SetLiveTyping> ([this] (const auto& v) { searchRow->setLiveTyping (v.on); });
     handleWhileOpen<command::CancelQueriesForImport> ([this] (const auto&) { tabSet->cancelForImport(); });
@@ -225,6 +224,11 @@ void BrowseController::followPoll (WindowEvents& events)
     {
         if (change.what == SourcesChange::What::content && ! context.isClosing())
             refreshFiles();
+    }));
+    pollSubscriptions.push_back (events.controllerChanged.subscribe ([this] (const ControllerChange& change)
+    {
+        if (change.what == ControllerChange::What::calloutShown && ! context.isClosing())
+            updateLearnPills();
     }));
     pollSubscriptions.push_back (events.listChanged.subscribe ([this] (const ListChange& change)
     {
@@ -748,7 +752,7 @@ void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mod
         drumsPreviewSavedProgram = output.getAuditionInstrument();
         audition.setDrumsPreview (true, -1);
     }
-    context.commands.perform (command::UpdateAuditionViews {});
+    context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::state });
     getFileTable().repaint();
     context.commands.perform (command::StartOrStopAudition { fileId });
 }

@@ -57,9 +57,9 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
                                          browserAuditionLaunchMode (audition), true, false, false);
     }
     list.showRows();
-    context.commands.perform (command::UpdateAuditionViews {});
-    context.commands.perform (command::UpdatePlayhead {});
-    context.commands.perform (command::RefreshDetailRoll {});
+    context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::state });
+    context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::playhead });
+    context.events.patternsChanged.raise (PatternChange { PatternChange::What::storedOffsets });
 }
 
 void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)

@@ -7,6 +7,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/shell/audition/WindowTransform.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -192,8 +193,8 @@ void StoredTransposeEdits::bulkDone (const std::vector<std::int64_t>& ids, int c
                                          position, true, browserAuditionLaunchMode (audition), true, false, true);
     }
     showRows();
-    context.commands.perform (command::UpdateAuditionViews {});
-    context.commands.perform (command::UpdatePlayhead {});
-    context.commands.perform (command::RefreshDetailRoll {});
+    context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::state });
+    context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::playhead });
+    context.events.patternsChanged.raise (PatternChange { PatternChange::What::storedOffsets });
 }
 } // namespace quillo::ui

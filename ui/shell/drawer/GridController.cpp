@@ -7,6 +7,7 @@
 #include "ui/shell/drawer/MidiStackEditorActions.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/toolkit/ToolHelpText.h"
 
 namespace quillo::ui
@@ -26,7 +27,7 @@ GridController::~GridController() = default;
 void GridController::handleCommands()
 {
     auto& c = context.commands;
-    commandHandlers.push_back (c.handle<command::RefreshGrid> ([this] (const auto&) { view->refresh(); }));
+    commandHandlers.push_back (context.events.gridChanged.subscribe ([this] (const GridChange&) { view->refresh(); }));
     commandHandlers.push_back (c.handle<command::AutoFillGridColumn> ([this] (const auto& v) { view->autoFillColumn (v.column); }));
     commandHandlers.push_back (c.handle<command::FlashGridCell> ([this] (const auto& v) { view->flashCell (v.row, v.column); }));
     commandHandlers.push_back (c.handle<command::AutoAssignGridRows> ([this] (const auto&) { view->autoAssignAllRows(); }));
@@ -66,7 +67,7 @@ void GridController::wire()
         commands.perform (command::OpenDetailRoll { pattern, std::move (file), std::move (name), false, {},
                                                     StackCellContext { row, column, beats, path }, false, std::nullopt });
     };
-    grid.onCellDisplayPatternsChanged = [&commands] { commands.perform (command::RefreshCellRoll {}); };
+    grid.onCellDisplayPatternsChanged = [&events = context.events] { events.patternsChanged.raise (PatternChange { PatternChange::What::cell }); };
 }
 
 std::pair<double, double> GridController::loopRegionBeatsForFile (juce::int64 fileId) const

@@ -29,6 +29,7 @@
 #include "ui/shell/audition/WindowTransform.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/WindowModel.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/split/SplitPanel.h"
@@ -235,7 +236,7 @@ void ToolDrawer::buildPanel (int tool)
             panel->followPoll (events);
             panel->onChanged = [this] { context.commands.perform (command::ReAuditionAfterChordFitChange {});
                 repaintTabs();
-                context.commands.perform (command::SyncInspectorTransforms {});
+                context.events.toolSwitchesChanged.raise (ToolSwitchChange {});
             };
             panel->onEnabledChanged = [this] (bool on) { setChordFitEnabled (on); };
             panel->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
@@ -249,7 +250,7 @@ void ToolDrawer::buildPanel (int tool)
             keyShiftPanel = panel.get();
             panel->onChanged = [this] { context.commands.perform (command::ReAuditionAfterToolChange {});
                 repaintTabs();
-                context.commands.perform (command::SyncInspectorTransforms {});
+                context.events.toolSwitchesChanged.raise (ToolSwitchChange {});
             };
             panel->onEnabledChanged = [this] (bool on) { setKeyShiftEnabled (on); };
             slot = std::move (panel);
@@ -571,7 +572,7 @@ void ToolDrawer::wireDrumMap()
     {
         context.commands.perform (command::ReAuditionAfterToolChange {});
         repaintTabs();
-        context.commands.perform (command::SyncInspectorTransforms {});
+        context.events.toolSwitchesChanged.raise (ToolSwitchChange {});
     };
     panel.onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
     panel.onPlayOriginal = [this] { context.commands.perform (command::PlayOrStopDrumMapAudition { false }); };
@@ -773,7 +774,7 @@ void ToolDrawer::setKeyShiftEnabled (bool on)
         }
     }
     repaintTabs();
-    context.commands.perform (command::SyncInspectorTransforms {});
+    context.events.toolSwitchesChanged.raise (ToolSwitchChange {});
 
     juce::StringPairArray details;
     details.set ("enabled", on ? "1" : "0");
@@ -791,7 +792,7 @@ void ToolDrawer::setChordFitEnabled (bool on)
         chordFitPanel->setEnabledFromEditor (on);
     }
     repaintTabs();
-    context.commands.perform (command::SyncInspectorTransforms {});
+    context.events.toolSwitchesChanged.raise (ToolSwitchChange {});
     ChordFitPanel::dispatchEnableEvent (on);
 }
 
@@ -804,7 +805,7 @@ void ToolDrawer::setGrooveEnabled (bool on)
     if (groovePanel != nullptr)
         groovePanel->showEnabled (on);
     repaintTabs();
-    context.commands.perform (command::SyncInspectorTransforms {});
+    context.events.toolSwitchesChanged.raise (ToolSwitchChange {});
     juce::StringPairArray details;
     details.set ("enabled", on ? "1" : "0");
     QuilloActivity::dispatchTransform ("transform.groove.enable", on ? "Enabled Groove" : "Disabled Groove", details);
@@ -819,7 +820,7 @@ void ToolDrawer::applyDrumMapEnabled (bool on)
     if (drumMapPanel != nullptr)
         drumMapPanel->showEnabled (on);
     repaintTabs();
-    context.commands.perform (command::SyncInspectorTransforms {});
+    context.events.toolSwitchesChanged.raise (ToolSwitchChange {});
     DrumMapPanel::dispatchEnableEvent (on);
 }
 

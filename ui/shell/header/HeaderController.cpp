@@ -26,6 +26,7 @@
 #include "ui/shell/frame/UiScale.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/WindowModel.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HeaderButtons.h"
@@ -233,7 +234,7 @@ void HeaderController::outputChosen()
 {
     context.commands.perform (command::RepublishAuditionForOutput {});
     refreshOutputChoices();
-    context.commands.perform (command::UpdateAuditionViews {});
+    context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::state });
 }
 
 void HeaderController::wireOutputPicker()
@@ -283,7 +284,7 @@ void HeaderController::wireOutputPicker()
         output.setAuditionReceiver ({});
         output.chooseOutputMode (Mode::direct);
         refreshOutputChoices();
-        context.commands.perform (command::UpdateAuditionViews {});
+        context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::state });
     };
 }
 
@@ -293,9 +294,9 @@ void HeaderController::stopAll()
     audition.stopAudition();
     gridPort.stopStack();
     output.silenceEveryOutput();
-    context.commands.perform (command::RefreshGrid {});
-    context.commands.perform (command::UpdateAuditionViews {});
-    context.commands.perform (command::UpdatePlayhead {});
+    context.events.gridChanged.raise (GridChange {});
+    context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::state });
+    context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::playhead });
 }
 
 void HeaderController::setStopAllAnimating (bool on)
@@ -549,7 +550,7 @@ void HeaderController::showMidiControllerPopover (juce::Rectangle<int> targetAre
     // The area comes in screen coordinates; the box points at it on the outermost component.
     auto* top = editor.getTopLevelComponent();
     midiControllerCallout = &juce::CallOutBox::launchAsynchronously (std::move (popup), top->getLocalArea (nullptr, targetArea), top);
-    context.commands.perform (command::UpdateLearnPills {});
+    context.events.controllerChanged.raise (ControllerChange { ControllerChange::What::calloutShown });
 }
 
 void HeaderController::showDawSetupCallout()

@@ -23,6 +23,7 @@
 #include "ui/shell/audition/WindowTransform.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/notes/BrowserLaunchMode.h"
 
 #include <cmath>
@@ -91,8 +92,13 @@ void DetailRollController::handleCommands()
         openDetailPianoRollOverlay (v.pattern, v.file, v.name, v.isLibraryFile, v.loop, v.stackCell, v.patternIncludesStoredShift, v.chain);
     }));
     subscriptions.push_back (c.handle<command::CloseDetailRoll> ([this] (const auto&) { closeIfOpen(); }));
-    subscriptions.push_back (c.handle<command::RefreshCellRoll> ([this] (const auto&) { refreshStackCellPattern(); }));
-    subscriptions.push_back (c.handle<command::RefreshDetailRoll> ([this] (const auto&) { refreshDetailOverlayPattern(); }));
+    subscriptions.push_back (context.events.patternsChanged.subscribe ([this] (const PatternChange& change)
+    {
+        if (change.what == PatternChange::What::cell)
+            refreshStackCellPattern();
+        else if (change.what == PatternChange::What::storedOffsets)
+            refreshDetailOverlayPattern();
+    }));
     subscriptions.push_back (c.handle<command::CompleteRollNavigation> ([this] (const auto&) { completePendingNavigation(); }));
 }
 
@@ -114,10 +120,10 @@ void DetailRollController::showKeyShift()
 
 void DetailRollController::showAudition()
 {
-    context.commands.perform (command::UpdateAuditionViews {});
-    context.commands.perform (command::UpdatePlayhead {});
+    context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::state });
+    context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::playhead });
 }
-void DetailRollController::showPlayhead() { context.commands.perform (command::UpdatePlayhead {}); }
+void DetailRollController::showPlayhead() { context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::playhead }); }
 
 bool DetailRollController::needsChainRender (int octaveOffset, int semitoneOffset) const
 {

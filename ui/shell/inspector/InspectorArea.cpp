@@ -222,7 +222,7 @@ void InspectorArea::showAuditionState()
     if (inspectorActions != nullptr)
         inspectorActions->syncTempoField (view.tempo());
     // The pills before the range, which reads them.
-    context->commands.perform (command::SyncInspectorTransforms {});
+    context->events.toolSwitchesChanged.raise (ToolSwitchChange {});
     inspector->recomputeRange();
 }
 

@@ -165,7 +165,7 @@ bool ProcessorCallbacks::startWithHostTransport()
                           + " fallback=" + juce::String (committed ? 0 : 1));
         if (! committed)
             context.grid.playStackAll();
-        context.commands.perform (command::RefreshGrid {});
+        context.events.gridChanged.raise (GridChange {});
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include "ui/shell/frame/UiScale.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/WindowModel.h"
 
 namespace quillo::ui
@@ -61,7 +62,7 @@ void SettingsHost::showSettings()
 void SettingsHost::onSettingsClosed()
 {
     context.commands.perform (command::InspectorFollowSettings {});
-    context.commands.perform (command::RefreshTransportStartArm {});
+    context.events.settingsClosed.raise (SettingsClosed {});
     context.commands.perform (command::SetLiveTyping { settings.getSearchLiveTyping() });
     const bool tips = settings.getTooltipsEnabled();
     if (tips != tooltipsEnabled)

@@ -104,7 +104,7 @@ bool WindowKeys::handleSpaceKey()
     {
         QuilloLog::write ("Space: MidiStack play/stop");
         ProcessorCallbacks::playOrStopStack (context.grid);
-        context.commands.perform (command::RefreshGrid {});
+        context.events.gridChanged.raise (GridChange {});
         return true;
     }
     auto* model = context.model.browseSource().shownList();

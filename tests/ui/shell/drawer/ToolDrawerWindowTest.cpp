@@ -36,7 +36,7 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
         handlers.push_back (rig.commands.handle<command::ReAuditionAfterToolChange> (record ("restart")));
-        handlers.push_back (rig.commands.handle<command::SyncInspectorTransforms> (record ("pills")));
+        handlers.push_back (rig.events.toolSwitchesChanged.subscribe (record ("pills")));
         // The window lays the drawer out again when asked.
         handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&)
         {

@@ -47,9 +47,9 @@ protected:
         const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
         handlers.push_back (commands.handle<command::AuditionTaken> ([this] (const command::AuditionTaken& taken)
                                                                      { asked.push_back ("audition taken " + std::to_string (taken.fileId)); }));
-        handlers.push_back (commands.handle<command::RefreshGrid> (record ("refresh grid")));
-        handlers.push_back (commands.handle<command::UpdateAuditionViews> (record ("audition views")));
-        handlers.push_back (commands.handle<command::UpdatePlayhead> (record ("playhead")));
+        handlers.push_back (rig->events.gridChanged.subscribe (record ("refresh grid")));
+        handlers.push_back (rig->events.auditionMoved.subscribe ([this] (const quillo::ui::AuditionMoved& moved)
+        { asked.push_back (moved.what == quillo::ui::AuditionMoved::What::state ? "audition views" : "playhead"); }));
         handlers.push_back (commands.handle<command::ShowSettings> (record ("settings")));
         handlers.push_back (commands.handle<command::LayoutContent> (record ("layout")));
         handlers.push_back (commands.handle<command::RepublishAuditionForOutput> (record ("republish")));
