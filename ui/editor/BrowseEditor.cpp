@@ -490,6 +490,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     namespace command = quillo::ui::command;
     auto& c = *commands;
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
-    commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
+    commandHandlers.push_back (windowEvents->layoutChanged.subscribe ([this] (const quillo::ui::LayoutChange&) { layoutContent(); }));
     commandHandlers.push_back (c.handle<command::ClearNotePatternCache> ([this] (const auto&) { patternCache->clear(); }));
 }

@@ -803,11 +803,6 @@ struct OpenFileTypeCardForFolder
     std::vector<FileContextItem> items;
 };
 
-//==== Done by the window =================================================================
-// The content lays its areas out again (a panel was shown, hidden or resized).
-struct LayoutContent
-{
-};
 // The settings window; ignored while one is open.
 struct ShowSettings
 {

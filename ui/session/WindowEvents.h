@@ -128,6 +128,11 @@ struct GridChange
 {
 };
 
+// A panel was shown, hidden or resized: the content lays its areas out again.
+struct LayoutChange
+{
+};
+
 // Ends one listener's subscription when destroyed; it may outlive the event it names.
 class WindowEventSubscription
 {
@@ -218,5 +223,6 @@ struct WindowEvents
     WindowEvent<AuditionMoved> auditionMoved;
     WindowEvent<SettingsClosed> settingsClosed;
     WindowEvent<GridChange> gridChanged;
+    WindowEvent<LayoutChange> layoutChanged;
 };
 } // namespace quillo::ui

@@ -68,7 +68,7 @@ protected:
         host.setBounds (rig.editor.getLocalBounds());
         host.addAndMakeVisible (content);
         content.setBounds (host.getLocalBounds());
-        handlers.push_back (rig.commands.handle<quillo::ui::command::LayoutContent> ([this] (const auto&) { layout(); }));
+        handlers.push_back (rig.events.layoutChanged.subscribe ([this] (const auto&) { layout(); }));
         browse = std::make_unique<quillo::ui::BrowseController> (rig.context, rig.model.browseSource(),
                                                                  quillo::ui::BrowseController::Window { [] { return std::pair (false, false); } });
         host.browse = browse.get();

@@ -50,7 +50,7 @@ protected:
             ids.push_back (addFile (db, folderId, midiFolder + (i < 100 ? "/kick" : "/file") + juce::String (i).paddedLeft ('0', 4) + ".mid"));
         ASSERT_TRUE (db.execute ("COMMIT"));
         library.watchedFolders = { { folderId, midiFolder, "midi", true, false, true, 1200 } };
-        handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&) { layout(); }));
+        handlers.push_back (rig.events.layoutChanged.subscribe ([this] (const auto&) { layout(); }));
     }
 
     void TearDown() override

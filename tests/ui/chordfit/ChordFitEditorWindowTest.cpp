@@ -40,7 +40,7 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         ASSERT_TRUE (folder.createDirectory());
         // The window lays the drawer out again when asked.
-        handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&) { layout(); }));
+        handlers.push_back (rig.events.layoutChanged.subscribe ([this] (const auto&) { layout(); }));
         rig.editor.setSize (width, height);
         rig.editor.addAndMakeVisible (content);
         content.setBounds (rig.editor.getLocalBounds());

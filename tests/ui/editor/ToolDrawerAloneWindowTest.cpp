@@ -55,7 +55,7 @@ protected:
         handlers.push_back (commands.handle<command::ReAuditionAfterToolChange> (record ("restart")));
         handlers.push_back (commands.handle<command::ReAuditionAfterChordFitChange> (record ("restart after chord fit")));
         handlers.push_back (events.toolSwitchesChanged.subscribe (record ("pills")));
-        handlers.push_back (commands.handle<command::LayoutContent> (record ("layout")));
+        handlers.push_back (events.layoutChanged.subscribe (record ("layout")));
 
         drawer = std::make_unique<quillo::ui::ToolDrawer> (
             *context, session->model().selection(), content,

@@ -61,7 +61,7 @@ protected:
         // The session's port runs the same pass on its own connection.
         library.countAnswer = [this] (const CollectionCountPass::Input& input, const CollectionCountPass::Sink& sink) { countPass.run (input, sink); };
 
-        handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&) { layout(); }));
+        handlers.push_back (rig.events.layoutChanged.subscribe ([this] (const auto&) { layout(); }));
         handlers.push_back (rig.commands.handle<command::ShowReceipt> ([this] (const auto& r) { receipt = r.text; }));
     }
 

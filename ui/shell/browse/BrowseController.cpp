@@ -402,7 +402,7 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
 
     ColumnFilterControl::Hooks hooks;
     hooks.refreshFiles = [this] { refreshFiles(); };
-    hooks.layoutContent = [this] { context.commands.perform (command::LayoutContent {}); };
+    hooks.layoutContent = [this] { context.events.layoutChanged.raise (LayoutChange {}); };
     hooks.genreNames = [this]
     {
         std::set<juce::String> names;
@@ -524,7 +524,7 @@ void BrowseController::setActiveCenterTab (int index)
         settings.updateObject ([target] (juce::DynamicObject& o) { o.setProperty ("browseCenterTab", target); });
         QuilloLog::write (target == 1 ? "ui: view -> galaxy" : "ui: view -> list");
         context.commands.perform (command::GalaxyCentreShown { target == 1, true });
-        context.commands.perform (command::LayoutContent {});
+        context.events.layoutChanged.raise (LayoutChange {});
         editor.repaint();
         centerTabStrip->repaint();
         tabSet->repaintStrip();
@@ -591,7 +591,7 @@ void BrowseController::applyTabStateToUi()
         liveModel->listing.showSimilarityColumn = live.localList.active;
     FileTableColumns::syncSimilarityColumn (header, live.localList.active);
     getColumnFilterControl().showLiveState();
-    context.commands.perform (command::LayoutContent {});
+    context.events.layoutChanged.raise (LayoutChange {});
     tabSet->updateActiveTitle();
     updateStatusBanner();
 

@@ -8,6 +8,7 @@
 #include "ui/session/BrowseSource.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 
 namespace quillo::ui
 {
@@ -88,7 +89,7 @@ void ListBanner::update()
     list.repaintTabs();
     // The banner's text decides whether the filter chips share its row.
     if (browseSource.centreTab() == 0 && ! chips.chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
-        context.commands.perform (command::LayoutContent {});
+        context.events.layoutChanged.raise (LayoutChange {});
 }
 
 int ListBanner::layout (int left, int y, int width, int bannerH, int bottom)

@@ -12,6 +12,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/shell/browse/BrowseEdits.h"
 
 #include <map>
@@ -252,7 +253,7 @@ int LocalListView::show (FileTableModel& model, FileTableBox& table)
     table.updateContent();
     model.listing.showSimilarityColumn = true;
     FileTableColumns::syncSimilarityColumn (table.getHeader(), true);
-    context.commands.perform (command::LayoutContent {});
+    context.events.layoutChanged.raise (LayoutChange {});
 
     const auto& shownRows = model.rows().getLocalRows();
     for (size_t i = 0; i < shownRows.size(); ++i)

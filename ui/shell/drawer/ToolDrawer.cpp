@@ -156,7 +156,7 @@ void ToolDrawer::buildFileTools()
 
 juce::int64 ToolDrawer::selectedId() const { return selection.fileId(); }
 
-void ToolDrawer::layoutContent() { context.commands.perform (command::LayoutContent {}); }
+void ToolDrawer::layoutContent() { context.events.layoutChanged.raise (LayoutChange {}); }
 
 void ToolDrawer::refreshGrid()
 {

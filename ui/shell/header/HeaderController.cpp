@@ -467,7 +467,7 @@ void HeaderController::showHelp()
         return;
     // Over the content; the layout pass copies the regions in.
     auto& help = overlays.showOverlay (OverlayTag::help, std::make_unique<HelpOverlay>(), { .parent = &content });
-    context.commands.perform (command::LayoutContent {});
+    context.events.layoutChanged.raise (LayoutChange {});
 
     const auto weak = juce::WeakReference<HeaderController> (this);
     const auto lifetime = context.lifetime;
@@ -509,7 +509,7 @@ void HeaderController::refreshOutputChoices()
     if (! outputBar->refresh (readOutputInputs (audition, gridPort, output)))
         return;
     pushDawSetupState();
-    context.commands.perform (command::LayoutContent {});
+    context.events.layoutChanged.raise (LayoutChange {});
 }
 
 DawSetupPanel* HeaderController::getDawSetupPanel() const noexcept

@@ -58,7 +58,7 @@ void InspectorArea::build (WindowContext& c, juce::Component& content, bool star
         collapsed = ! collapsed;
         settings.setValue ("browseInspectorCollapsed", collapsed);
         inspector->setCollapsed (collapsed);
-        context->commands.perform (command::LayoutContent {});
+        context->events.layoutChanged.raise (LayoutChange {});
     };
     handleCommands();
     followAuditionView();

@@ -107,7 +107,7 @@ void SidebarController::build (EditorLayout::PanelSizes& panelsToUse, const Star
     sectionResizer->onDrag = [this, &p] (int dy)
     {
         p.collectionsSplitPermille = EditorLayout::splitPermilleAfterDrag (p.dragStartValue, dy, context.model.scale().factor(), window.logicalSize().y);
-        commands.perform (command::LayoutContent {});
+        context.events.layoutChanged.raise (LayoutChange {});
     };
     sectionResizer->onDragEnd = [this, &p] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, p.collectionsSplitPermille)); };
 
@@ -127,13 +127,13 @@ void SidebarController::build (EditorLayout::PanelSizes& panelsToUse, const Star
         const auto widths = EditorLayout::sidebarWidthsAfterDrag (p.dragStartValue, p.dragStartInspectorWidth, dx, context.model.scale().factor(), window.logicalSize().x);
         p.leftPanelWidth = widths.left;
         p.inspectorWidth = widths.inspector;
-        commands.perform (command::LayoutContent {});
+        context.events.layoutChanged.raise (LayoutChange {});
     };
     buildEdge (std::move (widthHandle), [this, &p]
     {
         p.leftCollapsed = ! p.leftCollapsed;
         settings.setBrowseLeftCollapsed (p.leftCollapsed);
-        commands.perform (command::LayoutContent {});
+        context.events.layoutChanged.raise (LayoutChange {});
     });
     sidebarLayout = std::make_unique<SidebarLayout> (SidebarLayout::Parts { *pinnedChips, *foldersHeader, *folderTree, *fileCountLabel, *sectionResizer,
                                                                             *collectionsHeader, *collectionsList, *collectionsModel, *leftRail, leftToggle,
@@ -153,7 +153,7 @@ void SidebarController::toggleSection (bool collections)
     setSectionsCollapsed (p.collectionsCollapsed, p.foldersCollapsed);
     settings.setBrowseCollectionsCollapsed (p.collectionsCollapsed);
     settings.setBrowseFoldersCollapsed (p.foldersCollapsed);
-    commands.perform (command::LayoutContent {});
+    context.events.layoutChanged.raise (LayoutChange {});
 }
 
 bool SidebarController::treeSectionShown() const { return ! panels->foldersCollapsed && ! panels->leftCollapsed; }

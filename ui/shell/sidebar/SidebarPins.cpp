@@ -4,6 +4,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/sidebar/PinnedChips.h"
@@ -49,7 +50,7 @@ void SidebarPins::refresh()
     // setChips keeps the appearance times of chips it has seen before.
     bar.setChips (Pins::fixedChips (activeKey), std::move (pinned));
     if (width >= 1 && bar.layoutChips (width, false) != heightBefore)
-        commands.perform (command::LayoutContent {});
+        context.events.layoutChanged.raise (LayoutChange {});
 }
 
 void SidebarPins::pinItem (const QuilloSettings::BrowsePinnedItem& item)

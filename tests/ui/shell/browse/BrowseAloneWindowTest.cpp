@@ -82,7 +82,7 @@ protected:
         // The window lays its areas out at once, as the editor does.
         handlers.push_back (rig.commands.handle<command::ShowRatingInGalaxy> ([this] (const auto& c)
         { asked.push_back ("galaxy rating " + std::to_string (c.fileId) + " " + std::to_string (c.rating)); }));
-        handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&)
+        handlers.push_back (rig.events.layoutChanged.subscribe ([this] (const auto&)
         {
             asked.push_back ("layout");
             layout();

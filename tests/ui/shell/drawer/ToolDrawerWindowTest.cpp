@@ -38,7 +38,7 @@ protected:
         handlers.push_back (rig.commands.handle<command::ReAuditionAfterToolChange> (record ("restart")));
         handlers.push_back (rig.events.toolSwitchesChanged.subscribe (record ("pills")));
         // The window lays the drawer out again when asked.
-        handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&)
+        handlers.push_back (rig.events.layoutChanged.subscribe ([this] (const auto&)
         {
             asked.push_back ("layout");
             layout();

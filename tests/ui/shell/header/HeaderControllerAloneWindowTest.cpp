@@ -51,7 +51,7 @@ protected:
         handlers.push_back (rig->events.auditionMoved.subscribe ([this] (const quillo::ui::AuditionMoved& moved)
         { asked.push_back (moved.what == quillo::ui::AuditionMoved::What::state ? "audition views" : "playhead"); }));
         handlers.push_back (commands.handle<command::ShowSettings> (record ("settings")));
-        handlers.push_back (commands.handle<command::LayoutContent> (record ("layout")));
+        handlers.push_back (rig->events.layoutChanged.subscribe (record ("layout")));
         handlers.push_back (commands.handle<command::RepublishAuditionForOutput> (record ("republish")));
 
         header = std::make_unique<quillo::ui::HeaderController> (content, rig->context,

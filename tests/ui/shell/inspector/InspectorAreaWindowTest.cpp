@@ -48,7 +48,7 @@ protected:
         rig.library.ratings[fileId] = storedRating;
 
         const auto record_ = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
-        handlers.push_back (rig.commands.handle<command::LayoutContent> (record_ ("layout")));
+        handlers.push_back (rig.events.layoutChanged.subscribe (record_ ("layout")));
         handlers.push_back (rig.commands.handle<command::RateFile> ([this] (const command::RateFile& v)
         { asked.push_back ("rate " + std::to_string (v.fileId) + " " + std::to_string (v.stars)); }));
         handlers.push_back (rig.commands.handle<command::SetKeyShiftEnabled> ([this] (const auto& v) { asked.push_back (on ("key shift", v.on)); }));

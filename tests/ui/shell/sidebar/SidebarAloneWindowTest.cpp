@@ -60,7 +60,7 @@ protected:
             if (change.what == quillo::ui::SourcesChange::What::content)
                 asked.push_back ("refresh files");
         }));
-        handlers.push_back (rig.commands.handle<command::LayoutContent> (record ("layout")));
+        handlers.push_back (rig.events.layoutChanged.subscribe (record ("layout")));
         // The browse area lists the files of each source chosen; here the test hears the change.
         handlers.push_back (rig.model.browseSource().changed.subscribe ([this] (const quillo::ui::BrowseSourceChange& change)
         {
