@@ -11,8 +11,8 @@ is made from the session's one WindowWorkers, no area writes the browse source p
 setters, the window's areas follow the browse source and the file selection by
 subscribing to them, fewer than 150 .cpp compile the library's connection class
 (QuilloDatabase.h, included or reached through a library header), each big area
-controller's .cpp stays under 1,000 lines, and ui/shell declares a folder order from its
-frame up to its window.
+controller's .cpp stays under 1,000 lines, ui/shell declares a folder order from its
+frame up to its window, and the session's command headers hold no notice verb.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -462,10 +462,29 @@ def the_model_is_observed(root):
             yield f"{header}: no area of the window subscribes to {event}"
 
 
+# Commands are the verbs one area asks of another; a change an area announces is a model
+# value or an event of WindowEvents that its followers subscribe to, not a verb.
+NOTICE_VERB = re.compile(r"^[ \t]*struct[ \t]+((?:Update|Refresh|Sync|Repaint)\w*|LayoutContent)\b", re.M)
+
+
+def is_command_header(rel):
+    session = os.path.join("ui", "session") + os.sep
+    return rel.startswith(session + "commands" + os.sep) or os.path.basename(rel).endswith("Commands.h")
+
+
+def no_notice_verbs(root):
+    for rel, text in source_texts(root, os.path.join("ui", "session"), headers_only=True):
+        if not is_command_header(rel):
+            continue
+        for m in NOTICE_VERB.finditer(text):
+            line = text.count("\n", 0, m.start(1)) + 1
+            yield f"{rel}:{line}: {m.group(1)} is a notice, not a verb: let its followers subscribe to the model or to an event"
+
+
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
          ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database,
          ui_includes_no_database_header, lanes_come_from_the_sessions_workers, no_back_door_to_the_source, the_model_is_observed,
-         few_files_compile_the_connection, big_controllers_are_carved, shell_keeps_a_folder_order)
+         few_files_compile_the_connection, big_controllers_are_carved, shell_keeps_a_folder_order, no_notice_verbs)
 
 
 def faults(root):
@@ -483,7 +502,8 @@ def main(argv):
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
           " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
           " no database header in the window, every lane made from the session's workers, the browse source written through its setters,"
-          " the model followed by subscribers, few files compiling the connection, the big controllers carved, a folder order for the shell")
+          " the model followed by subscribers, few files compiling the connection, the big controllers carved, a folder order for the shell,"
+          " no notice verb among the commands")
     return 0
 
 

@@ -71,7 +71,12 @@ class WindowShape(unittest.TestCase):
                      "    static bool postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer);\nprivate:\n    Room room;\n};\n",
                      # the model and its subscribers; the door named in a comment only
                      "ui/session/BrowseSource.h": SOURCE + "// writableByBrowseArea() is gone\n", "ui/session/FileSelection.h": SELECTION,
-                     **FOLLOWERS})
+                     **FOLLOWERS,
+                     # verbs among the commands; notices as events, or named in a comment only
+                     "ui/session/WindowCommands.h": "namespace command\n{\nstruct RateFile\n{\n    struct Shown\n    {\n    };\n};\n"
+                     "// struct RefreshFiles is gone\nstruct ShowPlaylist\n{\n};\n}\n",
+                     "ui/session/commands/Browse.h": "struct RevealFile\n{\n};\n",
+                     "ui/session/WindowEvents.h": "struct LayoutChange\n{\n};\nstruct RefreshTick\n{\n};\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
 
     def test_each_rule_names_its_fault(self):
@@ -177,6 +182,16 @@ class WindowShape(unittest.TestCase):
                                                   "ui/session/FileSelection.h": SELECTION, "ui/shell/browse/Browse.cpp": FOLLOWERS["ui/shell/browse/Browse.cpp"],
                                                   "ui/shell/inspector/Roll.cpp": "void Roll::follow() { loop = context.model.selection().loopRegion(); }\n"},
              "ui/session/FileSelection.h: no area of the window subscribes to fileSelection.changed"),
+            ("a notice verb among the commands", {window_shape.EDITOR: SHORT_EDITOR,
+                                                  "ui/session/WindowCommands.h": "namespace command\n{\nstruct RateFile\n{\n};\n"
+                                                  "struct RefreshFiles\n{\n};\n}\n"},
+             "ui/session/WindowCommands.h:6: RefreshFiles is a notice"),
+            ("the layout asked for in an area's command header", {window_shape.EDITOR: SHORT_EDITOR,
+                                                                  "ui/session/commands/Window.h": "namespace command\n{\n  struct LayoutContent {};\n}\n"},
+             "ui/session/commands/Window.h:3: LayoutContent is a notice"),
+            ("a repaint asked for in a command header of its own", {window_shape.EDITOR: SHORT_EDITOR,
+                                                                    "ui/session/GalaxyCommands.h": "struct RepaintGalaxyPatterns\n{\n};\n"},
+             "ui/session/GalaxyCommands.h:1: RepaintGalaxyPatterns is a notice"),
             ("a controller of 1000 lines", {window_shape.EDITOR: SHORT_EDITOR, "ui/shell/sidebar/SidebarController.cpp": "int x;\n" * 1000},
              "ui/shell/sidebar/SidebarController.cpp has 1000 lines, 1000 or more"),
             ("an area built only beside a processor", {window_shape.EDITOR: SHORT_EDITOR, window_shape.AREAS_HEADER: AREAS,
