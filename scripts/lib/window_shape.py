@@ -481,10 +481,24 @@ def no_notice_verbs(root):
             yield f"{rel}:{line}: {m.group(1)} is a notice, not a verb: let its followers subscribe to the model or to an event"
 
 
+COMMAND_HEADER_LINES_LIMIT = 300
+
+
+def command_headers_are_short(root):
+    """The verbs live in small headers by the area that does them, so a file names only
+    the areas it asks."""
+    for rel, text in source_texts(root, os.path.join("ui", "session"), headers_only=True):
+        if is_command_header(rel):
+            lines = text.count("\n")
+            if lines >= COMMAND_HEADER_LINES_LIMIT:
+                yield f"{rel} has {lines} lines, {COMMAND_HEADER_LINES_LIMIT} or more: give the verbs of each area a header of its own"
+
+
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
          ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database,
          ui_includes_no_database_header, lanes_come_from_the_sessions_workers, no_back_door_to_the_source, the_model_is_observed,
-         few_files_compile_the_connection, big_controllers_are_carved, shell_keeps_a_folder_order, no_notice_verbs)
+         few_files_compile_the_connection, big_controllers_are_carved, shell_keeps_a_folder_order, no_notice_verbs,
+         command_headers_are_short)
 
 
 def faults(root):
@@ -503,7 +517,7 @@ def main(argv):
           " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
           " no database header in the window, every lane made from the session's workers, the browse source written through its setters,"
           " the model followed by subscribers, few files compiling the connection, the big controllers carved, a folder order for the shell,"
-          " no notice verb among the commands")
+          " no notice verb among the commands, a short command header per area")
     return 0
 
 

@@ -218,6 +218,15 @@ class WindowShape(unittest.TestCase):
                     if faults:
                         self.assertIn(f"{controller} has {lines} lines", found[0])
 
+    def test_each_command_header_stays_under_three_hundred_lines(self):
+        for rel, lines, faults in (("ui/session/BrowseCommands.h", 299, 0), ("ui/session/BrowseCommands.h", 300, 1),
+                                   ("ui/session/WindowCommands.h", 900, 1), ("ui/session/WindowModel.h", 900, 0)):
+            with self.subTest(rel=rel, lines=lines):
+                found = list(window_shape.command_headers_are_short(tree({rel: "struct X {};\n" * lines})))
+                self.assertEqual(len(found), faults, found)
+                if faults:
+                    self.assertIn(f"{rel} has {lines} lines", found[0])
+
     def test_the_shell_declares_its_folder_order_from_frame_to_window(self):
         shell = {"ui/shell/frame/VResizer.h": "", "ui/shell/window/WindowContent.h": ""}
         for text, faults in (("quillo_folder_order(ui/shell ORDER frame browse window)\n", 0),

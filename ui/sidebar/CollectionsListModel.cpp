@@ -3,6 +3,7 @@
 #include "app/text/CaseMapping.h"
 
 #include "ui/browse/BrowseQueryBuilding.h"
+#include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/SourceTitles.h"

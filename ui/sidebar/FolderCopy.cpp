@@ -3,6 +3,8 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/BulkExportPaths.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/CardCommands.h"
+#include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/sidebar/FolderFileImport.h"

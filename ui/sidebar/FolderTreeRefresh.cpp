@@ -5,6 +5,7 @@
 #include "app/json/FiniteNumber.h"
 #include "app/paths/PathProvider.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/BrowseCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowWorkers.h"

@@ -21,6 +21,7 @@
 #include "ui/shell/browse/BrowseEdits.h"
 #include "ui/shell/browse/SearchRowController.h"
 #include "ui/shell/window/WindowKeys.h"
+#include "ui/session/BrowseCommands.h"
 
 #include <gtest/gtest.h>
 

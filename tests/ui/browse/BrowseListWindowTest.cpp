@@ -19,6 +19,7 @@
 #include "ui/shell/browse/BrowseTabs.h"
 #include "ui/shell/browse/SearchRowController.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/session/SidebarCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
+#include "ui/session/DrawerCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/shell/audition/LibraryAudition.h"
 #include "ui/shell/drawer/DrawerTabStrip.h"

@@ -15,6 +15,7 @@
 #include "ui/split/SplitPanel.h"
 #include "ui/variations/VariationsPanel.h"
 #include "ui/shell/browse/BrowseController.h"
+#include "ui/session/DrawerCommands.h"
 #include "ui/session/WindowCommands.h"
 
 using namespace quillo::test;

@@ -23,6 +23,7 @@
 #include "ui/shell/files/FolderDragSnapshot.h"
 #include "ui/shell/files/FolderExport.h"
 #include "ui/shell/files/WindowFolderDrop.h"
+#include "ui/session/CardCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -27,6 +27,7 @@
 #include "ui/sidebar/CollectionsListModel.h"
 #include "ui/sidebar/SidebarState.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/session/GalaxyCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/sidebar/CollectionsListBox.h"
 

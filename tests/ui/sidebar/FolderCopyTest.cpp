@@ -9,6 +9,8 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/WindowContextRig.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/CardCommands.h"
+#include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/AutomountLauncher.h"
+#include "ui/session/CardCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/MessagePump.h"

@@ -21,6 +21,8 @@
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/session/CardCommands.h"
+#include "ui/session/SidebarCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include "ui/shell/browse/BrowseTabSet.h"
 #include "ui/shell/browse/ListSelection.h"
 #include "library/browse/BrowseQueryService.h"
+#include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 

@@ -10,6 +10,7 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowModel.h"

@@ -10,6 +10,8 @@
 #include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/AuditionCommands.h"
+#include "ui/session/FileTransferCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowModel.h"

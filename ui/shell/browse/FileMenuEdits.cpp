@@ -10,6 +10,7 @@
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/toolkit/CountText.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/session/CardCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 

@@ -6,6 +6,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/StatusBanner.h"
 #include "ui/session/BrowseSource.h"
+#include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowEvents.h"

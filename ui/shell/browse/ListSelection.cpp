@@ -7,6 +7,8 @@
 #include "ui/controller/ControllerActions.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/AuditionCommands.h"
+#include "ui/session/GalaxyCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 

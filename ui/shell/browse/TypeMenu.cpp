@@ -5,6 +5,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/CardCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/shell/browse/BrowseEdits.h"

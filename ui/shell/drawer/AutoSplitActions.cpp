@@ -8,6 +8,7 @@
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/CardCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowWorkers.h"

@@ -8,6 +8,7 @@
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/CardCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 

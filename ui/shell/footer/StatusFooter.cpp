@@ -11,6 +11,8 @@
 #include "ui/session/OutputPort.h"
 #include "ui/session/WindowModel.h"
 #include "ui/shell/footer/StatusPanel.h"
+#include "ui/session/BrowseCommands.h"
+#include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 

@@ -8,6 +8,8 @@
 #include "ui/fileops/FolderRemovalPrompt.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/BrowseCommands.h"
+#include "ui/session/CardCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowEvents.h"

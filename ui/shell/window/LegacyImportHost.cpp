@@ -1,6 +1,10 @@
 #include "ui/shell/window/LegacyImportHost.h"
 
 #include "ui/setup/LegacyImportFlow.h"
+#include "ui/session/BrowseCommands.h"
+#include "ui/session/GalaxyCommands.h"
+#include "ui/session/InspectorCommands.h"
+#include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 

@@ -13,6 +13,8 @@
 #include "ui/session/BrowseSource.h"
 #include "ui/shell/browse/BrowseController.h"
 #include "ui/shell/browse/CenterTabStrip.h"
+#include "ui/session/AuditionCommands.h"
+#include "ui/session/GalaxyCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "ui/keyshift/KeyShiftPanel.h"
+#include "ui/session/AuditionCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/shell/drawer/DrawerTabStrip.h"
 #include "ui/shell/drawer/ToolDrawer.h"

@@ -15,6 +15,8 @@
 #include "ui/shell/footer/StatusFooter.h"
 #include "ui/shell/footer/StatusPanel.h"
 #include "ui/shell/header/HeaderController.h"
+#include "ui/session/BrowseCommands.h"
+#include "ui/session/SidebarCommands.h"
 
 #include <gtest/gtest.h>
 

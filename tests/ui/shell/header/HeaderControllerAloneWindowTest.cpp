@@ -14,6 +14,8 @@
 #include "ui/shell/header/IconPlateButton.h"
 #include "ui/shell/header/HeaderController.h"
 #include "ui/toolkit/HeaderButtons.h"
+#include "ui/session/AuditionCommands.h"
+#include "ui/session/CardCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 #include "app/settings/QuilloSettings.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/session/BrowseSource.h"
+#include "ui/session/BrowseCommands.h"
+#include "ui/session/DrawerCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/shell/inspector/InspectorArea.h"
 

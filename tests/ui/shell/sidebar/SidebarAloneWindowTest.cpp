@@ -18,6 +18,8 @@
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/session/BrowseCommands.h"
+#include "ui/session/CardCommands.h"
 
 #include <gtest/gtest.h>
 

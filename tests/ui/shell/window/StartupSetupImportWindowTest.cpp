@@ -12,6 +12,10 @@
 #include "ui/setup/SetupPagerOverlay.h"
 #include "ui/shell/window/LegacyImportHost.h"
 #include "ui/shell/window/StartupSetup.h"
+#include "ui/session/BrowseCommands.h"
+#include "ui/session/GalaxyCommands.h"
+#include "ui/session/InspectorCommands.h"
+#include "ui/session/SidebarCommands.h"
 
 #include <gtest/gtest.h>
 
