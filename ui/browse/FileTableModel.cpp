@@ -1,6 +1,7 @@
 #include "ui/browse/FileTableModel.h"
 
 #include "core/audition/AuditionEngine.h"
+#include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/notes/NotePatternCache.h"
@@ -222,8 +223,15 @@ juce::String FileTableModel::getCellTooltip (int, int columnId)
     return {};
 }
 
+void FileTableModel::saveOpenNotes()
+{
+    if (auto* cell = dynamic_cast<NotesCell*> (editingNotesCell.get()))
+        cell->saveNotes();
+}
+
 void FileTableModel::selectedRowsChanged (int lastRowSelected)
 {
+    saveOpenNotes();
     if (table.onFileSelected)
     {
         if (const auto* r = tableRows.rowAt (lastRowSelected))

@@ -124,6 +124,9 @@ public:
     juce::TableHeaderComponent* header = nullptr;
     LoopRegionStore* loopRegions = nullptr;
     juce::WeakReference<juce::Component> editingNotesCell;
+    // Stores what is typed in the Comments editor last pressed, before its rows go or the
+    // selection moves on.
+    void saveOpenNotes();
 
 private:
     void paintPatternThumbnail (juce::Graphics&, const BrowseRow&, int width, int height);

@@ -101,6 +101,26 @@ TEST (FileTableCellComponents, CommentsAreSavedForTheFileTheyWereTypedFor)
     EXPECT_EQ (saved[1], std::make_pair (std::int64_t { 12 }, juce::String ("typed, then scrolled away")));
 }
 
+TEST (FileTableCellComponents, ACommentBeingTypedIsSavedBeforeTheSelectionMovesOn)
+{
+    FileTableModel model;
+    model.rows().setLocalRows ({ rowOf (11, "old A"), rowOf (12, "text of B") });
+    juce::StringArray told;
+    model.editHooks().onDescriptionChanged = [&] (std::int64_t id, const juce::String& text) { told.add ("saved " + juce::String (id) + " " + text); };
+    model.tableHooks().onFileSelected = [&] (std::int64_t id) { told.add ("selected " + juce::String (id)); };
+    juce::TableListBox table ("Files", &model);
+    table.updateContent();
+
+    // A press on the cell opens its editor; the typed text has not lost its focus yet.
+    auto cell = bound<FileTableModel::NotesCell> (model, 0, Cells::comments);
+    cell->setBounds (0, 0, 180, 28);
+    cell->mouseDown (mouseEventAt (*cell, { 1.0f, 1.0f }));
+    cell->editor.setText ("new A", false);
+    table.selectRow (1);
+    EXPECT_EQ (told, juce::StringArray ({ "saved 11 new A", "selected 12" }));
+    table.setModel (nullptr);
+}
+
 TEST (FileTableCellComponents, OffsetChevronsStopAtTheirRange)
 {
     FileTableModel model;

@@ -16,7 +16,6 @@
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/FileTableBox.h"
-#include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/FilterableBrowseHeader.h"
@@ -851,8 +850,7 @@ void BrowseController::refreshFiles()
     audition.setBrowsedCollectionId (
         SmartCollectionSources::browsedCollectionId (live.activeCollections, live.localList.active));
     // The rows are about to go: a comment being typed is stored first.
-    if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
-        cell->saveNotes();
+    liveModel->saveOpenNotes();
 
     if (live.localList.active)
     {
