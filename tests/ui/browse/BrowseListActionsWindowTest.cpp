@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace quillo::test;
@@ -470,6 +471,20 @@ TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
     EXPECT_EQ (libraryAsked(), juce::StringArray ("updateFileTypes 1"));
     rig.library.fileEditHandlers.onFileTypesChanged ({ { ids[1], "" } });
     EXPECT_EQ (model->rows().rowAt (1)->classification, "");
+    // A write that fails says so with the library's words, and with none says nothing.
+    juce::StringArray cards;
+    const auto storedTypes = model->rows().rowAt (2)->classification;
+    handlers.push_back (rig.commands.handle<quillo::ui::command::ShowMessage> ([&] (const auto& m) { cards.add (m.title + ": " + m.text); }));
+    for (const auto* words : { "", "The library is busy." })
+    {
+        browse->applyTypeMenuResult ({ ids[2] }, 2);
+        ASSERT_TRUE (browse->isTypeWritePending());
+        ASSERT_TRUE (rig.library.editDone != nullptr);
+        std::exchange (rig.library.editDone, {}) (false, words);
+        EXPECT_FALSE (browse->isTypeWritePending()) << words;
+    }
+    EXPECT_EQ (cards, juce::StringArray ("Set Type Failed: The library is busy."));
+    EXPECT_EQ (model->rows().rowAt (2)->classification, storedTypes) << "nothing is shown before the library stores it";
     // A write the library refuses at once leaves nothing pending.
     rig.library.accepts = false;
     browse->applyTypeMenuResult ({ ids[2] }, 2);

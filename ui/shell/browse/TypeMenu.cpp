@@ -93,7 +93,9 @@ void TypeMenu::applyResult (const std::vector<juce::int64>& targets, int result)
             if (lifetime->load() || self == nullptr || ok)
                 return;
             self->edits.setTypeWritePending (false);
-            self->context.commands.perform (command::ShowMessage { juce::translate ("Set Type Failed"), message });
+            // A failure the library gave no words for shows nothing.
+            if (message.isNotEmpty())
+                self->context.commands.perform (command::ShowMessage { juce::translate ("Set Type Failed"), message });
         });
     if (! started)
         edits.setTypeWritePending (false);
