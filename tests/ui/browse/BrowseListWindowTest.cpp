@@ -132,6 +132,30 @@ TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
     EXPECT_EQ (model->rows().rowAt (2 * 500 + 100), nullptr) << "the last page holds 100 rows";
 }
 
+// The engine's busy signals, given as its timer gives them: the background collection
+// counts yield only to a list still reading after the busy delay, and only in the List.
+TEST_F (BrowseListWindow, CollectionCountsYieldToAListStillBusyInTheList)
+{
+    auto& b = open();
+    b.refreshFiles();
+    ASSERT_TRUE (settle());
+    int yields = 0;
+    handlers.push_back (rig.commands.handle<command::YieldCollectionCounts> ([&] (const auto&) { ++yields; }));
+    auto& engine = *b.getLiveEngine();
+
+    engine.onQueryStarted (true);
+    EXPECT_EQ (b.getLoadingLabel().getText(), "Loading collection... large collections can take a few seconds");
+    EXPECT_EQ (yields, 0) << "a read expected to be slow has not been busy yet";
+    engine.onQueryStarted (false);
+    EXPECT_EQ (b.getLoadingLabel().getText(), "Loading...");
+    engine.onBusy();
+    EXPECT_EQ (yields, 1);
+    b.setActiveCenterTab (1);
+    engine.onBusy();
+    EXPECT_EQ (yields, 1) << "the galaxy shows no list to wait for";
+    b.setActiveCenterTab (0);
+}
+
 TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
 {
     auto& b = open();
@@ -165,6 +189,8 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     b.refreshFiles();
     ASSERT_TRUE (settle());
     b.getSource().setSort (10, b.getLiveState().sortForwards); // Sim% without a similarity list
+    auto& table = b.getFileTable();
+    table.getViewport()->setViewPosition (0, table.getRowHeight() * 600);
 
     const ScopedLogCapture log;
     auto second = std::make_shared<quillo::ui::TabState>();
@@ -181,6 +207,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     EXPECT_FALSE (b.getLiveEngine()->isRunning());
     EXPECT_NE (b.getLiveModel()->rows().rowAt (0), nullptr);
     EXPECT_TRUE (log.contains ("S4b1: switched to tab 0"));
+    EXPECT_EQ (table.getViewport()->getViewPositionY(), table.getRowHeight() * 600) << "the tab's first visible row comes back";
     b.switchToTab (7);
     EXPECT_EQ (b.getActiveTabIndex(), 0);
 

@@ -92,7 +92,6 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         list.listActivity();
         if (slow)
         {
-            context.commands.perform (command::YieldCollectionCounts {});
             loadingLabel.setText (TRANS ("Loading collection... large collections can take a few seconds"), juce::dontSendNotification);
             loadingLabel.setVisible (true);
             loadingLabel.toFront (false);
@@ -110,6 +109,8 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         if (liveTabFor (weak, model, active) == nullptr || ! active || ! (browseSource.centreTab() == 0))
             return;
         list.listActivity();
+        // A list still reading after the busy delay is a slow read: the background counts wait.
+        context.commands.perform (command::YieldCollectionCounts {});
         if (model != nullptr && model->getNumRows() == 0)
         {
             loadingLabel.setVisible (true);
