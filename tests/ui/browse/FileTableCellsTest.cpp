@@ -37,6 +37,18 @@ TEST (FileTableCells, TextOfPaintedCells)
     row.id = 5;
     EXPECT_EQ (Cells::cellText (row, Cells::similarity, false, &scores), "-");
 
+    // Texts shown as stored, the last play as local time to the minute.
+    row.lastPlayed = juce::Time (2026, 2, 14, 9, 5, 30).toMilliseconds();
+    row.createdAt = "2025-01-02 03:04:05";
+    row.timeSignature = "7/8";
+    row.genre = "House";
+    row.filePath = "/music/Deep Groove.mid";
+    row.description = "warm";
+    for (const auto& c : { Case { Cells::lastPlayed, "2026-03-14 09:05" }, Case { Cells::created, "2025-01-02 03:04:05" },
+                           Case { Cells::timeSignature, "7/8" }, Case { Cells::genre, "House" },
+                           Case { Cells::filePath, "/music/Deep Groove.mid" }, Case { Cells::comments, "warm" } })
+        EXPECT_EQ (Cells::cellText (row, c.column, true, &scores), c.text) << c.column;
+
     // Auto-size measures no placeholder, except the Type cell's own.
     EXPECT_EQ (Cells::autoSizeText (row, Cells::key), "");
     EXPECT_EQ (Cells::autoSizeText (row, Cells::type), "-");

@@ -1,6 +1,12 @@
 #include "ui/browse/FileTableModel.h"
 
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCells.h"
+#include "ui/toolkit/QuilloFonts.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using quillo::ui::FileTableModel;
 using quillo::ui::FileTableRows;
@@ -156,4 +162,66 @@ TEST (FileTableModel, SelectingARowThatIsNotLoadedAsksForItsPage)
     m.model.selectedRowsChanged (-1);
     EXPECT_EQ (m.pendingRowReports, std::vector<int> ({ 700, -1, -1 }));
     EXPECT_EQ (selected, std::vector<std::int64_t> ({ 1000 + 200 + 1 }));
+}
+
+TEST (FileTableModel, ThePatternTooltipNamesAnActiveTransform)
+{
+    namespace Cells = quillo::ui::FileTableCells;
+    FileTableModel model;
+    EXPECT_EQ (model.getCellTooltip (0, Cells::pattern), "");
+    bool transformOn = true;
+    model.playbackHooks().hasActiveTransform = [&] { return transformOn; };
+    EXPECT_EQ (model.getCellTooltip (0, Cells::pattern),
+               "Original pattern - Transpose is not applied here. See the Inspector for the transposed preview.");
+    EXPECT_EQ (model.getCellTooltip (0, Cells::name), "");
+    transformOn = false;
+    EXPECT_EQ (model.getCellTooltip (0, Cells::pattern), "");
+}
+
+TEST (FileTableModel, AutoSizeWidthsAreFixedOrTheWidestLoadedText)
+{
+    namespace Cells = quillo::ui::FileTableCells;
+    FileTableModel model;
+    std::vector<FileTableModel::BrowseRow> rows (2);
+    rows[0].id = 1;
+    rows[0].fileName = "short.mid";
+    rows[1].id = 2;
+    rows[1].fileName = "a much longer name.mid";
+    model.rows().setLocalRows (std::move (rows));
+
+    struct Case { int column, width; };
+    for (const auto c : { Case { Cells::play, 30 }, Case { Cells::pattern, 126 }, Case { Cells::rating, 48 }, Case { Cells::dragHandle, 40 },
+                          Case { Cells::octave, 80 }, Case { Cells::semitone, 80 } })
+        EXPECT_EQ (model.getColumnAutoSizeWidth (c.column), c.width) << c.column;
+
+    const auto widest = quillo::ui::uiFont (13.0f).getStringWidthFloat ("a much longer name");
+    EXPECT_EQ (model.getColumnAutoSizeWidth (Cells::name), (int) std::ceil (widest) + 18);
+    // Only placeholders: the width stays as it is.
+    EXPECT_EQ (model.getColumnAutoSizeWidth (Cells::key), 0);
+    EXPECT_EQ (model.getColumnAutoSizeWidth (Cells::similarity), 0);
+    // The Type cell's "-" is its text.
+    EXPECT_EQ (model.getColumnAutoSizeWidth (Cells::type), (int) std::ceil (quillo::ui::uiFont (11.0f).getStringWidthFloat ("-")) + 18);
+}
+
+TEST (FileTableModel, ASelectionPastAShorterListIsTrimmedWithoutTellingTheModel)
+{
+    FileTableModel model;
+    model.rows().setLocalRows (std::vector<FileTableModel::BrowseRow> (6));
+    int told = 0;
+    model.tableHooks().onFileSelected = [&] (std::int64_t) { ++told; };
+    model.tableHooks().onSelectionChanged = [&] { ++told; };
+    quillo::ui::FileTableBox table;
+    table.setModel (&model);
+    table.updateContent();
+    table.selectRangeOfRows (1, 5);
+    told = 0;
+
+    model.rows().setLocalRows (std::vector<FileTableModel::BrowseRow> (3));
+    table.dropSelectionPast (model.getNumRows());
+    EXPECT_EQ (table.selectedRowsAscending(), std::vector<int> ({ 1, 2 }));
+    EXPECT_EQ (told, 0);
+    // A selection inside the list stays as it is.
+    table.dropSelectionPast (3);
+    EXPECT_EQ (table.selectedRowsAscending(), std::vector<int> ({ 1, 2 }));
+    table.setModel (nullptr);
 }
