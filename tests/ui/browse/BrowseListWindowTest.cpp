@@ -5,6 +5,7 @@
 #include "tests/support/FakeWindowRig.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/settings/QuilloSettings.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -13,6 +14,7 @@
 #include "tests/ui/shell/browse/BrowseAloneRig.h"
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/shell/browse/BrowseController.h"
@@ -154,6 +156,33 @@ TEST_F (BrowseListWindow, CollectionCountsYieldToAListStillBusyInTheList)
     engine.onBusy();
     EXPECT_EQ (yields, 1) << "the galaxy shows no list to wait for";
     b.setActiveCenterTab (0);
+}
+
+// A stored layout that hid Play, moved and narrowed the drag handle and sorted by a
+// column that does not sort comes back corrected, and sorted by Name ascending.
+TEST_F (BrowseListWindow, ARestoredHeaderLayoutKeepsPlayTheDragHandleAndASortableSort)
+{
+    namespace Cells = quillo::ui::FileTableCells;
+    {
+        juce::TableHeaderComponent stored;
+        quillo::ui::FileTableColumns::addColumns (stored);
+        stored.setColumnVisible (Cells::play, false);
+        stored.moveColumn (Cells::dragHandle, 5);
+        stored.setColumnWidth (Cells::dragHandle, 32);
+        stored.setColumnWidth (Cells::genre, 150);
+        stored.setSortColumnId (Cells::genre, false);
+        settings.setBrowseTableHeader (stored.toString());
+    }
+    auto& b = open();
+    auto& header = b.getFileTable().getHeader();
+    EXPECT_TRUE (header.isColumnVisible (Cells::play));
+    EXPECT_EQ (header.getColumnIdOfIndex (0, false), Cells::dragHandle);
+    EXPECT_EQ (header.getColumnWidth (Cells::dragHandle), 40);
+    EXPECT_EQ (header.getColumnWidth (Cells::genre), 150) << "the rest of the layout is kept";
+    EXPECT_EQ (header.getSortColumnId(), Cells::name);
+    EXPECT_TRUE (header.isSortedForwards());
+    EXPECT_EQ (b.getLiveState().sortColumnId, Cells::name);
+    EXPECT_TRUE (b.getLiveState().sortForwards);
 }
 
 TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)

@@ -1,5 +1,6 @@
 #include "ui/browse/FileTableCells.h"
 
+#include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 
 #include <gtest/gtest.h>
@@ -219,4 +220,29 @@ TEST (FileTableCells, KeyAndGenreCellsShowTheirTextWhole)
         EXPECT_EQ (Cells::shownCellLines (c.column, c.text, c.width, 28), c.shown) << c.text << " in " << c.width;
     // One line of height is one line of text.
     EXPECT_EQ (Cells::shownCellLines (Cells::genre, "Folk Lieder", genreWidth, 12), juce::StringArray { "Folk Lieder" });
+}
+
+TEST (FileTableCells, ARestoredSortIsKeptOnlyOnASortableColumn)
+{
+    struct Case
+    {
+        int column;
+        bool forwards, similarityOn;
+        int keptColumn;
+        bool keptForwards;
+    };
+    for (const auto& c : { Case { Cells::tempo, false, false, Cells::tempo, false }, Case { Cells::rating, false, false, Cells::rating, false },
+                           Case { Cells::key, true, false, Cells::key, true }, Case { Cells::bars, false, false, Cells::bars, false },
+                           Case { Cells::similarity, false, true, Cells::similarity, false },
+                           Case { Cells::similarity, false, false, Cells::name, true }, Case { Cells::genre, false, false, Cells::name, true },
+                           Case { Cells::filePath, true, true, Cells::name, true } })
+    {
+        juce::TableHeaderComponent header;
+        quillo::ui::FileTableColumns::addColumns (header);
+        header.setSortColumnId (c.column, c.forwards);
+        const auto [column, forwards] = quillo::ui::FileTableColumns::validatedSort (header, c.similarityOn);
+        EXPECT_EQ (column, c.keptColumn) << c.column;
+        EXPECT_EQ (forwards, c.keptForwards) << c.column;
+        EXPECT_EQ (header.getSortColumnId(), c.keptColumn) << c.column;
+    }
 }
