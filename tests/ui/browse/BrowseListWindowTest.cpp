@@ -185,6 +185,50 @@ TEST_F (BrowseListWindow, ARestoredHeaderLayoutKeepsPlayTheDragHandleAndASortabl
     EXPECT_TRUE (b.getLiveState().sortForwards);
 }
 
+// A background tab's answer, given as its engine gives it: the tab's stored selection
+// follows it, and the shown list is left alone.
+TEST_F (BrowseListWindow, AnAnswerForABackgroundTabSettlesItsStoredSelection)
+{
+    auto& b = open();
+    b.refreshFiles();
+    ASSERT_TRUE (settle());
+    b.addTab (std::make_shared<quillo::ui::TabState>(), true);
+    ASSERT_TRUE (settle());
+    auto& background = *b.getTabs()[0];
+    auto& engine = *background.engine;
+    const auto answer = [&] (std::int64_t revealId, std::int64_t revealRow, std::int64_t selectedId, std::int64_t selectedRow)
+    { engine.onQueryResult (engine.getGeneration(), 40, revealId, revealRow, selectedId, selectedRow, juce::Time::getMillisecondCounterHiRes(), {}); };
+
+    struct Case
+    {
+        const char* what;
+        std::int64_t selected, reveal;
+        bool fromGalaxy;
+        std::int64_t revealRow, selectedRow;
+        std::int64_t selectedAfter;
+        bool fromGalaxyAfter;
+    };
+    const Case cases[] = {
+        { "a reveal found", 0, 5, true, 3, -1, 5, false },
+        { "a reveal not found", 7, 5, false, -1, -1, 7, false },
+        { "the selected file gone", 7, 0, false, -1, -1, 0, false },
+        { "the galaxy's pick gone", 7, 0, true, -1, -1, 7, true },
+        { "the selected file found", 7, 0, false, -1, 12, 7, false },
+    };
+    for (const auto& c : cases)
+    {
+        background.selectedFileId = c.selected;
+        background.pendingRevealFileId = c.reveal;
+        background.selectionFromGalaxy = c.fromGalaxy;
+        answer (c.reveal, c.revealRow, c.selected, c.selectedRow);
+        EXPECT_EQ (background.selectedFileId, c.selectedAfter) << c.what;
+        EXPECT_EQ (background.selectionFromGalaxy, c.fromGalaxyAfter) << c.what;
+        EXPECT_EQ (background.pendingRevealFileId, 0) << c.what;
+        EXPECT_EQ (background.model->rows().getTotal(), 40) << c.what;
+    }
+    EXPECT_EQ (b.getLiveModel()->rows().getTotal(), 1200) << "the shown list keeps its rows";
+}
+
 TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
 {
     auto& b = open();

@@ -247,4 +247,13 @@ TEST (FileTableCellComponents, TypeTextNamesEveryType)
         row.classification = c.stored;
         EXPECT_EQ (Cells::displayTypeFor (row), c.shown) << c.stored;
     }
+
+    // A file that counts as a song says so last, without "song" stored (the type menu
+    // ticks only what is stored).
+    auto song = rowOf (2);
+    song.classification = "drums;bass";
+    song.trackCount = 4;
+    EXPECT_EQ (Cells::displayTypeFor (song), "Drums, Bass, Song");
+    song.classification = "song;drums";
+    EXPECT_EQ (Cells::displayTypeFor (song), "Song, Drums");
 }
