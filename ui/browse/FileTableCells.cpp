@@ -49,7 +49,7 @@ juce::String displayTypeFor (const LibraryBrowse::BrowseRow& row)
         juce::String name = trimmed;
         for (const auto& info : MidiClassification::getAllTypes())
             if (info.name.equalsIgnoreCase (trimmed))
-                name = info.displayName;
+                name = juce::translate (info.displayName);
         shown.add (name);
     }
     return shown.isEmpty() ? juce::String ("-") : shown.joinIntoString (", ");

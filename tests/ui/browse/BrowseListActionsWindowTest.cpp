@@ -9,6 +9,7 @@
 #include "library/browse/BrowseQueryEngine.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedTranslation.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
@@ -500,6 +501,13 @@ TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
     const auto empty = quillo::ui::BrowseController::buildTypeMenu ({});
     for (juce::PopupMenu::MenuItemIterator it (empty); it.next();)
         EXPECT_EQ (it.getItem().isTicked, it.getItem().itemID == 9) << it.getItem().itemID;
+    // The types read in the shown language.
+    const ScopedTranslation german ("\"Chord\" = \"Akkord\"\n\"None (-)\" = \"Keiner (-)\"\n");
+    juce::StringArray items;
+    const auto translated = quillo::ui::BrowseController::buildTypeMenu ("chord");
+    for (juce::PopupMenu::MenuItemIterator it (translated); it.next();)
+        items.add (it.getItem().text + (it.getItem().isTicked ? "*" : ""));
+    EXPECT_EQ (items.joinIntoString (","), "Drums,Bass,Akkord*,Pad,Melody,Plucks,Arp,Song,Keiner (-)");
 }
 
 // The session's audition port is shown to stop the sounding file.

@@ -3,6 +3,7 @@
 #include "ui/browse/FileTableCellComponents.h"
 
 #include "tests/support/MouseEvents.h"
+#include "tests/support/ScopedTranslation.h"
 #include "ui/browse/FileTableCells.h"
 
 #include <gtest/gtest.h>
@@ -256,4 +257,10 @@ TEST (FileTableCellComponents, TypeTextNamesEveryType)
     EXPECT_EQ (Cells::displayTypeFor (song), "Drums, Bass, Song");
     song.classification = "song;drums";
     EXPECT_EQ (Cells::displayTypeFor (song), "Song, Drums");
+
+    // The names read in the shown language; a token that is no type stays as stored.
+    const quillo::test::ScopedTranslation german ("\"Chord\" = \"Akkord\"\n");
+    auto row = rowOf (3);
+    row.classification = "chord;Chord;odd";
+    EXPECT_EQ (Cells::displayTypeFor (row), "Akkord, Akkord, odd");
 }

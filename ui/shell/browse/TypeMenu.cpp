@@ -59,7 +59,7 @@ juce::PopupMenu TypeMenu::build (const juce::String& base)
     juce::PopupMenu menu;
     int id = 1;
     for (const auto& info : MidiClassification::getAllTypes())
-        menu.addItem (id++, info.displayName, true, tokens.contains (info.name.toLowerCase()));
+        menu.addItem (id++, juce::translate (info.displayName), true, tokens.contains (info.name.toLowerCase()));
     menu.addItem (9, TRANS ("None (-)"), true, base.isEmpty());
     return menu;
 }
