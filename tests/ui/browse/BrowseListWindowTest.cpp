@@ -229,6 +229,35 @@ TEST_F (BrowseListWindow, AnAnswerForABackgroundTabSettlesItsStoredSelection)
     EXPECT_EQ (b.getLiveModel()->rows().getTotal(), 1200) << "the shown list keeps its rows";
 }
 
+// The processor learns which smart collection the list shows: the only collection of
+// the shown tab when it is one, with no local list, else none.
+TEST_F (BrowseListWindow, TheBrowsedSmartCollectionFollowsTheShownTabAndItsRefreshes)
+{
+    auto& b = open();
+    b.refreshFiles();
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (rig.audition.browsedCollectionId, "");
+
+    auto smart = std::make_shared<quillo::ui::TabState>();
+    smart->activeCollections = { { 7, "smart-1", 0 } };
+    b.addTab (smart, true);
+    EXPECT_EQ (rig.audition.browsedCollectionId, "smart-1");
+    ASSERT_TRUE (settle());
+    b.switchToTab (0);
+    EXPECT_EQ (rig.audition.browsedCollectionId, "");
+    b.switchToTab (1);
+    EXPECT_EQ (rig.audition.browsedCollectionId, "smart-1");
+    ASSERT_TRUE (settle());
+
+    // Two collections, or a genre, name no smart collection.
+    b.getSource().setSource ({ { 7, "smart-1", 0 }, { 6, "House", 0 } }, {});
+    EXPECT_EQ (rig.audition.browsedCollectionId, "");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning(); }, 180000ms));
+    b.getSource().setSource ({ { 6, "House", 0 } }, {});
+    EXPECT_EQ (rig.audition.browsedCollectionId, "");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning(); }, 180000ms));
+}
+
 TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
 {
     auto& b = open();
