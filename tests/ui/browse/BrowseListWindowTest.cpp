@@ -303,8 +303,12 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     EXPECT_EQ (b.getActiveTabIndex(), 1);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning(); }, 180000ms));
 
-    // Back to the first tab: its cached rows show at once, without a query.
+    // Back to the first tab: its cached rows show at once, without a query, and the
+    // audition armed for the host's start is staged for its selection.
+    int arms = 0;
+    handlers.push_back (rig.commands.handle<command::RefreshTransportStartArm> ([&] (const auto&) { ++arms; }));
     b.switchToTab (0);
+    EXPECT_EQ (arms, 1);
     EXPECT_EQ (b.getLiveModel()->rows().getTotal(), 1200);
     EXPECT_FALSE (b.getLiveEngine()->isRunning());
     EXPECT_NE (b.getLiveModel()->rows().rowAt (0), nullptr);
@@ -312,6 +316,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     EXPECT_EQ (table.getViewport()->getViewPositionY(), table.getRowHeight() * 600) << "the tab's first visible row comes back";
     b.switchToTab (7);
     EXPECT_EQ (b.getActiveTabIndex(), 0);
+    EXPECT_EQ (arms, 1) << "no switch, nothing staged";
 
     const auto saved = settings.getBrowseTabs();
     ASSERT_EQ (saved.size(), 2u);

@@ -179,6 +179,8 @@ void BrowseTabSet::switchTo (int index)
     }
 
     repaintStrip();
+    // The host's next start plays the new tab's selection.
+    context.commands.perform (command::RefreshTransportStartArm {});
     persist();
     QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
 }
