@@ -118,9 +118,16 @@ struct AuditionMoved
     What what = What::state;
 };
 
-// The settings card closed: what its playback settings stage follows them.
-struct SettingsClosed
+// What the host's next start plays may have changed: the settings card closed (the
+// playback settings it stages), or another browse tab shows (its selection).
+struct TransportStartChange
 {
+    enum class What
+    {
+        settingsClosed,
+        tabShown
+    };
+    What what = What::settingsClosed;
 };
 
 // An area started or stopped the grid's cells: the grid shows the processor's cells again.
@@ -221,7 +228,7 @@ struct WindowEvents
     WindowEvent<ControllerChange> controllerChanged;
     WindowEvent<ToolSwitchChange> toolSwitchesChanged;
     WindowEvent<AuditionMoved> auditionMoved;
-    WindowEvent<SettingsClosed> settingsClosed;
+    WindowEvent<TransportStartChange> transportStartChanged;
     WindowEvent<GridChange> gridChanged;
     WindowEvent<LayoutChange> layoutChanged;
 };

@@ -23,6 +23,7 @@
 #include "ui/shell/browse/SearchRowController.h"
 #include "ui/shell/window/WindowKeys.h"
 #include "ui/session/BrowseCommands.h"
+#include "ui/session/CardCommands.h"
 
 #include <gtest/gtest.h>
 

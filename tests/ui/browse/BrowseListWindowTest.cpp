@@ -306,7 +306,8 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     // Back to the first tab: its cached rows show at once, without a query, and the
     // audition armed for the host's start is staged for its selection.
     int arms = 0;
-    handlers.push_back (rig.commands.handle<command::RefreshTransportStartArm> ([&] (const auto&) { ++arms; }));
+    handlers.push_back (rig.events.transportStartChanged.subscribe ([&] (const quillo::ui::TransportStartChange& c)
+                                                                   { arms += c.what == quillo::ui::TransportStartChange::What::tabShown; }));
     b.switchToTab (0);
     EXPECT_EQ (arms, 1);
     EXPECT_EQ (b.getLiveModel()->rows().getTotal(), 1200);

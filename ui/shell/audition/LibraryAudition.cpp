@@ -74,7 +74,7 @@ void LibraryAudition::handleCommands()
     commandHandlers.push_back (c.handle<command::PickFromGalaxy> ([this] (const auto& v) { pickFromGalaxy (v.fileId); }));
     commandHandlers.push_back (c.handle<command::StartAudition> ([this] (const auto& v) { startAudition (v.fileId, v.mode); }));
     commandHandlers.push_back (c.handle<command::CommitArmedAudition> ([this] (const auto&) { return transportStart.onCommitArmedAudition(); }));
-    commandHandlers.push_back (context.events.settingsClosed.subscribe ([this] (const SettingsClosed&) { transportStart.refreshAuditionTransportStartArm(); }));
+    commandHandlers.push_back (context.events.transportStartChanged.subscribe ([this] (const TransportStartChange&) { transportStart.refreshAuditionTransportStartArm(); }));
     commandHandlers.push_back (c.handle<command::AuditionTaken> ([this] (const auto& v) { auditionOwned (v.fileId); }));
     commandHandlers.push_back (c.handle<command::StopAuditionForDrag> ([this] (const auto&) { stopAuditionForDragIfNeeded(); }));
     commandHandlers.push_back (c.handle<command::AutoPlaySelection> ([this] (const auto& v) { autoPlaySelection (v.fileId); }));

@@ -13,6 +13,7 @@
 #include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/WindowModel.h"
 #include "ui/shell/browse/LocalListView.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
@@ -180,7 +181,7 @@ void BrowseTabSet::switchTo (int index)
 
     repaintStrip();
     // The host's next start plays the new tab's selection.
-    context.commands.perform (command::RefreshTransportStartArm {});
+    context.events.transportStartChanged.raise ({ TransportStartChange::What::tabShown });
     persist();
     QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
 }

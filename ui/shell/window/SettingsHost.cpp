@@ -67,7 +67,7 @@ void SettingsHost::showSettings()
 void SettingsHost::onSettingsClosed()
 {
     context.commands.perform (command::InspectorFollowSettings {});
-    context.events.settingsClosed.raise (SettingsClosed {});
+    context.events.transportStartChanged.raise ({ TransportStartChange::What::settingsClosed });
     context.commands.perform (command::SetLiveTyping { settings.getSearchLiveTyping() });
     const bool tips = settings.getTooltipsEnabled();
     if (tips != tooltipsEnabled)
