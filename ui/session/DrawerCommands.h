@@ -77,17 +77,6 @@ struct RevealToolTab
 {
     int tool = 0;
 };
-// The key-shift and chord-fit panels and the tabs show a switch made outside them;
-// `snappedBack`: the key shift's target went back to the file's own key.
-struct ShowKeyShiftSwitch
-{
-    bool on = false;
-    bool snappedBack = false;
-};
-struct ShowChordFitSwitch
-{
-    bool on = false;
-};
 // The Variations and Split tools take their file's stored loop region again.
 struct ReapplyToolLoops
 {

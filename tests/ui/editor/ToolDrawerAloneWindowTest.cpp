@@ -152,39 +152,6 @@ TEST_F (ToolDrawerAloneWindow, ARevealOpensTheDrawerOnTheToolUnlessTheGridHoldsA
     EXPECT_EQ (drawer->getActiveTab(), (int) DrawerTool::MidiStack);
     EXPECT_TRUE (asked.empty());
 }
-// A switch made in another area shows on the panel and the tab only: the processor's
-// stage stays as it is and nothing restarts.
-TEST_F (ToolDrawerAloneWindow, AnOutsideSwitchShowsOnThePanelWithoutSettingTheStage)
-{
-    struct Case
-    {
-        const char* stage;
-        std::function<void (bool)> perform;
-        std::function<bool()> processorOn, panelOn;
-    };
-    auto& tools = session->toolSettings();
-    const std::vector<Case> cases {
-        { "key shift", [this] (bool on) { commands.perform (command::ShowKeyShiftSwitch { on, false }); },
-          [&] { return tools.getKeyShiftConfig().enabled; }, [this] { return drawer->keyShift()->getModel().isEnabled(); } },
-        { "chord fit", [this] (bool on) { commands.perform (command::ShowChordFitSwitch { on }); },
-          [&] { return tools.getChordFitConfig().enabled; }, [this] { return drawer->chordFit()->getModel().isEnabled(); } },
-    };
-    for (const auto& c : cases)
-    {
-        const bool stageBefore = c.processorOn();
-        for (const bool on : { true, false })
-        {
-            asked.clear();
-            c.perform (on);
-            EXPECT_EQ (c.panelOn(), on) << c.stage;
-            EXPECT_EQ (c.processorOn(), stageBefore) << c.stage;
-            EXPECT_TRUE (asked.empty()) << c.stage;
-        }
-    }
-}
-
-// The grid's verbs reach the drawer's grid: the MidiStack tab opens the collapsed drawer
-// and asks a layout, and the shown snapshot is the grid's own.
 TEST_F (ToolDrawerAloneWindow, TheGridVerbsReachTheDrawersGrid)
 {
     ASSERT_TRUE (drawer->isCollapsed());

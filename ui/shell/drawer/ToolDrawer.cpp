@@ -120,8 +120,6 @@ void ToolDrawer::handleCommands()
         layoutContent();
         repaintTabs();
     }));
-    commandHandlers.push_back (c.handle<command::ShowKeyShiftSwitch> ([this] (const auto& v) { showKeyShiftSwitch (v.on, v.snappedBack); }));
-    commandHandlers.push_back (c.handle<command::ShowChordFitSwitch> ([this] (const auto& v) { showChordFitSwitch (v.on); }));
     commandHandlers.push_back (c.handle<command::ReapplyToolLoops> ([this] (const auto&) { reapplyToolLoops(); }));
     commandHandlers.push_back (c.handle<command::DrawerPatternsReady> ([this] (const auto&) { patternsReady(); }));
 }
@@ -873,29 +871,6 @@ void ToolDrawer::patternsReady()
     }
     if (analysisPanel != nullptr)
         analysisPanel->refreshSimilarPreviews();
-}
-
-void ToolDrawer::showKeyShiftSwitch (bool on, bool snappedBack)
-{
-    if (keyShiftPanel != nullptr)
-    {
-        keyShiftPanel->setEnabledFromEditor (on);
-        if (snappedBack)
-        {
-            keyShiftPanel->pullFromProcessor();
-            keyShiftPanel->repaint();
-        }
-    }
-    repaintTabs();
-}
-
-void ToolDrawer::showChordFitSwitch (bool on)
-{
-    if (chordFitPanel != nullptr)
-    {
-        chordFitPanel->setEnabledFromEditor (on);
-    }
-    repaintTabs();
 }
 
 void ToolDrawer::reapplyToolLoops()

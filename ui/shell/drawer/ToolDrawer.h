@@ -165,8 +165,6 @@ private:
     void followPlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
     void followAuditionChange (const AuditionViewChange& change);
     // The key-shift and chord-fit panels and the tabs show a switch made outside them.
-    void showKeyShiftSwitch (bool on, bool snappedBack);
-    void showChordFitSwitch (bool on);
     // The Variations and Split tools take their file's stored loop region again.
     void reapplyToolLoops();
     void buildMidiStack();
