@@ -74,3 +74,15 @@ TEST (ChordImprovRnn, RealRuntimeContractAndSteps)
     EXPECT_EQ (io.str().rfind ("inputs: 7\n  [0] input_encoded float32 [1,75]\n", 0), 0u) << io.str();
     EXPECT_NE (io.str().find ("outputs: 7\n  [0] logits float32 [1,38]\n"), std::string::npos);
 }
+
+TEST (ChordImprovRnn, OpensItsSessionUnderItsLogId)
+{
+    std::vector<std::string> ids;
+    const auto fake = test::fakeOpener (test::chordImprovInputs(), test::chordImprovOutputs(), [] (const float*, float*) {});
+    ChordImprovRnn model ("fake", [&] (const std::string& path, const std::string& id)
+                          {
+                              ids.push_back (id);
+                              return fake (path, id);
+                          });
+    EXPECT_EQ (ids, std::vector<std::string> { "chord_improv" });
+}

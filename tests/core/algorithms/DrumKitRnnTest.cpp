@@ -53,3 +53,15 @@ TEST (DrumKitRnn, RealRuntimeContract)
     const auto logits = model.step (input);
     EXPECT_FLOAT_EQ (logits[6], 100.0f);
 }
+
+TEST (DrumKitRnn, OpensItsSessionUnderItsLogId)
+{
+    std::vector<std::string> ids;
+    const auto fake = test::fakeOpener (test::drumKitInputs(), test::drumKitOutputs(), [] (const float*, float*) {});
+    DrumKitRnn model ("fake", [&] (const std::string& path, const std::string& id)
+                      {
+                          ids.push_back (id);
+                          return fake (path, id);
+                      });
+    EXPECT_EQ (ids, std::vector<std::string> { "drum_kit_rnn" });
+}

@@ -134,3 +134,18 @@ TEST (TrioVae, ContractMessagesOfRealModels)
     EXPECT_EQ (tokens[2][0], 1);
     EXPECT_EQ (tokens[2][1], 2);
 }
+
+TEST (TrioVae, OpensEverySessionUnderItsLogIdInOrder)
+{
+    std::vector<std::string> opened;
+    const auto fake = test::fakeTrioOpener (test::FakeTrio {});
+    TrioVae model ("/m", [&] (const std::string& path, const std::string& id)
+                   {
+                       opened.push_back (path + " " + id);
+                       return fake (path, id);
+                   });
+    EXPECT_EQ (opened, (std::vector<std::string> { "/m/encoder_trio.onnx trio_vae", "/m/conductor_trio.onnx trio_vae",
+                                                   "/m/core_init_0.onnx trio_vae", "/m/core_step_0.onnx trio_vae",
+                                                   "/m/core_init_1.onnx trio_vae", "/m/core_step_1.onnx trio_vae",
+                                                   "/m/core_init_2.onnx trio_vae", "/m/core_step_2.onnx trio_vae" }));
+}
