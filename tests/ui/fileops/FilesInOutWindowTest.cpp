@@ -212,6 +212,28 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
     firstRoot.deleteRecursively();
 }
 
+// A file gone from the disk since the library saw it cannot be rendered: the worker
+// skips it, copies the others, and the hand-over counts it apart.
+TEST_F (FilesInOutWindow, AFileThatCannotBeRenderedIsSkippedAndCountedApart)
+{
+    const auto gone = addMidiFile ("sub/Gone.mid");
+    setOffsets (gone, 0, 1);
+    ASSERT_TRUE (juce::File (paths[(int) ids.size() - 1]).deleteFile());
+
+    auto* prep = prepare (root);
+    ASSERT_NE (prep, nullptr);
+    EXPECT_FALSE (prep->stopped.load());
+    EXPECT_EQ (prep->processed.load(), 5);
+    EXPECT_EQ (prep->skipped.load(), 1);
+    EXPECT_EQ (prep->copied.load(), 4);
+    EXPECT_EQ (filesBelow (prep->outputFolder), (juce::StringArray { "Groove 07 +2 st.mid", "sub/A.mid", "sub/A_loop.mid", "sub/Plain.mid" }));
+
+    EXPECT_EQ (drag().folderDragExportFiles (root), juce::StringArray { prep->outputFolder.getFullPathName() });
+    ASSERT_NE (drag().getFolderDragNotice(), nullptr);
+    EXPECT_EQ (drag().getFolderDragNotice()->text, "Dragging 4 changed files. Their names show the change, e.g. _B_to_C. (1 skipped)");
+    prep->tempRoot.deleteRecursively();
+}
+
 TEST_F (FilesInOutWindow, LeavingWhileResolvingWaitsAndTwoThousandFilesAreRefused)
 {
     const auto big = root.getChildFile ("big");
