@@ -209,6 +209,33 @@ TEST_F (GalaxyHooksWindow, TheMenuTakesTheOneFileAndTheDragHandsItOver)
     EXPECT_EQ ((juce::int64) (*description.getProperty ("dbIds", {}).getArray())[0], ids[2]);
 }
 
+// A drag on a row of the stack list hands that file to the host and closes the list once
+// the drag is under way.
+TEST_F (GalaxyHooksWindow, ADragOnAStackRowStartsTheFilesDragAndClosesTheList)
+{
+    editor->getBrowse().setActiveCenterTab (1);
+    auto& centre = editor->getGalaxy().getGalaxyCentre();
+    // The layout's points arrive first: new points close the list.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return view().isShowing() && centre.galaxyLoaded; }, quillo::test::failureDeadline));
+    centre.showGalaxyStackChooser ({ ids[4], ids[6] }, { 40, 40 });
+    ASSERT_NE (centre.stackChooser, nullptr);
+    auto& chooser = *centre.stackChooser;
+    ASSERT_TRUE (chooser.isShowing());
+    const auto row = editor->getLocalPoint (&chooser, juce::Point<int> (60, 26 + 34 + 17));
+
+    window->mouseDown (row);
+    window->mouseDrag (row + juce::Point<int> (12, 0));
+    ASSERT_TRUE (editor->isDragAndDropActive());
+    const auto* handed = editor->getCurrentDragDescription().getProperty ("paths", {}).getArray();
+    ASSERT_NE (handed, nullptr);
+    ASSERT_EQ (handed->size(), 1);
+    EXPECT_EQ ((*handed)[0].toString(), paths[6]);
+    EXPECT_FALSE (chooser.isVisible());
+    // Released over the window nothing takes it; the image's way back ends before the test.
+    window->mouseUp (row + juce::Point<int> (12, 0));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, quillo::test::failureDeadline));
+}
+
 TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyWithoutVectorsLogsAndChangesNothing)
 {
     editor->getBrowse().setActiveCenterTab (1);

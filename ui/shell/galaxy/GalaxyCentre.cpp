@@ -268,9 +268,13 @@ void GalaxyCentre::showGalaxyStackChooser (const std::vector<juce::int64>& fileI
         };
         stackChooser->onDrag = [this] (juce::int64 fileId)
         {
-            if (renderer != nullptr && renderer->onFileDragOut)
-                renderer->onFileDragOut (fileId);
-            hideStackChooser();
+            if (renderer == nullptr || ! renderer->onFileDragOut)
+                return;
+            renderer->onFileDragOut (fileId);
+            // A file that cannot be dragged (gone from the disk) leaves the list open.
+            const auto* container = juce::DragAndDropContainer::findParentDragContainerFor (renderer.getComponent());
+            if (container != nullptr && container->isDragAndDropActive())
+                hideStackChooser();
         };
         stackChooser->onDismiss = [this] { hideStackChooser(); };
     }

@@ -263,4 +263,37 @@ TEST_F (GalaxyControllerWindow, AClickOnAStackListsItsFilesAndARowPicksOne)
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (chooser.isVisible());
 }
+
+// A drag on a row asks for the file's drag out once it passes 5 pixels; the list closes
+// only when a drag really starts, so a file that cannot be dragged leaves it open, and
+// the release after the drag picks nothing.
+TEST_F (GalaxyControllerWindow, ADragOnAStackRowThatStartsNoDragKeepsTheList)
+{
+    handlers.push_back (rig.commands.handle<command::StartLibraryFileDrag> ([this] (const command::StartLibraryFileDrag& v)
+    { asked.push_back ("drag " + std::to_string (v.fileId) + " " + v.path.toStdString()); }));
+    showGalaxy();
+    auto read = layout();
+    read.rows[1].x = read.rows[0].x;
+    read.rows[1].y = read.rows[0].y;
+    ASSERT_TRUE (answer (read, [this] { return view().model().points().size() == 3; }));
+    TestWindow::pump();
+
+    window->click (pointInWindow (11));
+    ASSERT_NE (galaxy->getGalaxyCentre().stackChooser, nullptr);
+    auto& chooser = *galaxy->getGalaxyCentre().stackChooser;
+    ASSERT_TRUE (chooser.isShowing());
+    const auto row = rig.editor.getLocalPoint (&chooser, juce::Point<int> (60, 26 + 34 + 17));
+
+    window->mouseDown (row);
+    window->mouseDrag (row + juce::Point<int> (3, 3));
+    EXPECT_TRUE (asked.empty()) << "no drag within 5 pixels";
+    EXPECT_TRUE (chooser.isVisible());
+    window->mouseDrag (row + juce::Point<int> (12, 0));
+    window->mouseDrag (row + juce::Point<int> (20, 0));
+    EXPECT_EQ (asked, (std::vector<std::string> { "drag 12 /library/Warm Pad.mid" }));
+    EXPECT_TRUE (chooser.isVisible()) << "no drag started, so the list stays";
+    window->mouseUp (row + juce::Point<int> (20, 0));
+    EXPECT_EQ (asked.size(), 1u) << "the release after a drag picks nothing";
+    EXPECT_TRUE (chooser.isVisible());
+}
 } // namespace
