@@ -80,6 +80,14 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
     if (! matched)
         rating = juce::jmax (0, owner.library.getLibraryFileRating (selectedFileId));
 
+    // The drum map's preview ends once its file no longer plays as the selected one.
+    if (owner.auditionView.isDrumMapPreview())
+    {
+        const auto state = owner.audition.getAuditionState();
+        if (! state.playing || state.dbId != selectedFileId)
+            owner.auditionView.setDrumMapPreview (false);
+    }
+
     auto record = owner.library.getLibraryFileById (selectedFileId);
     owner.audition.setSelectedFileTempo (record.tempo >= 1 ? (double) record.tempo : 0.0);
 

@@ -48,7 +48,7 @@ public:
         InspectorPanel& inspector;
         // The selected file's loop region and revisions; the window's browser audition.
         FileSelection& selection;
-        const AuditionView& auditionView;
+        AuditionView& auditionView;
         LoopRegionStore* store = nullptr;
         // Comments written locally whose database write is not confirmed yet.
         const std::map<juce::int64, juce::String>* pendingComments = nullptr;

@@ -200,4 +200,34 @@ TEST_F (DrumMapAuditionWindow, TheMappingIsHeardThroughTheGmSynth)
     ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, quillo::test::failureDeadline));
     EXPECT_GT (loudest (40), 0.01f);
 }
+
+// The mapped preview belongs to the selected file: once the list's selection moves to
+// another file, the sounding clip no longer counts as the drum map's preview.
+TEST_F (DrumMapAuditionWindow, SelectingAnotherFileEndsTheMappedPreview)
+{
+    processor->setDrumMapConfig (mapping (true));
+    ASSERT_TRUE (settleList());
+    auto& table = editor->getBrowse().getFileTable();
+    const auto rowPoint = [&] (int row)
+    {
+        const auto r = table.getRowPosition (row, true);
+        return editor->getLocalPoint (&table, r.getCentre().withX (r.getX() + 120));
+    };
+    auto& inspector = editor->getInspectorArea().getInspector();
+    window->click (rowPoint (0));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile(); }, quillo::test::failureDeadline));
+    const auto first = inspector.model().getRecord().id;
+    auto* panel = editor->getToolDrawer().drumMap();
+    ASSERT_NE (panel, nullptr);
+    panel->onPlayMapping();
+    render (4);
+    ASSERT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
+    ASSERT_EQ (sounding(), first);
+
+    window->click (rowPoint (1));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().getRecord().id != first; }, quillo::test::failureDeadline));
+    EXPECT_EQ (sounding(), first) << "a selection alone starts nothing";
+    EXPECT_FALSE (editor->getLibraryAudition().isDrumMapPreviewAudition());
+}
+
 } // namespace
