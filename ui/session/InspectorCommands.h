@@ -21,6 +21,12 @@ struct ShowRatingInInspector
     juce::int64 fileId = 0;
     int rating = 0;
 };
+// A file's comment as every view shows it now: the inspector follows when it shows the file.
+struct ShowCommentInInspector
+{
+    juce::int64 fileId = 0;
+    juce::String text;
+};
 // The selected file's stored offsets changed: its previews and the detail roll follow.
 struct SelectedFileOffsetsChanged
 {

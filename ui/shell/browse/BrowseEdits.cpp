@@ -108,16 +108,17 @@ void BrowseEdits::writeDescription (juce::int64 fileId, const juce::String& text
 void BrowseEdits::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
 {
     queryService.clearIdCache();
-    auto* liveModel = browseSource.shownList();
-    if (liveModel == nullptr)
-        return;
-    const auto rows = showOnLoadedRows (*liveModel, fileId, [&] (LibraryBrowse::BrowseRow& row) { row.description = text; });
-    auto& fileTable = *browseSource.shownTable();
-    if (fileTable.getHeader().getIndexOfColumnId (FileTableCells::comments, true) < 0)
-        return;
-    for (const int row : rows)
-        if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (fileTable.getCellComponent (FileTableCells::comments, row)))
-            cell->setNotesText (text);
+    if (auto* liveModel = browseSource.shownList())
+    {
+        const auto rows = showOnLoadedRows (*liveModel, fileId, [&] (LibraryBrowse::BrowseRow& row) { row.description = text; });
+        auto& fileTable = *browseSource.shownTable();
+        if (fileTable.getHeader().getIndexOfColumnId (FileTableCells::comments, true) >= 0)
+            for (const int row : rows)
+                if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (fileTable.getCellComponent (FileTableCells::comments, row)))
+                    cell->setNotesText (text);
+    }
+    // The inspector's comment of the file follows too, also without a list.
+    context.commands.perform (command::ShowCommentInInspector { fileId, text });
 }
 
 std::vector<int> BrowseEdits::showOnLoadedRows (FileTableModel& model, juce::int64 fileId,

@@ -89,6 +89,11 @@ void InspectorArea::handleCommands()
         if (inspector->model().hasFile() && inspector->model().getRecord().id == v.fileId)
             inspector->setRating (v.rating);
     }));
+    subscriptions.push_back (c.handle<command::ShowCommentInInspector> ([this] (const auto& v)
+    {
+        if (v.fileId == context->model.selection().fileId() && inspector->model().hasFile() && inspector->model().getRecord().id == v.fileId)
+            inspector->setNotesText (v.text);
+    }));
 }
 
 void InspectorArea::buildDetailRoll()
