@@ -13,6 +13,11 @@ namespace quillo::ui
 // The verbs the detail roll does.
 namespace command
 {
+// Whether the detail piano roll is open.
+struct DetailRollOpen
+{
+    using Result = bool;
+};
 // The detail piano roll over a pattern; a second open while one shows does nothing.
 struct OpenDetailRoll
 {

@@ -27,6 +27,7 @@
 #include "ui/session/WindowEvents.h"
 #include "ui/session/WindowModel.h"
 #include "ui/split/AutoSplitOverlay.h"
+#include "ui/session/DetailRollCommands.h"
 
 #include <cmath>
 
@@ -160,7 +161,10 @@ void LibraryAudition::seekAudition (juce::int64 fileId, double position)
 void LibraryAudition::autoPlaySelection (juce::int64 fileId)
 {
     const auto state = context.audition.getAuditionState();
-    if (! (bool) context.settings.getValue ("autoPlayEnabled", false) || (fileId > 0 && state.playing && state.dbId == fileId) || state.namesFile (fileId))
+    // An open detail roll keeps a playing library file going as the selection steps on.
+    const bool follows = (bool) context.settings.getValue ("autoPlayEnabled", false)
+                         || (state.playing && state.dbId > 0 && context.commands.perform (command::DetailRollOpen {}));
+    if (! follows || (fileId > 0 && state.playing && state.dbId == fileId) || state.namesFile (fileId))
     {
         // A stopped host's next start plays the new selection.
         transportStart.refreshAuditionTransportStartArm();

@@ -99,6 +99,7 @@ void DetailRollController::handleCommands()
         openDetailPianoRollOverlay (v.pattern, v.file, v.name, v.isLibraryFile, v.loop, v.stackCell, v.patternIncludesStoredShift, v.chain);
     }));
     subscriptions.push_back (c.handle<command::CloseDetailRoll> ([this] (const auto&) { closeIfOpen(); }));
+    subscriptions.push_back (c.handle<command::DetailRollOpen> ([this] (const auto&) { return detailOverlay != nullptr; }));
     subscriptions.push_back (context.events.patternsChanged.subscribe ([this] (const PatternChange& change)
     {
         if (change.what == PatternChange::What::cell)
