@@ -102,4 +102,37 @@ TEST_F (InspectorPanelWindow, TooltipsAndHoverFollowTheRealMouse)
     EXPECT_TRUE (panel.tooltipAt (layout.folderRow.getCentre()).isEmpty());
     folder.deleteRecursively();
 }
+
+// Collapsing forgets the expanded hover marks at once; the summary then points at its disc,
+// pills and stars and nowhere else.
+TEST_F (InspectorPanelWindow, TheCollapsedSummaryPointsAtItsDiscPillsAndStars)
+{
+    const auto pointing = juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
+    const auto normal = juce::MouseCursor (juce::MouseCursor::NormalCursor);
+    const auto layout = panel.computeExpandedLayout();
+    window->moveMouse (layout.pills[1].getCentre());
+    ASSERT_EQ (panel.getHoveredPill(), 1);
+
+    panel.setCollapsed (true);
+    EXPECT_EQ (panel.getHoveredPill(), -1) << "before the mouse moves";
+    panel.setSize (900, 30);
+    const auto summary = panel.computeCollapsedSummaryRects();
+    ASSERT_FALSE (summary.pills[3].isEmpty());
+
+    window->moveMouse (summary.playDisc.getCentre());
+    EXPECT_EQ (panel.getMouseCursor(), pointing) << "over the play disc";
+    EXPECT_EQ (panel.getHoveredPill(), -1);
+    window->moveMouse (summary.pills[3].getCentre());
+    EXPECT_EQ (panel.getHoveredPill(), 3);
+    EXPECT_EQ (panel.getMouseCursor(), pointing);
+    window->moveMouse (summary.title.getCentre());
+    EXPECT_EQ (panel.getHoveredPill(), -1);
+    EXPECT_EQ (panel.getMouseCursor(), normal) << "over the title";
+    window->moveMouse ({ summary.stars.getX() + 2, summary.stars.getCentreY() });
+    EXPECT_EQ (panel.getMouseCursor(), pointing) << "over the first star";
+
+    panel.clearFile();
+    window->moveMouse (summary.playDisc.getCentre());
+    EXPECT_EQ (panel.getMouseCursor(), normal) << "no file: nothing to point at";
+}
 } // namespace
