@@ -436,7 +436,16 @@ void InspectorPanel::layoutControls()
     {
         place (speedChip, {});
         place (midiLearnButton, {});
-        place (autoPlayToggle, collapsed && hasFile ? computeCollapsedSummaryRects().autoPlayPill : juce::Rectangle<int>());
+        if (collapsed && hasFile)
+        {
+            const auto summary = computeCollapsedSummaryRects();
+            place (autoPlayToggle, summary.autoPlayPill);
+            showAutoPlayCompact (summary.autoPlayCompact);
+        }
+        else
+        {
+            place (autoPlayToggle, {});
+        }
         place (bpmField, {});
         if (! collapsed)
             place (notesEditor, {});
@@ -444,6 +453,7 @@ void InspectorPanel::layoutControls()
     }
 
     place (autoPlayToggle, layout.autoPlayPill);
+    showAutoPlayCompact (layout.fit.autoPlayCompact);
     place (midiLearnButton, layout.midiLearnButton);
     speedChip.setButtonText (InspectorLayout::speedChipLabels()[(size_t) state.getSpeedIndex()]);
     if (! speedChip.selected)
@@ -470,6 +480,14 @@ void InspectorPanel::layoutControls()
         place (notesEditor, {});
         suppressNotesSave = previous;
     }
+}
+
+void InspectorPanel::showAutoPlayCompact (bool compact)
+{
+    if (autoPlayToggle.iconOnly == compact)
+        return;
+    autoPlayToggle.iconOnly = compact;
+    autoPlayToggle.repaint();
 }
 
 void InspectorPanel::showSpeedMenu()

@@ -151,6 +151,8 @@ private:
     void applyRangeReply (RangeReply reply);
     bool anyTransformToggleOn() const;
     void resetHover();
+    // The Autoplay pill shows only its icon where the layout gives it an icon's room.
+    void showAutoPlayCompact (bool compact);
     int starHoverShown() const noexcept { return hoveredStar == clickedStar ? -1 : hoveredStar; }
 
     InspectorModel state;

@@ -304,6 +304,16 @@ void PillToggle::paintChip (juce::Graphics& g, bool enabled, bool active)
         }
     }
 
+    const auto iconColour = on ? textColour : ! enabled ? juce::Colour (0xff3a3a3a)
+                                            : active ? juce::Colour (0xffe8e8e8) : juce::Colour (0xff8a8a8a);
+    if (iconOnly && iconPath != nullptr && ! aiBadge)
+    {
+        // Icon-sized: the icon alone, centred, with no clipped label beside it.
+        g.setColour (iconColour);
+        g.fillPath (iconPath (juce::Rectangle<int> ((w - 12) / 2, (h - 12) / 2, 12, 12).toFloat()));
+        return;
+    }
+
     int x = 12;
     int available = juce::jmax (w - 24, 0);
     bool content = false;
@@ -318,9 +328,7 @@ void PillToggle::paintChip (juce::Graphics& g, bool enabled, bool active)
     else if (iconPath != nullptr)
     {
         const int iw = juce::jmin (available, 12);
-        const auto colour = on ? textColour : ! enabled ? juce::Colour (0xff3a3a3a)
-                                         : active ? juce::Colour (0xffe8e8e8) : juce::Colour (0xff8a8a8a);
-        g.setColour (colour);
+        g.setColour (iconColour);
         g.fillPath (iconPath (juce::Rectangle<int> (12 - (12 - iw) / 2, (h - 12) / 2, 12, 12).toFloat()));
         x = 12 + iw;
         available -= iw;

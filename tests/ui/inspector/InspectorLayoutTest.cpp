@@ -106,6 +106,35 @@ TEST (InspectorLayout, TheSummaryShowsPillsAndFactsOnlyWithRoomToSpare)
     EXPECT_TRUE (open.title.isEmpty()) << "expanded: no summary row";
     EXPECT_FALSE (open.playDisc.isEmpty());
 }
+
+// At the first width that shows them, the facts leave the bare title row exactly 66 px
+// besides their own width, and the pills leave exactly 65 px (60 after their 5 px gap).
+TEST (InspectorLayout, TheSummaryGivesUpItsFactsAndPillsAtTheirExactMargins)
+{
+    auto summaryAt = [] (int width, const juce::String& meta)
+    { return computeCollapsed ({ width, 30, false, "Autoplay" }, true, meta, "groove"); };
+    const juce::String meta ("A minor   4 bar   120 bpm");
+    const int metaWidth = summaryAt (900, meta).metaText.getWidth();
+    ASSERT_GT (metaWidth, 0);
+
+    int firstFacts = 0, firstPills = 0;
+    for (int width = 120; width <= 1200 && (firstFacts == 0 || firstPills == 0); ++width)
+    {
+        const auto s = summaryAt (width, meta);
+        if (firstFacts == 0 && ! s.metaText.isEmpty())
+            firstFacts = width;
+        if (firstPills == 0 && ! s.pills[0].isEmpty())
+            firstPills = width;
+    }
+    ASSERT_GT (firstFacts, 0);
+    ASSERT_GT (firstPills, firstFacts);
+    EXPECT_EQ (summaryAt (firstFacts, {}).title.getWidth(), metaWidth + 66);
+    EXPECT_EQ (summaryAt (firstFacts - 1, {}).title.getWidth(), metaWidth + 65);
+    EXPECT_TRUE (summaryAt (firstPills - 1, {}).pills[3].isEmpty());
+    const auto pills = summaryAt (firstPills, {});
+    EXPECT_EQ (pills.title.getWidth(), 60);
+    EXPECT_EQ (pills.pills[0].getX() - pills.title.getRight(), 5);
+}
 } // namespace
 
 namespace

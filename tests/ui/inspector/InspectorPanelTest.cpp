@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 
 namespace
 {
@@ -170,6 +171,31 @@ TEST_F (InspectorPanelTest, ChildrenTakeTheirLayoutRectangles)
     EXPECT_EQ (panel.getAutoPlayToggle().getBounds(), panel.computeCollapsedSummaryRects().autoPlayPill);
     EXPECT_TRUE (panel.getAutoPlayToggle().isVisible());
     EXPECT_FALSE (panel.getThumbnail().isVisible());
+}
+
+// Where the bar or the summary leaves the Autoplay pill only an icon's room, it shows just its icon.
+TEST_F (InspectorPanelTest, TheAutoplayPillTurnsToItsIconWhereItHasNoRoomForItsLabel)
+{
+    panel.setFile (record (1), 0, 0);
+    std::set<bool> seen;
+    for (const int width : { 900, 526, 460, 420, 380, 340, 300, 260 })
+    {
+        panel.setSize (width, 186);
+        const auto fit = panel.computeExpandedLayout().fit;
+        if (! fit.autoPlayShown)
+            continue;
+        EXPECT_EQ (panel.getAutoPlayToggle().iconOnly, fit.autoPlayCompact) << width;
+        seen.insert (fit.autoPlayCompact);
+    }
+    EXPECT_EQ (seen.size(), 2u) << "the widths cover both looks";
+
+    panel.setCollapsed (true);
+    for (const auto& [width, compact] : { std::pair { 300, true }, std::pair { 900, false }, std::pair { 300, true } })
+    {
+        panel.setSize (width, 30);
+        ASSERT_EQ (panel.computeCollapsedSummaryRects().autoPlayCompact, compact) << width;
+        EXPECT_EQ (panel.getAutoPlayToggle().iconOnly, compact) << width;
+    }
 }
 
 TEST_F (InspectorPanelTest, TheTempoFieldShowsTheRoundedTempoAndTheCustomLook)

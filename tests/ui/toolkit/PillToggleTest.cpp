@@ -74,6 +74,34 @@ TEST (PillToggle, SwitchUnderNinePixelsDrawsNothing)
     }
 }
 
+// Icon-sized, a chip shows its icon alone in the middle and no clipped label beside it.
+TEST (PillToggle, AnIconOnlyChipShowsItsIconAloneCentred)
+{
+    PillToggle chip ("Autoplay", PillToggle::Chip);
+    chip.iconPath = [] (juce::Rectangle<float> r)
+    {
+        juce::Path p;
+        p.addRectangle (r);
+        return p;
+    };
+    chip.setSize (52, 18);
+    auto alphaIn = [&chip] (juce::Rectangle<int> area)
+    {
+        const auto image = chip.createComponentSnapshot (chip.getLocalBounds());
+        int most = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                most = juce::jmax (most, (int) image.getPixelAt (x, y).getAlpha());
+        return most;
+    };
+    ASSERT_GT (alphaIn ({ 13, 8, 3, 3 }), 0) << "with its label, the icon sits at the left";
+
+    chip.iconOnly = true;
+    EXPECT_EQ (alphaIn ({ 13, 8, 3, 3 }), 0);
+    EXPECT_GT (alphaIn ({ 25, 8, 3, 3 }), 0) << "the icon in the middle";
+    EXPECT_EQ (alphaIn ({ 34, 3, 12, 12 }), 0) << "no label";
+}
+
 TEST (PillToggle, PreferredChipWidth)
 {
     PillToggle chip ("Melody", PillToggle::Chip);
