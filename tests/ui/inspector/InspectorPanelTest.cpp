@@ -1,6 +1,7 @@
 #include "ui/inspector/InspectorPanel.h"
 
 #include "core/split/ChannelExtractor.h"
+#include "ui/notes/NotePatternCache.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/MouseEvents.h"
@@ -313,6 +314,31 @@ TEST_F (InspectorPanelTest, TheExpandButtonOpensOnlyWithAPattern)
     panel.getThumbnail().getGutter().buttons[1].onClick();
     EXPECT_EQ (opened, 1);
     EXPECT_EQ (shownName, "riff");
+}
+
+// Without a picture in the thumbnail yet, the expand button opens the roll on the cache's pattern.
+TEST_F (InspectorPanelTest, TheExpandButtonFallsBackOnTheCachedPattern)
+{
+    NotePatternCache cache { workers };
+    int ready = 0;
+    cache.onPatternReady = [&] { ++ready; };
+    panel.setPatternCache (&cache);
+    panel.setSize (526, 186);
+    panel.setFile (record (4, writeFile ("cached.mid", 62, 69)), 0, 0);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ready > 0 && cache.getReady (4) != nullptr; }, 20s));
+    settle();
+    panel.getThumbnail().setPattern (std::nullopt);
+    ASSERT_FALSE (panel.getThumbnail().getModel().hasPattern());
+
+    std::vector<int> pitches;
+    panel.onOpenDetail = [&] (const NotePattern& pattern, const juce::File&, const juce::String&, ThumbLoopAccessor)
+    {
+        for (const auto& note : pattern.notes)
+            pitches.push_back (note.pitch);
+    };
+    panel.getThumbnail().getGutter().buttons[1].onClick();
+    EXPECT_EQ (pitches, (std::vector<int> { 62, 69 }));
+    panel.setPatternCache (nullptr);
 }
 
 TEST_F (InspectorPanelTest, HoverMarksFollowTheMouseAndClicksActOnRelease)
