@@ -105,9 +105,13 @@ bool removeKey (std::vector<Item>& items, const juce::String& key)
 
 const LibraryBrowse::WatchedFolder* findRoot (const std::vector<LibraryBrowse::WatchedFolder>& folders, const Item& item)
 {
-    const auto id = leadingInteger (item.id);
+    // By id first; a folder added again under a new id is still found by its path.
+    if (const auto id = leadingInteger (item.id); id > 0)
+        for (const auto& f : folders)
+            if (f.id == id)
+                return &f;
     for (const auto& f : folders)
-        if (id > 0 ? f.id == id : (item.path.isNotEmpty() && f.folderPath == item.path))
+        if (item.path.isNotEmpty() && f.folderPath == item.path)
             return &f;
     return nullptr;
 }

@@ -83,6 +83,8 @@ TEST (PinnedChips, PinnedItemsResolveOrShowMissing)
     const std::vector<Item> items = {
         { "folderRoot", "12", "/where/it/was" },                                      // found by id
         { "folderRoot", "0", base.getChildFile ("Keys").getFullPathName() },          // by path, last component
+        { "folderRoot", "77", base.getChildFile ("Keys").getFullPathName() },         // no folder 77: by path
+        { "folderRoot", "78", "/nowhere/Pads" },                                       // neither id nor path
         { "subfolder", "", moved + "/Kicks" },                                         // exists under a root
         { "subfolder", "", base.getChildFile ("Gone/Snares").getFullPathName() },     // root removed
         { "flexibleCollection", "user_1", "" },
@@ -94,8 +96,9 @@ TEST (PinnedChips, PinnedItemsResolveOrShowMissing)
     const auto chips = Pins::pinnedChips (items, sources, "collection:static:favorites");
     ASSERT_EQ (chips.size(), items.size());
     const struct { const char* label; int kind; bool missing; } expected[] = {
-        { "Drums", 1, false }, { "Keys", 1, false }, { "Kicks", 1, false }, { "Missing", 1, true },
-        { "Mine", 2, false }, { "Missing", 2, true }, { "name1", 2, false }, { "Missing", 2, true }, { "Missing", 0, true },
+        { "Drums", 1, false }, { "Keys", 1, false }, { "Keys", 1, false }, { "Missing", 1, true }, { "Kicks", 1, false },
+        { "Missing", 1, true }, { "Mine", 2, false }, { "Missing", 2, true }, { "name1", 2, false }, { "Missing", 2, true },
+        { "Missing", 0, true },
     };
     for (size_t i = 0; i < chips.size(); ++i)
     {
@@ -107,8 +110,8 @@ TEST (PinnedChips, PinnedItemsResolveOrShowMissing)
         EXPECT_TRUE (chips[i].removable);
         EXPECT_EQ (chips[i].key, Pins::pinKeyForItem (items[i]));
     }
-    EXPECT_EQ (chips[4].colour, 0xff112233u);
-    EXPECT_TRUE (chips[6].active);
+    EXPECT_EQ (chips[6].colour, 0xff112233u);
+    EXPECT_TRUE (chips[8].active);
     EXPECT_FALSE (chips[0].active);
 
     const auto fixed = Pins::fixedChips ("collection:static:recent");
