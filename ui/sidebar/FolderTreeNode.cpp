@@ -459,7 +459,8 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
         g.setColour (glyph);
         g.strokePath (folder, roundStroke);
     }
-    if (isNetworkNode())
+    // Every volume carries the plug, the start-up disk included; only other volumes are probed.
+    if (pathText.startsWith ("/Volumes/") || isNetworkNode())
     {
         g.setColour (juce::Colour (0xff141414));
         g.fillEllipse (juce::Rectangle<float> (9.2f, 9.2f).withCentre (at (12.3f, 2.4f)));

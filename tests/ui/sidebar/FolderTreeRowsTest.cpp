@@ -114,6 +114,46 @@ TEST (FolderTreeRows, GlyphFillAndBadgeColoursPerState)
     }
 }
 
+TEST (FolderTreeRows, VolumeMarkOnEveryRowOnAVolume)
+{
+    // (23, 3) lies in the mark's cut-out above the folder glyph; (20, 8) on the plug's left edge.
+    struct Case
+    {
+        const char* path;
+        bool network, subfolder, online, mark, amber;
+    };
+    const Case cases[] = {
+        { "/Volumes/Macintosh HD/Loops", false, false, true, true, true }, // the start-up disk too
+        { "/Volumes/Archive/Loops", false, false, true, true, true },
+        { "/Volumes/Archive/Loops", false, false, false, true, false },    // offline: grey
+        { "/Volumes/Archive/Loops/Kicks", false, true, false, true, true }, // subfolders: always amber
+        { "", true, false, true, true, true },                              // a mount this system calls external
+        { "", false, false, true, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        RowsFixture f;
+        if (juce::String (c.path).isNotEmpty())
+            f.watched->path = juce::File (c.path);
+        f.watched->isSubfolder = c.subfolder ? 1 : 0;
+        f.watched->isOnline = c.online;
+        f.context.folders.isNetworkPath = [network = c.network] (const juce::String&) { return network; };
+        const auto image = f.paint (*f.watched);
+        const juce::String what = juce::String (c.path) + (c.online ? " online" : " offline");
+        if (! c.mark)
+        {
+            expectNear (image.getPixelAt (23, 3), bg, what + " no cut-out");
+            continue;
+        }
+        expectNear (image.getPixelAt (23, 3), juce::Colour (0xff141414), what + " cut-out");
+        const auto plug = image.getPixelAt (20, 8);
+        if (c.amber)
+            EXPECT_GT ((int) plug.getRed() - (int) plug.getBlue(), 100) << what << ": " << plug.toDisplayString (true);
+        else
+            EXPECT_LT (std::abs ((int) plug.getRed() - (int) plug.getBlue()), 12) << what << ": " << plug.toDisplayString (true);
+    }
+}
+
 TEST (FolderTreeRows, OfflineRowShowsMissingInsteadOfCount)
 {
     RowsFixture f;
