@@ -155,8 +155,17 @@ void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
     pass.needs = needs;
     pass.cancel = countCancelFlag;
 
-    countPool.addJob ([this, pass]
+    // A job dropped before it ran (a legacy import empties the lane) still reports that
+    // the pass is done, or the counts would wait for it for good.
+    const std::shared_ptr<std::atomic<bool>> started (new std::atomic<bool> (false), [this] (std::atomic<bool>* ran)
     {
+        if (! ran->load())
+            deliver ([] (CollectionCounts& c) { c.passDone(); });
+        delete ran;
+    });
+    countPool.addJob ([this, pass, started]
+    {
+        started->store (true);
         using SmartCount = CollectionCountPass::SmartCount;
         using StaticKeyGenreResult = CollectionCountPass::StaticKeyGenreResult;
         using SmartResult = CollectionCountPass::SmartResult;

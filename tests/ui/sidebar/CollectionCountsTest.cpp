@@ -390,6 +390,65 @@ TEST (CollectionCounts, LargeLibraryTipAndSwitchingCountsOff)
     EXPECT_EQ (rig.count ("static:all"), std::optional<int> (1));
 }
 
+TEST (CollectionCounts, KeepOnKeepsEveryCountAndTheTipNeverReturns)
+{
+    CountsRig rig ("counts-keep");
+    const auto apply = [&rig] (int files)
+    {
+        CollectionCountPass::StaticKeyGenreResult result;
+        result.generation = rig.counts->getGeneration();
+        result.counts.total = files;
+        result.staticCountsOk = result.needStatic = true;
+        result.libraryCounter = (int) rig.library().libraryChangeCounter();
+        result.librarySeq = rig.library().getCachedContentSeq();
+        rig.counts->applyStaticKeyGenre (result);
+    };
+    apply (700000);
+    ASSERT_EQ (rig.tipsAsked, 1);
+    ASSERT_TRUE (rig.tipAnswer != nullptr);
+    rig.tipAnswer (false);
+    EXPECT_TRUE (rig.settings.getLargeLibraryCountTipShown());
+    EXPECT_TRUE (rig.settings.getShowSubfolderCounts());
+    EXPECT_TRUE (rig.settings.getBrowseShowCollectionCounts());
+    EXPECT_TRUE (rig.state.collectionCountsOn);
+    EXPECT_TRUE (rig.subfolderCountsOn);
+    EXPECT_EQ (rig.count ("static:all"), std::optional<int> (700000));
+    apply (800000);
+    EXPECT_EQ (rig.tipsAsked, 1);
+    EXPECT_EQ (rig.count ("static:all"), std::optional<int> (800000));
+}
+
+TEST (CollectionCounts, AnImportThatDropsAWaitingPassLeavesTheCountsWorking)
+{
+    CountsRig rig ("counts-import");
+    rig.add ({ .path = "/lib/a.mid" });
+    // Every place of the window's workers held: the pass waits for one.
+    auto& workers = rig.rig.context.workers;
+    juce::WaitableEvent release (true);
+    std::atomic<int> holding { 0 };
+    quillo::ui::WindowWorkers::Lane holders (workers, workers.jobsAtOnce());
+    // Released however the test ends, before the lane waits for its jobs.
+    const std::unique_ptr<juce::WaitableEvent, void (*) (juce::WaitableEvent*)> releaseAtEnd (&release, [] (juce::WaitableEvent* e) { e->signal(); });
+    for (int i = 0; i < workers.jobsAtOnce(); ++i)
+        holders.addJob ([&] { ++holding; release.wait (-1); });
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return holding.load() == workers.jobsAtOnce(); }, quillo::test::failureDeadline));
+    rig.counts->requestCountRefresh();
+    ASSERT_TRUE (rig.counts->isPassRunning());
+
+    // The import empties the pass's queue before the pass began.
+    rig.state.legacyImportRunning = true;
+    rig.counts->cancelForImport();
+    release.signal();
+    ASSERT_TRUE (holders.waitUntilIdle (30000));
+    EXPECT_TRUE (rig.settle()) << "the dropped pass reports that it is done";
+    rig.state.legacyImportRunning = false;
+    rig.counts->importEnded();
+
+    rig.counts->requestCountRefresh();
+    ASSERT_TRUE (rig.settle());
+    EXPECT_EQ (rig.count ("static:all"), std::optional<int> (1));
+}
+
 TEST (CollectionCounts, ClosingDuringAPassAppliesNothing)
 {
     CountsRig rig ("counts-close");
