@@ -106,6 +106,17 @@ TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad
     EXPECT_FALSE (editor->getBrowse().getFileTable().isVisible());
 }
 
+TEST_F (BrowseCentreWindow, ALibraryChangeDropsAGalaxyLoadUnderWay)
+{
+    ASSERT_EQ (editor->getBrowse().getCenterTabStrip().getActiveIndex(), 0);
+    auto& centre = editor->getGalaxy().getGalaxyCentre();
+    centre.galaxyLoaded = true;
+    const auto generation = centre.galaxyLoadGeneration->load();
+    processor->getLibraryOperations().announceLibraryChange();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! centre.galaxyLoaded; }, quillo::test::failureDeadline));
+    EXPECT_EQ (centre.galaxyLoadGeneration->load(), generation + 1) << "a load or grid pass of the old library is dropped when it ends";
+}
+
 TEST_F (BrowseCentreWindow, ASimilarListLosesTheFilesAFilterRemovedForGood)
 {
     const ScopedLogCapture log;

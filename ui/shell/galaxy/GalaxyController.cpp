@@ -211,11 +211,8 @@ void GalaxyController::cancelScopePass() { galaxyScopeCancel->store (true); }
 void GalaxyController::libraryChanged (bool libraryBusy)
 {
     galaxySimilarityIndex.reset();
-    galaxyCentre->galaxyLoaded = false;
-    if (libraryBusy)
-        galaxyReloadPending = true;
-    else if (tabShown())
-        galaxyCentre->loadGalaxyLayout();
+    // A load or grid pass still running was made on the old library.
+    layoutChanged (libraryBusy);
 }
 
 void GalaxyController::layoutChanged (bool libraryBusy)

@@ -64,8 +64,8 @@ public:
     void cancelScopePass();
     // The 20 nearest files by galaxy vector, highlighted; again for the same file clears it.
     void findSimilarInGalaxy (juce::int64 dbId);
-    // The library changed: the similarity index and the loaded layout are stale. A busy
-    // library reloads once it has settled (reloadAfterScan).
+    // The library changed: the similarity index, the loaded layout and a load in flight
+    // are stale. A busy library reloads once it has settled (reloadAfterScan).
     void libraryChanged (bool libraryBusy);
     // A new layout was built: the load in flight is dropped as well.
     void layoutChanged (bool libraryBusy);
