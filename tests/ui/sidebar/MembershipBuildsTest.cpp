@@ -83,8 +83,10 @@ TEST (MembershipBuilds, Eligibility)
                            Case { "classification types", typed, true }, Case { "path search", inPath, true },
                            Case { "term the index cannot form", odd, true } })
         EXPECT_EQ (isFlexibleCollectionMembershipEligible (c.collection), c.eligible) << c.what;
-    EXPECT_TRUE (quillo::ui::isBuiltInSmartCollectionId ("Drums"));
-    EXPECT_FALSE (quillo::ui::isBuiltInSmartCollectionId ("kicks"));
+    for (const auto* id : { "bass", "chord", "drums", "pad", "melody", "plucks", "arpeggios", "Drums", "ARPEGGIOS" })
+        EXPECT_TRUE (quillo::ui::isBuiltInSmartCollectionId (id)) << id;
+    for (const auto* id : { "kicks", "chords", "user_1", "" })
+        EXPECT_FALSE (quillo::ui::isBuiltInSmartCollectionId (id)) << id;
 }
 
 TEST (MembershipBuilds, TokenFollowsDefinitionDrumPathsAndSequence)
@@ -158,6 +160,27 @@ TEST (MembershipBuilds, StaleEntriesAreDroppedAndACurrentOneIsStamped)
     EXPECT_TRUE (log.contains ("membership build: dropped stale queued build (ref " + juce::String (ref) + ")"));
     EXPECT_TRUE (log.contains ("membership build: dropped stale queued build (ref " + juce::String (ref + 1) + ")"));
     EXPECT_TRUE (log.contains ("membership build: done (ref " + juce::String (ref) + ")"));
+}
+
+TEST (MembershipBuilds, TheRunningBuildIsNotQueuedAgain)
+{
+    BuildsFixture f ("membership-running");
+    const auto ref = CollectionMembership::internCollectionKey (f.library.db, f.kicks.id);
+    // The build waits for the write lock the test holds.
+    ASSERT_TRUE (f.library.db.beginTransaction());
+    f.builds->scheduleMembershipBuild (ref, f.kicks, f.token(), true);
+    ASSERT_TRUE (f.builds->membershipBuildRunning.load());
+    f.builds->scheduleMembershipBuild (ref, f.kicks, f.token(), true);
+    f.builds->scheduleMembershipBuild (ref, f.kicks, f.token(), false);
+    EXPECT_TRUE (f.builds->membershipQueue.empty()) << "that very build is under way";
+    f.builds->scheduleMembershipBuild (ref, f.kicks, "another", false);
+    ASSERT_EQ (f.builds->membershipQueue.size(), 1u);
+    EXPECT_EQ (f.builds->membershipQueue.front().token, "another");
+    ASSERT_TRUE (f.library.db.rollbackTransaction());
+    ASSERT_TRUE (f.idle());
+    EXPECT_EQ (CollectionMembership::getCollectionMembershipToken (f.library.db, ref), f.token());
+    EXPECT_TRUE (f.builds->membershipQueue.empty()) << "the other token was dropped as stale";
+    EXPECT_TRUE (QuilloLog::getLogFile().loadFileAsString().contains ("membership build: dropped stale queued build (ref " + juce::String (ref) + ")"));
 }
 
 TEST (MembershipBuilds, AFailedBuildLeavesNoToken)
