@@ -103,6 +103,17 @@ TEST (MembershipBuilds, TokenFollowsDefinitionDrumPathsAndSequence)
     b.searchTerms = { "snare" };
     EXPECT_NE (computeMembershipToken (3, a), computeMembershipToken (3, b));
     EXPECT_TRUE (computeMembershipToken (3, a).containsOnly ("-0123456789"));
+
+    // Stored beside the rows: the rolling hash (h * 101 + code point, wrapping) of four lines,
+    // the drum folders sorted and joined with "|".
+    const juce::String fc = "{\"name\": \"kicks\", \"icon\": \"\", \"color\": \"ff78909c\", \"enabled\": true, \"use_search_terms\": true, "
+                            "\"exclude_drums\": false, \"search_terms_use_and\": false, \"ai_classification_types\": [], \"search_terms\": [\"kick\"]}";
+    EXPECT_EQ (juce::JSON::toString (a.toVar(), true, 15), fc);
+    const auto text = "seq=3\nfcId=kicks\nfc=" + fc + "\ndrums=/a|/b";
+    std::uint64_t h = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); )
+        h = h * 101u + (std::uint64_t) p.getAndAdvance();
+    EXPECT_EQ (computeMembershipToken (3, a), juce::String ((juce::int64) h));
 }
 
 TEST (MembershipBuilds, QueueOrderDuplicatesAndTheBusyRules)
