@@ -66,4 +66,15 @@ bool WindowWorkers::postIfAlive (std::vector<Flag> dropWhenRaised, std::function
                                              answer();
                                      });
 }
+
+WindowWorkers::Flag answerWhenDropped (std::vector<WindowWorkers::Flag> dropWhenRaised, std::function<void()> fallback)
+{
+    return WindowWorkers::Flag (new std::atomic<bool> (false),
+                                [flags = std::move (dropWhenRaised), fallback = std::move (fallback)] (std::atomic<bool>* ran)
+                                {
+                                    if (! ran->load())
+                                        WindowWorkers::postIfAlive (flags, fallback);
+                                    delete ran;
+                                });
+}
 } // namespace quillo::ui

@@ -77,4 +77,9 @@ public:
 private:
     quillo::master::LibraryWorkers::Room room;
 };
+
+// A mark for a job whose owner waits for its answer even when the lane drops the job
+// before it runs: the job raises it as it runs; when the last copy goes unraised, the
+// fallback is posted as postIfAlive posts an answer. Any thread.
+WindowWorkers::Flag answerWhenDropped (std::vector<WindowWorkers::Flag> dropWhenRaised, std::function<void()> fallback);
 } // namespace quillo::ui

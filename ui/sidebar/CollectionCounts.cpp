@@ -157,12 +157,7 @@ void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
 
     // A job dropped before it ran (a legacy import empties the lane) still reports that
     // the pass is done, or the counts would wait for it for good.
-    const std::shared_ptr<std::atomic<bool>> started (new std::atomic<bool> (false), [this] (std::atomic<bool>* ran)
-    {
-        if (! ran->load())
-            deliver ([] (CollectionCounts& c) { c.passDone(); });
-        delete ran;
-    });
+    const auto started = answerWhenDropped ({ context.lifetime, destroyed }, [this] { passDone(); });
     countPool.addJob ([this, pass, started]
     {
         started->store (true);

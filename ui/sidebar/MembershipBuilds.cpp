@@ -76,9 +76,17 @@ void MembershipBuilds::maybeStartMembershipBuild()
         membershipCancelFlag->store (false);
         membershipBuildRunning.store (true);
         QuilloLog::write ("membership build: start (ref " + juce::String (entry.ref) + ")");
-        library.buildCollectionMembership (membershipPool, entry.ref, entry.collection, entry.token, membershipCancelFlag, { gone, destroyed },
-                                           [this, ref = entry.ref, built = entry.token, id = entry.collection.id] (bool ok)
-                                           { finished (ok, ref, built, id); });
+        // A job dropped before it ran (a legacy import empties the lane) still returns, as a
+        // failed build, or no build would start again.
+        const auto ref = entry.ref;
+        const auto id = entry.collection.id;
+        const auto answered = answerWhenDropped ({ gone, destroyed }, [this, ref, token = entry.token, id] { finished (false, ref, token, id); });
+        library.buildCollectionMembership (membershipPool, ref, entry.collection, entry.token, membershipCancelFlag, { gone, destroyed },
+                                           [this, ref, built = entry.token, id, answered] (bool ok)
+                                           {
+                                               answered->store (true);
+                                               finished (ok, ref, built, id);
+                                           });
         return;
     }
 }

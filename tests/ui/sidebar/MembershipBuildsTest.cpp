@@ -194,6 +194,34 @@ TEST (MembershipBuilds, TheRunningBuildIsNotQueuedAgain)
     EXPECT_TRUE (QuilloLog::getLogFile().loadFileAsString().contains ("membership build: dropped stale queued build (ref " + juce::String (ref) + ")"));
 }
 
+TEST (MembershipBuilds, ABuildAnImportDroppedBeforeItBeganLetsTheNextOneRun)
+{
+    BuildsFixture f ("membership-import");
+    const auto ref = CollectionMembership::internCollectionKey (f.library.db, f.kicks.id);
+    // Every place of the window's workers held: the build waits for one.
+    juce::WaitableEvent release (true);
+    std::atomic<int> holding { 0 };
+    quillo::ui::WindowWorkers::Lane holders (f.workers, f.workers.jobsAtOnce());
+    // Released however the test ends, before the lane waits for its jobs.
+    const std::unique_ptr<juce::WaitableEvent, void (*) (juce::WaitableEvent*)> releaseAtEnd (&release, [] (juce::WaitableEvent* e) { e->signal(); });
+    for (int i = 0; i < f.workers.jobsAtOnce(); ++i)
+        holders.addJob ([&] { ++holding; release.wait (-1); });
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return holding.load() == f.workers.jobsAtOnce(); }, quillo::test::failureDeadline));
+    f.builds->scheduleMembershipBuild (ref, f.kicks, f.token(), true);
+    ASSERT_TRUE (f.builds->membershipBuildRunning.load());
+
+    f.builds->cancelAll();
+    release.signal();
+    ASSERT_TRUE (holders.waitUntilIdle (30000));
+    EXPECT_TRUE (f.idle()) << "the dropped build returns";
+    EXPECT_TRUE (QuilloLog::getLogFile().loadFileAsString().contains ("membership build: failed/cancelled (ref " + juce::String (ref) + ")"));
+
+    f.builds->membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    f.builds->scheduleMembershipBuild (ref, f.kicks, f.token(), true);
+    ASSERT_TRUE (f.idle());
+    EXPECT_EQ (CollectionMembership::getCollectionMembershipToken (f.library.db, ref), f.token());
+}
+
 TEST (MembershipBuilds, AFailedBuildLeavesNoToken)
 {
     BuildsFixture f ("membership-fail");
