@@ -1,7 +1,7 @@
 // "Find Similar" over 100,000 analysed files, the message thread's share of each:
-// - the first "Find Similar in Galaxy" of a window (the vectors read through the
-//   processor's connection, the index built, the source found and the search posted)
-//   should stay under 400 ms; the neighbour search itself runs on the galaxy pool;
+// - the first "Find Similar in Galaxy" of a window (the read of the vectors asked for on
+//   the galaxy's lane; the index is built once they are back, the neighbour search runs
+//   on the galaxy pool) should stay under 400 ms;
 // - "Find Similar" in the list, from the click until the list shows (the fingerprint
 //   search on the browse area's worker, then the list fetched, sorted and shown with the
 //   source selected, with the messages queued by then handled, such as the header's
@@ -79,8 +79,12 @@ void BM_FindSimilarInGalaxy_First (benchmark::State& state)
             state.ResumeTiming();
             editor.getGalaxy().findSimilarInGalaxy (source);
             state.PauseTiming();
+            // The vectors' read and the neighbour search finish on the galaxy's lane.
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+            while (editor.getGalaxy().getGalaxySimilarityIndex() == nullptr && juce::Time::getMillisecondCounterHiRes() < deadline)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
             vectors = editor.getGalaxy().getGalaxySimilarityIndex() != nullptr ? editor.getGalaxy().getGalaxySimilarityIndex()->size() : 0;
-            pump (200); // the neighbour search finishes on its pool
+            pump (200);
             state.ResumeTiming();
         }
         state.counters["vectors"] = (double) vectors;

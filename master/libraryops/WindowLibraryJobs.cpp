@@ -135,6 +135,15 @@ GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile)
     return read;
 }
 
+GalaxyVectors readAllGalaxyVectors (const juce::File& databaseFile, int minQuality)
+{
+    if (! databaseFile.existsAsFile())
+        return {};
+    LibraryConnectionSlot slot (databaseFile, LibraryConnectionSlot::Access::readOnly);
+    const LibraryConnectionSlot::Use use (slot);
+    return use.isOpen() ? GalaxyRows::getAllGalaxyVectors (*use, minQuality) : GalaxyVectors {};
+}
+
 std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile)
 {
     if (! databaseFile.existsAsFile())
@@ -237,6 +246,18 @@ SimilarFilesFound findSimilarFiles (LibraryConnectionSlot& kept, std::int64_t fi
         ids.push_back (record.id);
     found.rows = BrowseReads::getBrowseRowsByIds (*db, ids);
     return found;
+}
+
+std::vector<LibraryBrowse::BrowseRow> readBrowseRowsByIds (LibraryConnectionSlot& kept, const std::vector<std::int64_t>& ids)
+{
+    const LibraryConnectionSlot::Use db (kept);
+    if (! db.isOpen())
+        return {};
+    const auto started = juce::Time::getHighResolutionTicks();
+    auto rows = BrowseReads::getBrowseRowsByIds (*db, ids);
+    QuilloLog::write ("getBrowseRowsByIds requested=" + juce::String ((int) ids.size()) + " returned=" + juce::String ((int) rows.size())
+                      + " elapsedMs=" + juce::String (millisecondsSince (started), 1));
+    return rows;
 }
 
 void readSimilarColumnsAhead (LibraryConnectionSlot& kept)

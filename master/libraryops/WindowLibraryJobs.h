@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class LibraryConnectionSlot;
@@ -86,6 +87,11 @@ struct GalaxyLayoutRows
 
 GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile);
 
+// Every stored galaxy vector of at least that quality, by file id; none when the file is
+// missing or does not open. Registered, so a library swap closes it.
+using GalaxyVectors = std::vector<std::pair<std::int64_t, std::vector<float>>>;
+GalaxyVectors readAllGalaxyVectors (const juce::File& databaseFile, int minQuality);
+
 // The library's statistics; none when the file is missing (a connection would create
 // it) or does not open.
 std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile);
@@ -138,6 +144,10 @@ struct SimilarFilesFound
     double elapsedMs = 0.0;
 };
 SimilarFilesFound findSimilarFiles (LibraryConnectionSlot& kept, std::int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode);
+
+// The list rows of the files in the ids' order, with the time taken in the log, on the
+// kept connection; none when the library does not open.
+std::vector<LibraryBrowse::BrowseRow> readBrowseRowsByIds (LibraryConnectionSlot& kept, const std::vector<std::int64_t>& ids);
 
 // Reads the columns of the similarity search on the kept connection ahead of its first
 // search (the library's open does, on a worker).

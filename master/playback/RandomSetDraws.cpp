@@ -1,6 +1,7 @@
 #include "master/playback/RandomSetDraws.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/browse/BrowseReads.h"
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/SimilarFileReads.h"
 #include "library/db/LibraryConnectionSlot.h"
@@ -60,6 +61,7 @@ RandomSetDraw drawRandomSet (LibraryConnectionSlot& kept, std::int64_t reference
             ++*count;
         }
     set.elapsedMs = millisecondsSince (started);
+    set.rows = BrowseReads::getBrowseRowsByIds (*db, std::vector<std::int64_t> (set.ids.begin(), set.ids.end()));
     return set;
 }
 

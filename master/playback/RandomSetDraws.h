@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/records/BrowseRow.h"
 #include "master/playback/RandomSets.h"
 
 #include <juce_core/juce_core.h>
@@ -26,6 +27,9 @@ struct RandomSetDraw
     int drums = 0, bass = 0, chords = 0, melodies = 0;
     // From the reference's read to the last role's.
     double elapsedMs = 0.0;
+    // The list rows of the set's files, read right after the draw on the same connection
+    // (the draw's time leaves them out).
+    std::vector<LibraryBrowse::BrowseRow> rows;
 };
 RandomSetDraw drawRandomSet (LibraryConnectionSlot& kept, std::int64_t referenceId);
 

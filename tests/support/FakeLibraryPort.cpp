@@ -198,10 +198,16 @@ bool FakeLibraryPort::isGenre (const juce::String& name) const
 
 void FakeLibraryPort::trackPlayback (int64_t fileId) { calls.add ("trackPlayback " + juce::String (fileId)); }
 
-std::vector<LibraryBrowse::BrowseRow> FakeLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
+void FakeLibraryPort::getBrowseRowsByIds (ui::WindowWorkers::Lane&, std::vector<int64_t> ids, Flags flags,
+                                          std::function<void (std::vector<LibraryBrowse::BrowseRow>)> answer)
+{
+    ++browseRowReads;
+    ui::WindowWorkers::postIfAlive (std::move (flags), [answer, rows = rowsOf (ids)] { answer (rows); });
+}
+
+std::vector<LibraryBrowse::BrowseRow> FakeLibraryPort::rowsOf (const std::vector<int64_t>& ids) const
 {
     // In the order of the ids, as the library answers.
-    ++browseRowReads;
     std::vector<LibraryBrowse::BrowseRow> rows;
     for (const auto id : ids)
         for (const auto& row : browseRows)

@@ -148,9 +148,11 @@ public:
     std::vector<GenreDefinition> getEnabledGenres() const override;
     juce::StringArray enabledGenreNames() const override;
     bool isGenre (const juce::String& name) const override;
-    std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int) const override { return galaxyVectors; }
     void trackPlayback (int64_t fileId) override;
-    std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
+    // The rows of `browseRows` as they stand when asked, in the order of the ids; posted.
+    void getBrowseRowsByIds (ui::WindowWorkers::Lane&, std::vector<int64_t> ids, Flags flags,
+                             std::function<void (std::vector<LibraryBrowse::BrowseRow>)> answer) override;
+    std::vector<LibraryBrowse::BrowseRow> rowsOf (const std::vector<int64_t>& ids) const;
     void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta, std::function<void (int)> done) override;
     void resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done) override;
     bool updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits, std::function<void (bool, juce::String)> done) override;
@@ -219,6 +221,12 @@ public:
                          std::function<void()> failed) override;
     void findCellSuggestions (std::vector<master::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
                               std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer) override;
+    // Answers `galaxyVectors` as they stand when asked, posted.
+    void getAllGalaxyVectors (ui::WindowWorkers::Lane&, int, Flags flags, std::function<void (master::GalaxyVectors)> answer) override
+    {
+        calls.add ("getAllGalaxyVectors");
+        ui::WindowWorkers::postIfAlive (std::move (flags), [answer, vectors = galaxyVectors] { answer (vectors); });
+    }
     void readGalaxyLayout (ui::WindowWorkers::Lane&, std::function<void (const master::GalaxyLayoutRows&)> build) override;
     void readGalaxyScope (ui::WindowWorkers::Lane&, master::GalaxyScopePass::Job job) override;
     void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<LibraryBrowse::EarthCoord> coords, int gridSize,
@@ -281,11 +289,13 @@ public:
     // nearest are `similarFiles` up to the limit; posted.
     void findSimilarFiles (ui::WindowWorkers::Lane&, int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode, Flags flags,
                            std::function<void (ui::SimilarFilesFound)> answer) override;
-    // Answers `randomSetDraw` as it stands when asked, posted.
+    // Answers `randomSetDraw` as it stands when asked, with the rows of its files, posted.
     void drawRandomSet (ui::WindowWorkers::Lane&, int64_t referenceId, Flags flags, std::function<void (ui::RandomSetDraw)> answer) override
     {
         calls.add ("drawRandomSet " + juce::String (referenceId));
-        ui::WindowWorkers::postIfAlive (flags, [answer, set = randomSetDraw] { answer (set); });
+        auto set = randomSetDraw;
+        set.rows = rowsOf (std::vector<int64_t> (set.ids.begin(), set.ids.end()));
+        ui::WindowWorkers::postIfAlive (flags, [answer, set] { answer (set); });
     }
     ui::RandomSetDraw randomSetDraw;
 

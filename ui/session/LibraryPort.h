@@ -43,6 +43,7 @@ namespace quillo::ui
 // The records of the reads the session runs on connections of its own (master/libraryops).
 using master::CellSuggestionQuery;
 using master::FolderFileCounts;
+using master::GalaxyVectors;
 using master::GalaxyLayoutRows;
 using master::GalaxyScopePass;
 using master::GenreFolderScan;
@@ -57,6 +58,46 @@ using master::SmartCollectionMatchCounts;
 // thread, except generateVariationsToTransforms and countCollections (any thread: a
 // worker runs them). The
 // session's implementation works on the processor; tests build the window on a fake.
+//
+// A read takes a callback: it runs on a worker with a connection of its own and its
+// answer comes back through WindowWorkers::postIfAlive, dropped once a flag is raised.
+// Answered at once on the message thread, each with why:
+// - getDatabaseFile: the path alone, which a job takes along to open.
+// - isLibraryOpen: a flag; a menu or a command asks it before it offers anything.
+// - isLibraryScanning: a flag the activity line and the poll read on every tick.
+// - lastScanActivityMs: a counter the activity line reads on every tick.
+// - libraryChangeCounter: a counter a pass compares its answer with as the answer lands.
+// - getCachedContentSeq: a counter a pass compares its answer with as the answer lands.
+// - isGenreRedetectionRunning: a flag the poll and the genre editor read as they draw.
+// - getWorkProgress: counters the activity line draws on every tick.
+// - getExcludedSubfolders: the open library's set held in memory, for the folder menu being built.
+// - smartCollectionExists: the collections held in memory, asked as a click is handled.
+// - smartCollections: a copy of the collections held in memory, for the query being built.
+// - findSmartCollection: one of the collections held in memory, for the editor or menu opening.
+// - getAllGenres: the genres held in memory, for the editor and menus being built.
+// - getEnabledGenres: the genres held in memory, for the menus being built.
+// - enabledGenreNames: the genres held in memory, for the menus being built.
+// - isGenre: the genres held in memory, asked as a typed name is checked.
+// - batchRenameAvailable: a flag the file menu asks as it is built.
+// - isBatchRenameRunning: a flag the rename card asks as it opens and draws.
+// - makeBackfillQuiesce: hands out a function for the swap's worker and reads nothing.
+// - makeGenreRedetectQuiesce: hands out a function for the swap's worker and reads nothing.
+// - getLibraryFileById: one row by its key, which the drag, the menu, the tooltip or the
+//   audition's press being handled needs within that event.
+// - getLibraryFileRating: one column by its key, for the cell menu being built and the
+//   inspector's stars as a selection without a loaded row is shown.
+// - getWatchedFolders: the few watched-folder rows, for the folder tree, the menus and
+//   the removal question being built.
+// - getDrumSubfolderPathsForFolder: the folder's few drum marks, for the folder menu and
+//   the tree's nodes being built.
+// - hasFilesUnderPath: one indexed probe per folder node, as the tree builds its nodes.
+// - getFileItemsUnderPath: the files of the folder that a drag out of the window hands
+//   the system within the drag, and that the folder menu counts as it is built.
+// - getDistinctTimeSignatures: the entries of the time-signature filter menu as it opens.
+// - getGenreCounts: not moved yet: the genre editor's counts as it opens.
+// - countFilesUnderPath: not moved yet: the genre editor's preview of a pinned folder.
+// - getGenreFolderBreakdown: not moved yet: the genre editor's preview of its folders.
+// - buildChordDataForFile: not moved yet: the chord fit's reference, read from its MIDI file.
 class LibraryPort
 {
 public:
@@ -142,12 +183,8 @@ public:
     virtual std::vector<GenreDefinition> getEnabledGenres() const = 0;
     virtual juce::StringArray enabledGenreNames() const = 0;
     virtual bool isGenre (const juce::String& name) const = 0;
-    // Every stored galaxy vector of at least that quality; empty when the read is skipped.
-    virtual std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const = 0;
     // A play of the file counts toward its statistics.
     virtual void trackPlayback (int64_t fileId) = 0;
-    // The rows of those files as the browse list shows them.
-    virtual std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const = 0;
     // The stored pitch offsets of many files at once; done gets the rows changed, or -1.
     virtual void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
                                       std::function<void (int)> done) = 0;
@@ -273,6 +310,9 @@ public:
     // Raising stopped ends the job between two queries.
     virtual void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
                                       std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer) = 0;
+    // Every stored galaxy vector of at least that quality, read on the lane; none when the
+    // library is not open or the read fails.
+    virtual void getAllGalaxyVectors (WindowWorkers::Lane& lane, int minQuality, Flags flags, std::function<void (GalaxyVectors)> answer) = 0;
     // Reads the newest galaxy layout on the lane and hands it to build there.
     virtual void readGalaxyLayout (WindowWorkers::Lane& lane, std::function<void (const GalaxyLayoutRows&)> build) = 0;
     // A pass of the galaxy's scope; its answers go through the job's own post.
@@ -308,8 +348,13 @@ public:
     // the source not found when it left the library or the library does not open.
     virtual void findSimilarFiles (WindowWorkers::Lane& lane, int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode, Flags flags,
                                    std::function<void (SimilarFilesFound)> answer) = 0;
-    // A random set drawn around the reference; no ids when it is not in the library.
+    // A random set drawn around the reference, with its files' rows; no ids when it is not
+    // in the library.
     virtual void drawRandomSet (WindowWorkers::Lane& lane, int64_t referenceId, Flags flags, std::function<void (RandomSetDraw)> answer) = 0;
+    // The rows of those files as the browse list shows them, in the ids' order; none when
+    // the library does not open.
+    virtual void getBrowseRowsByIds (WindowWorkers::Lane& lane, std::vector<int64_t> ids, Flags flags,
+                                     std::function<void (std::vector<LibraryBrowse::BrowseRow>)> answer) = 0;
 
     // The legacy import's job: replaces the target library file with a checked and
     // upgraded copy of the source, on the calling worker, which it blocks; progress as it

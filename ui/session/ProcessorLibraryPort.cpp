@@ -1,5 +1,6 @@
 #include "ui/session/ProcessorLibraryPort.h"
 
+#include "app/log/QuilloLog.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
 #include "library/browse/BrowseReads.h"
@@ -334,12 +335,6 @@ bool ProcessorLibraryPort::isGenre (const juce::String& name) const
     return processor.getGenreManager().isGenre (name);
 }
 
-std::vector<std::pair<int64_t, std::vector<float>>> ProcessorLibraryPort::getAllGalaxyVectors (int minQuality) const
-{
-    messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().getAllGalaxyVectors (minQuality);
-}
-
 bool ProcessorLibraryPort::batchRenameAvailable() const
 {
     messageThread.assertCurrentThread();
@@ -385,12 +380,6 @@ void ProcessorLibraryPort::trackPlayback (int64_t fileId)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().trackPlayback (fileId);
-}
-
-std::vector<LibraryBrowse::BrowseRow> ProcessorLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
-{
-    messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().getBrowseRowsByIds (ids);
 }
 
 void ProcessorLibraryPort::shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
@@ -712,6 +701,23 @@ void ProcessorLibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery>
                  });
 }
 
+void ProcessorLibraryPort::getAllGalaxyVectors (WindowWorkers::Lane& lane, int minQuality, Flags flags,
+                                                std::function<void (GalaxyVectors)> answer)
+{
+    messageThread.assertCurrentThread();
+    if (! isLibraryOpen())
+    {
+        QuilloLog::write ("getAllGalaxyVectors skipped: database not ready");
+        WindowWorkers::postIfAlive (std::move (flags), [answer] { answer ({}); });
+        return;
+    }
+    lane.addJob ([file = getDatabaseFile(), minQuality, flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto vectors = std::make_shared<GalaxyVectors> (master::readAllGalaxyVectors (file, minQuality));
+                     WindowWorkers::postIfAlive (flags, [answer, vectors] { answer (std::move (*vectors)); });
+                 });
+}
+
 void ProcessorLibraryPort::readGalaxyLayout (WindowWorkers::Lane& lane, std::function<void (const GalaxyLayoutRows&)> build)
 {
     messageThread.assertCurrentThread();
@@ -813,6 +819,17 @@ void ProcessorLibraryPort::drawRandomSet (WindowWorkers::Lane& lane, int64_t ref
                  {
                      auto set = std::make_shared<RandomSetDraw> (master::drawRandomSet (*kept, referenceId));
                      WindowWorkers::postIfAlive (flags, [answer, set] { answer (std::move (*set)); });
+                 });
+}
+
+void ProcessorLibraryPort::getBrowseRowsByIds (WindowWorkers::Lane& lane, std::vector<int64_t> ids, Flags flags,
+                                               std::function<void (std::vector<LibraryBrowse::BrowseRow>)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([kept = keptReadsConnection(), ids = std::move (ids), flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto rows = std::make_shared<std::vector<LibraryBrowse::BrowseRow>> (master::readBrowseRowsByIds (*kept, ids));
+                     WindowWorkers::postIfAlive (flags, [answer, rows] { answer (std::move (*rows)); });
                  });
 }
 } // namespace quillo::ui

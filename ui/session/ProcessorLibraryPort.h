@@ -71,9 +71,7 @@ public:
     std::vector<GenreDefinition> getEnabledGenres() const override;
     juce::StringArray enabledGenreNames() const override;
     bool isGenre (const juce::String& name) const override;
-    std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const override;
     void trackPlayback (int64_t fileId) override;
-    std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
     void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
                               std::function<void (int)> done) override;
     void resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done) override;
@@ -142,6 +140,7 @@ public:
                          std::function<void()> failed) override;
     void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
                               std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer) override;
+    void getAllGalaxyVectors (WindowWorkers::Lane& lane, int minQuality, Flags flags, std::function<void (GalaxyVectors)> answer) override;
     void readGalaxyLayout (WindowWorkers::Lane& lane, std::function<void (const GalaxyLayoutRows&)> build) override;
     void readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job) override;
     void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<LibraryBrowse::EarthCoord> coords,
@@ -158,6 +157,8 @@ public:
     void findSimilarFiles (WindowWorkers::Lane& lane, int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode, Flags flags,
                            std::function<void (SimilarFilesFound)> answer) override;
     void drawRandomSet (WindowWorkers::Lane& lane, int64_t referenceId, Flags flags, std::function<void (RandomSetDraw)> answer) override;
+    void getBrowseRowsByIds (WindowWorkers::Lane& lane, std::vector<int64_t> ids, Flags flags,
+                             std::function<void (std::vector<LibraryBrowse::BrowseRow>)> answer) override;
     LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, const juce::File& target,
                                                        const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
                                                        std::atomic<bool>& cancel) override;

@@ -380,7 +380,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     list.resultIds = { ids[0], ids[1] };
     browse->getSource().setLocalList (list);
     browse->refreshFiles();
-    ASSERT_EQ (model->rows().getLocalRows().size(), 2u);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return model->rows().getLocalRows().size() == 2u; }, quillo::test::failureDeadline));
     model->editHooks().onDescriptionChanged (ids[0], "old words");
     // The library stores it and answers.
     rig.library.browseRows[0].description = rig.library.files[ids[0]].description = "old words";

@@ -241,7 +241,7 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyWithoutVectorsLogsAndChangesNothin
     editor->getBrowse().setActiveCenterTab (1);
     const ScopedLogCapture log;
     editor->getGalaxy().findSimilarInGalaxy (ids[0]);
-    EXPECT_TRUE (log.contains ("[Galaxy] Similarity: no vectors, cannot find similar"));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return log.contains ("[Galaxy] Similarity: no vectors, cannot find similar"); }, quillo::test::failureDeadline));
     EXPECT_EQ (editor->getGalaxy().getGalaxySimilarityIndex(), nullptr) << "the next request tries again";
     EXPECT_FALSE (view().model().sets().similarActive);
 }
@@ -253,8 +253,8 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
     auto& v = view();
     const ScopedLogCapture log;
     editor->getGalaxy().findSimilarInGalaxy (999999);
-    EXPECT_TRUE (log.contains ("[Galaxy] Similarity index built: 30 vectors"));
-    EXPECT_TRUE (log.contains ("[Galaxy] Similarity: source vector not found for id 999999"));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return log.contains ("[Galaxy] Similarity index built: 30 vectors"); }, quillo::test::failureDeadline));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return log.contains ("[Galaxy] Similarity: source vector not found for id 999999"); }, quillo::test::failureDeadline));
 
     const auto highlight = "[Galaxy] Similarity highlight: 20 neighbors for fileId " + juce::String (ids[7]);
     editor->getGalaxy().findSimilarInGalaxy (ids[7]);

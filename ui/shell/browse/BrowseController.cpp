@@ -858,16 +858,7 @@ void BrowseController::refreshFiles()
         liveEngine->cancelInFlight();
         getLoadingLabel().setVisible (false);
         getSearchRow().updateNoHitsOffer();
-        const int selected = localLists->show (*liveModel, fileTable);
-        tabSet->updateActiveTitle();
-        updateStatusBanner();
-        if (selected >= 0)
-            selectRowSilently (selected);
-        else
-            fileTable.deselectAllRows();
-        fileTable.repaint();
-        context.model.selection().rowChanged();
-        context.events.listChanged.raise (ListChange { ListChange::What::refreshed });
+        localLists->show (*liveModel, fileTable, [this] (int selected) { localListShown (selected); });
         return;
     }
 
@@ -893,6 +884,20 @@ void BrowseController::refreshFiles()
     const bool filtersActive = live.columnFilters.hasActiveFilters();
     liveEngine->startQuery (query, live.columnFilters, filtersActive);
     tabSet->updateActiveTitle();
+    context.events.listChanged.raise (ListChange { ListChange::What::refreshed });
+}
+
+void BrowseController::localListShown (int selected)
+{
+    auto& fileTable = getFileTable();
+    tabSet->updateActiveTitle();
+    updateStatusBanner();
+    if (selected >= 0)
+        selectRowSilently (selected);
+    else
+        fileTable.deselectAllRows();
+    fileTable.repaint();
+    context.model.selection().rowChanged();
     context.events.listChanged.raise (ListChange { ListChange::What::refreshed });
 }
 

@@ -276,6 +276,8 @@ public:
     TransposeCoalescer* getTransposeCoalescer() const noexcept;
 
 private:
+    // The local list's rows show (again, once read afresh): the rest of the list follows.
+    void localListShown (int selectedRow);
     // What every query of the window reads beside the source: the key modes shown, the
     // smart collections and the time.
     BrowseQueryInputs queryInputs (const FlexibleCollectionManager& smartCollections) const;

@@ -16,7 +16,10 @@
 #include "ui/session/WindowEvents.h"
 #include "ui/shell/browse/BrowseEdits.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -33,6 +36,17 @@ std::vector<LibraryBrowse::BrowseRow> rowsInIdOrder (const std::vector<std::int6
         if (const auto found = byId.find (id); found != byId.end())
             rows.push_back (*found->second);
     return rows;
+}
+
+bool sameRows (const std::vector<LibraryBrowse::BrowseRow>& a, const std::vector<LibraryBrowse::BrowseRow>& b)
+{
+    const auto fields = [] (const LibraryBrowse::BrowseRow& r)
+    {
+        return std::tie (r.id, r.fileName, r.filePath, r.key, r.duration, r.tempo, r.trackCount, r.rating, r.octaveOffset, r.semitoneOffset,
+                         r.lastModified, r.description, r.lastPlayed, r.createdAt, r.classification, r.genre, r.timeSignature,
+                         r.drumFolder, r.noteCount);
+    };
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [&] (const auto& x, const auto& y) { return fields (x) == fields (y); });
 }
 } // namespace
 
@@ -66,9 +80,15 @@ std::vector<WindowWorkers::Flag> LocalListView::askForLocalList()
 void LocalListView::showAsked (std::vector<LibraryBrowse::BrowseRow> rowsRead)
 {
     list.showListView();
-    rowsReadWithList = std::move (rowsRead);
+    listRows = std::move (rowsRead);
+    listRowsFresh = true;
+    scrollWhenShown = true;
     list.refreshFiles(); // sorts and shows the local list, selecting its file
-    rowsReadWithList.clear();
+    listRowsFresh = scrollWhenShown = false;
+}
+
+void LocalListView::scrollToSelectedRow()
+{
     if (auto* table = browseSource.shownTable(); table != nullptr)
         if (const int row = table->getSelectedRow(); row >= 0)
             table->scrollToEnsureRowIsOnscreen (row);
@@ -194,15 +214,18 @@ void LocalListView::showRandomSet (juce::int64 referenceId, const master::Random
     liveModel->listing.randomSetActive = true;
     liveModel->listing.randomSetReferenceId = referenceId;
     browseSource.setSelectedFile (referenceId, false);
-    showAsked ({}); // reads the rows by id in the set's order and selects the reference
+    showAsked (set.rows); // shows the rows in the set's order and selects the reference
 }
 
 //==== Leaving and showing =========================================================
 void LocalListView::leave()
 {
-    // A local list still being read is left as well.
+    // A local list or its rows still being read is left as well.
     if (asked != nullptr)
         asked->store (true);
+    if (rowsAsked != nullptr)
+        rowsAsked->store (true);
+    listRows.clear();
     const auto& live = browseSource.get();
     auto* listModel = browseSource.shownList();
     // The least of leaving a similarity list: the list's own state goes.
@@ -222,7 +245,69 @@ void LocalListView::leave()
         FileTableColumns::syncSimilarityColumn (table->getHeader(), false);
 }
 
-int LocalListView::show (FileTableModel& model, FileTableBox& table)
+void LocalListView::show (FileTableModel& model, FileTableBox& table, std::function<void (int selected)> shown)
+{
+    const auto& live = browseSource.get();
+    const std::vector<std::int64_t> ids (live.localList.resultIds.begin(), live.localList.resultIds.end());
+    if (rowsAsked != nullptr)
+        rowsAsked->store (true);
+    const bool scroll = std::exchange (scrollWhenShown, false);
+    const bool held = holdRowsOf (model, ids);
+    if (held)
+    {
+        shown (showRows (model, table, rowsInIdOrder (ids, listRows)));
+        if (scroll)
+            scrollToSelectedRow();
+        if (std::exchange (listRowsFresh, false))
+            return;
+    }
+    // The rows are read afresh off the message thread.
+    rowsAsked = std::make_shared<std::atomic<bool>> (false);
+    context.library.getBrowseRowsByIds (reads, ids, { context.lifetime, rowsAsked },
+                                        [self = juce::WeakReference<LocalListView> (this), held, shown = std::move (shown),
+                                         scroll = scroll && ! held] (std::vector<LibraryBrowse::BrowseRow> rows)
+                                        {
+                                            if (self != nullptr)
+                                                self->rowsRead (std::move (rows), held, shown, scroll);
+                                        });
+}
+
+bool LocalListView::holdRowsOf (const FileTableModel& model, const std::vector<std::int64_t>& ids)
+{
+    // The rows shown carry the edits made since the read (ratings, comments, types).
+    std::map<std::int64_t, size_t> at;
+    for (size_t i = 0; i < listRows.size(); ++i)
+        at.emplace (listRows[i].id, i);
+    for (const auto& row : model.rows().getLocalRows())
+    {
+        if (const auto found = at.find (row.id); found != at.end())
+            listRows[found->second] = row;
+        else
+            at.emplace (row.id, listRows.size()), listRows.push_back (row);
+    }
+    return ! ids.empty() && std::all_of (ids.begin(), ids.end(), [&at] (std::int64_t id) { return at.count (id) > 0; });
+}
+
+void LocalListView::rowsRead (std::vector<LibraryBrowse::BrowseRow> rows, bool shownBefore, const std::function<void (int)>& shown, bool scroll)
+{
+    auto* model = browseSource.shownList();
+    auto* table = browseSource.shownTable();
+    const auto& live = browseSource.get();
+    if (model == nullptr || table == nullptr || ! live.localList.active)
+        return;
+    // The list as it stands now: a sort may have dropped files from it since the read.
+    const std::vector<std::int64_t> ids (live.localList.resultIds.begin(), live.localList.resultIds.end());
+    auto fresh = rowsInIdOrder (ids, rows);
+    const bool changed = ! shownBefore || ! sameRows (fresh, rowsInIdOrder (ids, listRows));
+    listRows = std::move (rows);
+    if (! changed)
+        return; // what shows is what the library holds
+    shown (showRows (*model, *table, std::move (fresh)));
+    if (scroll)
+        scrollToSelectedRow();
+}
+
+int LocalListView::showRows (FileTableModel& model, FileTableBox& table, std::vector<LibraryBrowse::BrowseRow> rows)
 {
     const auto& live = browseSource.get();
     edits.clearPendingTypes();
@@ -230,8 +315,6 @@ int LocalListView::show (FileTableModel& model, FileTableBox& table)
     browseSource.setPendingSelectionRow (-1);
     model.clearVirtualRows();
 
-    const std::vector<std::int64_t> ids (live.localList.resultIds.begin(), live.localList.resultIds.end());
-    auto rows = rowsReadWithList.empty() ? context.library.getBrowseRowsByIds (ids) : rowsInIdOrder (ids, std::exchange (rowsReadWithList, {}));
     if (live.columnFilters.hasActiveFilters())
         rows.erase (std::remove_if (rows.begin(), rows.end(), [&live] (const LibraryBrowse::BrowseRow& row)
                                     { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),

@@ -53,9 +53,12 @@ public:
     void leave();
     // Whether the list shows a similarity list or a random set.
     bool shown() const;
-    // The local list's rows in the model, read by id (or as its read brought them),
-    // sorted before the column filters hide any; gives the selected file's row, or -1.
-    int show (FileTableModel& model, FileTableBox& table);
+    // The local list's rows in the model, sorted before the column filters hide any;
+    // shown gets the selected file's row, or -1, each time they show. The rows its read
+    // brought show at once; else those held show at once and are read again off the
+    // message thread, showing again when they changed; with none held they show once
+    // read. A read is dropped once the list is shown again or left.
+    void show (FileTableModel& model, FileTableBox& table, std::function<void (int selected)> shown);
 
 private:
     void showSimilarList (std::int64_t fileId, int similarityMode, const juce::String& sourceName, const master::SimilarFilesFound& found);
@@ -65,6 +68,11 @@ private:
     // The new local list shows in the list view, its selected file in sight; the rows
     // its read brought, if any, spare reading them again.
     void showAsked (std::vector<LibraryBrowse::BrowseRow> rowsRead);
+    void rowsRead (std::vector<LibraryBrowse::BrowseRow> rows, bool shownBefore, const std::function<void (int)>& shown, bool scroll);
+    int showRows (FileTableModel& model, FileTableBox& table, std::vector<LibraryBrowse::BrowseRow> rows);
+    // Whether a row of every id is held, once the rows shown have updated those held.
+    bool holdRowsOf (const FileTableModel& model, const std::vector<std::int64_t>& ids);
+    void scrollToSelectedRow();
 
     WindowContext& context;
     BrowseSource& browseSource;
@@ -74,8 +82,14 @@ private:
     // read's flag is raised when another list is asked for or the local list is left.
     WindowWorkers::Lane reads;
     WindowWorkers::Flag asked;
-    // The rows a local list's answer brought, for the one refresh that shows it.
-    std::vector<LibraryBrowse::BrowseRow> rowsReadWithList;
+    // The local list's rows as last read, in its order; fresh while its answer's own rows
+    // await the refresh that shows them.
+    std::vector<LibraryBrowse::BrowseRow> listRows;
+    bool listRowsFresh = false;
+    // The newest read of the rows; raised when the list is shown again or left.
+    WindowWorkers::Flag rowsAsked;
+    // The next showing brings the selected row into sight.
+    bool scrollWhenShown = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LocalListView)
     JUCE_DECLARE_NON_COPYABLE (LocalListView)

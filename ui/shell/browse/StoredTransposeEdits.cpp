@@ -27,7 +27,10 @@ bool holdsId (const std::vector<std::int64_t>& ids, std::int64_t id)
 namespace quillo::ui
 {
 StoredTransposeEdits::StoredTransposeEdits (WindowContext& contextToUse, BrowseSource& sourceToUse, std::function<void()> showRowsToUse)
-    : context (contextToUse), browseSource (sourceToUse), showRows (std::move (showRowsToUse))
+    : context (contextToUse),
+      browseSource (sourceToUse),
+      showRows (std::move (showRowsToUse)),
+      reads (context.workers, 1, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs)
 {
 }
 
@@ -161,11 +164,9 @@ void StoredTransposeEdits::bulkDone (const std::vector<std::int64_t>& ids, int c
         context.commands.perform (command::ShowMessage { TRANS ("Transpose"), TRANS ("The pitch could not be changed. Please try again.") });
         return;
     }
-    auto* liveModel = browseSource.shownList();
-    if (changed == 0 || liveModel == nullptr)
+    if (changed == 0 || browseSource.shownList() == nullptr)
         return;
-    auto& audition = context.audition;
-    const auto state = audition.getAuditionState();
+    const auto state = context.audition.getAuditionState();
     const bool playing = state.playing && state.dbId > 0 && holdsId (ids, state.dbId);
     const juce::int64 selectedId = browseSource.get().selectedFileId;
     const bool selected = selectedId >= 1 && holdsId (ids, selectedId);
@@ -177,7 +178,25 @@ void StoredTransposeEdits::bulkDone (const std::vector<std::int64_t>& ids, int c
         fresh.push_back (state.dbId);
     if (selected && (! playing || selectedId != state.dbId))
         fresh.push_back (selectedId);
-    for (const auto& row : context.library.getBrowseRowsByIds (fresh))
+    // The stored offsets are read back off the message thread.
+    context.library.getBrowseRowsByIds (reads, std::move (fresh), { context.lifetime },
+                                        [self = juce::WeakReference<StoredTransposeEdits> (this), playingId = playing ? state.dbId : 0,
+                                         selected] (std::vector<LibraryBrowse::BrowseRow> rows)
+                                        {
+                                            if (self != nullptr)
+                                                self->showStoredOffsets (rows, playingId, selected);
+                                        });
+}
+
+void StoredTransposeEdits::showStoredOffsets (const std::vector<LibraryBrowse::BrowseRow>& rows, juce::int64 playingId, bool selected)
+{
+    auto* liveModel = browseSource.shownList();
+    if (liveModel == nullptr)
+        return;
+    auto& audition = context.audition;
+    const auto state = audition.getAuditionState();
+    const bool playing = playingId > 0 && state.playing && state.dbId == playingId;
+    for (const auto& row : rows)
         liveModel->rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& held)
         {
             if (held.id == row.id)

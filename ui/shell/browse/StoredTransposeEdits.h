@@ -1,6 +1,8 @@
 #pragma once
 
+#include "library/records/BrowseRow.h"
 #include "ui/fileops/StoredTranspose.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,10 +43,14 @@ private:
     void ask (std::vector<std::int64_t> ids, TransposeAction action, const juce::String& folderName, int atLimit);
     // The library's answer to a bulk write of those files.
     void bulkDone (const std::vector<std::int64_t>& ids, int changed);
+    // The offsets read back after it: the loaded rows, the selection and the audition follow.
+    void showStoredOffsets (const std::vector<LibraryBrowse::BrowseRow>& rows, juce::int64 playingId, bool selected);
     WindowContext& context;
     BrowseSource& browseSource;
     std::function<void()> showRows;
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
+    // The read-back of the offsets; each job carries all it uses.
+    WindowWorkers::Lane reads;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (StoredTransposeEdits)
     JUCE_DECLARE_NON_COPYABLE (StoredTransposeEdits)

@@ -211,6 +211,10 @@ void GalaxyController::cancelScopePass() { galaxyScopeCancel->store (true); }
 void GalaxyController::libraryChanged (bool libraryBusy)
 {
     galaxySimilarityIndex.reset();
+    // A read of the vectors on its way is stale: the requests waiting for it read anew.
+    similarityRead->store (true);
+    if (! similarSourcesWaiting.empty())
+        readSimilarityIndex();
     // A load or grid pass still running was made on the old library.
     layoutChanged (libraryBusy);
 }
@@ -258,7 +262,13 @@ void GalaxyController::setImportRunning (bool running) { galaxyCentre->libraryIm
 
 void GalaxyController::stopScopeLane() { galaxyScopePool.stop (2000); }
 
-void GalaxyController::stopLoadLane() { galaxyLoadPool.stop (2000); }
+void GalaxyController::stopLoadLane()
+{
+    galaxyLoadPool.stop (2000);
+    // A read of the vectors dropped with the lane's jobs leaves no request waiting for it.
+    similarityRead->store (true);
+    similarSourcesWaiting.clear();
+}
 
 void GalaxyController::joinScopeLaneForClose()
 {
@@ -316,23 +326,42 @@ void GalaxyController::findSimilarInGalaxy (juce::int64 dbId)
 {
     if (context.isClosing() || window.importShowing())
         return;
-    if (galaxySimilarityIndex == nullptr)
-    {
-        // The read logs why it was skipped (not on the message thread, database not ready).
-        auto vectors = library.getAllGalaxyVectors (0);
-        if (vectors.empty())
-        {
-            QuilloLog::write ("[Galaxy] Similarity: no vectors, cannot find similar");
-            return;
-        }
-        auto index = std::make_shared<std::vector<GalaxySimilaritySearch::Candidate>>();
-        index->reserve (vectors.size());
-        for (auto& [id, vector] : vectors)
-            index->push_back ({ id, std::move (vector) });
-        galaxySimilarityIndex = std::move (index);
-        QuilloLog::write ("[Galaxy] Similarity index built: " + juce::String ((int) galaxySimilarityIndex->size()) + " vectors");
-    }
+    if (galaxySimilarityIndex != nullptr)
+        return searchNearest (dbId);
+    similarSourcesWaiting.push_back (dbId);
+    if (similarSourcesWaiting.size() == 1)
+        readSimilarityIndex();
+}
 
+void GalaxyController::readSimilarityIndex()
+{
+    // The vectors are read off the message thread; a library change meanwhile asks again.
+    similarityRead = std::make_shared<std::atomic<bool>> (false);
+    library.getAllGalaxyVectors (galaxyLoadPool, 0, { context.lifetime, similarityRead },
+                                 [this] (GalaxyVectors vectors) { similarityIndexRead (std::move (vectors)); });
+}
+
+void GalaxyController::similarityIndexRead (GalaxyVectors vectors)
+{
+    const auto sources = std::exchange (similarSourcesWaiting, {});
+    // The read logs why it was skipped (database not ready).
+    if (vectors.empty())
+    {
+        QuilloLog::write ("[Galaxy] Similarity: no vectors, cannot find similar");
+        return;
+    }
+    auto index = std::make_shared<std::vector<GalaxySimilaritySearch::Candidate>>();
+    index->reserve (vectors.size());
+    for (auto& [id, vector] : vectors)
+        index->push_back ({ id, std::move (vector) });
+    galaxySimilarityIndex = std::move (index);
+    QuilloLog::write ("[Galaxy] Similarity index built: " + juce::String ((int) galaxySimilarityIndex->size()) + " vectors");
+    for (const auto dbId : sources)
+        searchNearest (dbId);
+}
+
+void GalaxyController::searchNearest (juce::int64 dbId)
+{
     const auto& index = *galaxySimilarityIndex;
     const auto source = std::find_if (index.begin(), index.end(), [dbId] (const auto& c) { return c.fileId == dbId; });
     if (source == index.end())

@@ -10,8 +10,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class GalaxyCentre;
@@ -37,6 +39,7 @@ class GalaxyController
 {
 public:
     using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
+    using GalaxyVectors = std::vector<std::pair<std::int64_t, std::vector<float>>>;
 
     // What only the window's frame answers; called on the message thread.
     struct Window
@@ -103,6 +106,10 @@ private:
     void wireGalaxyHooks();
     void buildGalaxyScope();
     void onViewChanged();
+    // The similarity index's vectors read for the sources waiting, then each one searched.
+    void readSimilarityIndex();
+    void similarityIndexRead (GalaxyVectors vectors);
+    void searchNearest (juce::int64 dbId);
 
     WindowContext& context;
     LibraryPort& library;
@@ -112,6 +119,10 @@ private:
     // A galaxy reload waits for the scan to settle.
     bool galaxyReloadPending = false;
     GalaxySimilarityIndex galaxySimilarityIndex; // null until first use and after a library change
+    // The files asked for while the index's vectors are read, in order; the read's flag is
+    // raised when the library changes under it.
+    std::vector<juce::int64> similarSourcesWaiting;
+    WindowWorkers::Flag similarityRead = std::make_shared<std::atomic<bool>> (false);
 
     // One job at a time each; declared before what posts to them.
     WindowWorkers::Lane galaxyLoadPool { context.workers, 1 };

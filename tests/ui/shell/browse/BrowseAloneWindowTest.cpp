@@ -199,7 +199,9 @@ TEST_F (BrowseAloneWindow, ASimilarListShowsTheRowsItsAnswerBroughtAndRereadsThe
 
     browse->refreshFiles();
     EXPECT_EQ (rig.library.browseRowReads - readsBefore, 1);
-    EXPECT_TRUE (browse->getLiveModel()->rows().rowAt (1)->fileName.startsWith ("renamed ")) << "a later refresh reads the rows again";
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return browse->getLiveModel()->rows().rowAt (1)->fileName.startsWith ("renamed "); },
+                                                  quillo::test::failureDeadline))
+        << "a later refresh reads the rows again";
 }
 
 // The header tells the window of one change up to three times (its order, its columns,

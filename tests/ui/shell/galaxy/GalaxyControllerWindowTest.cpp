@@ -6,6 +6,7 @@
 #include "tests/support/TestWindow.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "core/galaxy/GalaxyVectorWeights.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
 #include "ui/session/BrowseSource.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,26 @@ TEST_F (GalaxyControllerWindow, AFailedReadSaysTheLoadFailed)
         rig.commands.perform (command::GalaxyCentreShown { true, false });
         EXPECT_TRUE (rig.library.galaxyLayoutBuild != nullptr) << c.what;
     }
+}
+
+// Find Similar reads the vectors off the message thread: the highlight shows once they
+// are back, and a library change while they are read drops that read and asks again.
+TEST_F (GalaxyControllerWindow, FindSimilarShowsOnceTheVectorsAreBackAndReadsAgainAfterALibraryChange)
+{
+    showGalaxy();
+    ASSERT_TRUE (answer (layout(), [this] { return view().model().points().size() == 3; }));
+    const auto vector = [] (float first) { std::vector<float> v ((size_t) GalaxyVectorWeights::vectorSize, 0.0f); v[0] = first; return v; };
+    rig.library.galaxyVectors = { { 11, vector (0.0f) }, { 12, vector (1.0f) }, { 13, vector (2.0f) } };
+    const auto& sets = view().model().sets();
+    galaxy->findSimilarInGalaxy (11);
+    EXPECT_FALSE (sets.similarActive) << "nothing shows before the vectors are back";
+    galaxy->libraryChanged (true);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return sets.similarActive; }, quillo::test::failureDeadline));
+    EXPECT_EQ (sets.similarSourceId, 11);
+    EXPECT_EQ (sets.similarIds, (std::set<juce::int64> { 12, 13 }));
+    EXPECT_EQ (rig.library.calls.joinIntoString (","), "readGalaxyLayout,getAllGalaxyVectors,getAllGalaxyVectors")
+        << "the read the library change made stale is asked again";
+    EXPECT_NE (galaxy->getGalaxySimilarityIndex(), nullptr);
 }
 
 // A click on a point picks its file; a right-click opens the file's menu with the record
