@@ -12,7 +12,9 @@ setters, the window's areas follow the browse source and the file selection by
 subscribing to them, fewer than 150 .cpp compile the library's connection class
 (QuilloDatabase.h, included or reached through a library header), each big area
 controller's .cpp stays under 1,000 lines, ui/shell declares a folder order from its
-frame up to its window, and the session's command headers hold no notice verb.
+frame up to its window, the session's command headers hold no notice verb and are short, and
+the library port's reads that answer at once on the message thread are exactly those it
+lists with their reasons.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -494,11 +496,53 @@ def command_headers_are_short(root):
                 yield f"{rel} has {lines} lines, {COMMAND_HEADER_LINES_LIMIT} or more: give the verbs of each area a header of its own"
 
 
+LIBRARY_PORT = "ui/session/LibraryPort.h"
+# A port method that answers its read at once: a const one returning a value.
+AT_ONCE_READ = re.compile(r"\bvirtual\s+(?!void\b)[^;{}]*?\b(\w+)\s*\((?:[^()]|\([^()]*\))*\)\s*const\s*=\s*0\s*;")
+# The port's list of them: one "// - name: reason" line each under its heading.
+AT_ONCE_HEADING = "Answered at once on the message thread"
+AT_ONCE_ENTRY = re.compile(r"^\s*//\s*-\s*(\w+)\s*:\s*(.*)$")
+
+
+def only_listed_reads_answer_at_once(root):
+    """The library port's reads that answer at once on the message thread are exactly
+    those its header lists, each with the reason it cannot wait for a callback; every
+    other read takes the callback form and answers through the session's workers."""
+    path = os.path.join(root, LIBRARY_PORT)
+    if not os.path.exists(path):
+        return
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    # Comments blanked line by line, so a declaration keeps its line.
+    code = "\n".join(without_comments(line) for line in re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S).split("\n"))
+    declared = {m.group(1): code.count("\n", 0, m.start()) + 1 for m in AT_ONCE_READ.finditer(code)}
+    listed, in_list = {}, False
+    for number, line in enumerate(text.split("\n"), 1):
+        if AT_ONCE_HEADING in line:
+            in_list = True
+            continue
+        if in_list and not line.strip().startswith("//"):
+            in_list = False
+        m = AT_ONCE_ENTRY.match(line) if in_list else None
+        if m:
+            listed[m.group(1)] = (number, m.group(2).strip())
+    if declared and not listed:
+        yield f"{LIBRARY_PORT}: no list of the reads answered at once (a comment block headed \"{AT_ONCE_HEADING}\")"
+    for name, line in sorted(declared.items(), key=lambda item: item[1]):
+        if name not in listed:
+            yield f"{LIBRARY_PORT}:{line}: {name} answers at once but is not listed: give it the callback form"
+    for name, (line, reason) in sorted(listed.items(), key=lambda item: item[1]):
+        if name not in declared:
+            yield f"{LIBRARY_PORT}:{line}: {name} is listed as answered at once but is not such a read"
+        elif not reason:
+            yield f"{LIBRARY_PORT}:{line}: {name} is listed without the reason it answers at once"
+
+
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
          ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database,
          ui_includes_no_database_header, lanes_come_from_the_sessions_workers, no_back_door_to_the_source, the_model_is_observed,
          few_files_compile_the_connection, big_controllers_are_carved, shell_keeps_a_folder_order, no_notice_verbs,
-         command_headers_are_short)
+         command_headers_are_short, only_listed_reads_answer_at_once)
 
 
 def faults(root):
@@ -517,7 +561,7 @@ def main(argv):
           " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
           " no database header in the window, every lane made from the session's workers, the browse source written through its setters,"
           " the model followed by subscribers, few files compiling the connection, the big controllers carved, a folder order for the shell,"
-          " no notice verb among the commands, a short command header per area")
+          " no notice verb among the commands, a short command header per area, only the listed library reads answered at once")
     return 0
 
 

@@ -337,6 +337,26 @@ class WindowShape(unittest.TestCase):
         root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": text})
         self.assertEqual(list(window_shape.faults(root)), [])
 
+    def test_the_library_port_answers_at_once_only_the_reads_it_lists(self):
+        port = ("// Answered at once on the message thread, each with why:\n"
+                "// - isLibraryOpen: a flag.\n"
+                "// - getRow: one row by its key, for the drag\n"
+                "//   being handled.\n"
+                "class LibraryPort\n{\npublic:\n"
+                "    virtual bool isLibraryOpen() const = 0;\n"
+                "    virtual std::vector<Row> getRow (std::int64_t id, std::function<bool (int)> keep) const = 0;\n"
+                "    virtual void readRows (Lane& lane, Flags flags, std::function<void (std::vector<Row>)> answer) = 0;\n"
+                "    virtual void trackPlayback (std::int64_t id) = 0;\n"
+                "    // virtual int countRows() const = 0; in a comment declares nothing\n};\n")
+        files = {window_shape.EDITOR: SHORT_EDITOR, window_shape.LIBRARY_PORT: port}
+        self.assertEqual(list(window_shape.faults(tree(files))), [])
+        files[window_shape.LIBRARY_PORT] = (port.replace("// - isLibraryOpen: a flag.\n", "// - isLibraryOpen:\n// - getRows: gone.\n")
+                                            .replace("};\n", "    virtual int countRows() const = 0;\n};\n"))
+        self.assertEqual(list(window_shape.faults(tree(files))),
+                         [f"{window_shape.LIBRARY_PORT}:14: countRows answers at once but is not listed: give it the callback form",
+                          f"{window_shape.LIBRARY_PORT}:2: isLibraryOpen is listed without the reason it answers at once",
+                          f"{window_shape.LIBRARY_PORT}:3: getRows is listed as answered at once but is not such a read"])
+
 
 if __name__ == "__main__":
     unittest.main()
