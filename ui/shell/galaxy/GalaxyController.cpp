@@ -51,7 +51,11 @@ GalaxyController::GalaxyController (WindowContext& contextToUse, juce::Component
     handleCommands();
 }
 
-GalaxyController::~GalaxyController() = default;
+GalaxyController::~GalaxyController()
+{
+    // A read of the vectors on its way answers nobody.
+    similarityRead->store (true);
+}
 
 void GalaxyController::handleCommands()
 {

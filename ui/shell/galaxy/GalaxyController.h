@@ -32,9 +32,10 @@ struct WindowContext;
 // the browser's narrowing, the nearest-neighbour highlight and the saved view mode, with
 // the two lanes their jobs run on.
 //
-// Threads: message thread. The layout load and the similarity search run on the load
-// lane, the scope passes on the scope lane; their answers come back through the message
-// loop and are dropped once the window is closing or the view is gone.
+// Threads: message thread. The layout load, the read of the vectors and the similarity
+// search run on the load lane, the scope passes on the scope lane; their answers come
+// back through the message loop and are dropped once the window is closing, the view is
+// gone or (the vectors) the library changed.
 class GalaxyController
 {
 public:
