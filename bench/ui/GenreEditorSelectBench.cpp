@@ -1,6 +1,7 @@
 // Selecting, in the genre editor, a genre that tags every file of a 200,000-file library:
-// the row's counts and the matching-folders preview run on the message thread and
-// should stay under 200 ms. The library lives in a private data folder of its own.
+// from the click until the matching-folders preview shows (its counts read on the
+// session's workers) should stay under 200 ms. The library lives in a private data
+// folder of its own.
 #include "bench/BenchRuns.h"
 #include "library/db/WatchedFolderRows.h"
 #include "ui/session/WindowSession.h"
@@ -87,11 +88,35 @@ void BM_GenreEditor_SelectGenreTaggingEveryFile (benchmark::State& state)
         quillo::ui::WindowSession session { *processor };
         quillo::ui::GenreEditorPanel panel (session.library(), std::make_shared<std::atomic<bool>> (false));
         panel.setSize (880, 620);
+        // Runs the message loop until the preview shows rows; false when it did not within
+        // a time only a fault reaches.
+        const auto previewShown = [&panel]
+        {
+            const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+            while (panel.getMatchingPreview().entries.empty())
+            {
+                if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                    return false;
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            }
+            return true;
+        };
+        panel.getGenreList().selectRow (1);
+        const bool opened = previewShown(); // the files per genre counted as the editor opened
+        if (! opened)
+            state.SkipWithError ("the preview did not show");
         for (auto _ : state)
         {
+            if (! opened)
+                break;
             panel.getGenreList().selectRow (0); // Ambient: no files
             const double started = juce::Time::getMillisecondCounterHiRes();
             panel.getGenreList().selectRow (1);
+            if (! previewShown())
+            {
+                state.SkipWithError ("the preview did not show");
+                break;
+            }
             state.SetIterationTime ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0);
         }
         state.counters["rows"] = (double) panel.getMatchingPreview().entries.size();

@@ -144,6 +144,30 @@ GalaxyVectors readAllGalaxyVectors (const juce::File& databaseFile, int minQuali
     return use.isOpen() ? GalaxyRows::getAllGalaxyVectors (*use, minQuality) : GalaxyVectors {};
 }
 
+std::vector<std::pair<juce::String, int>> readGenreCounts (const juce::File& databaseFile)
+{
+    QuilloDatabase db;
+    if (! databaseFile.existsAsFile() || ! db.openReadOnly (databaseFile))
+        return {};
+    return LibraryCounts::getGenreCounts (db);
+}
+
+int readFileCountUnderPath (const juce::File& databaseFile, const juce::String& folderPath)
+{
+    QuilloDatabase db;
+    if (! databaseFile.existsAsFile() || ! db.openReadOnly (databaseFile))
+        return 0;
+    return FileRecordReads::countFilesUnderPath (db, folderPath).value_or (0);
+}
+
+std::vector<std::pair<juce::String, int>> readGenreFolderBreakdown (const juce::File& databaseFile, const juce::String& genre, int maxCount)
+{
+    QuilloDatabase db;
+    if (! databaseFile.existsAsFile() || ! db.openReadOnly (databaseFile))
+        return {};
+    return WatchedFolderRows::getGenreFolderBreakdown (db, genre, maxCount);
+}
+
 std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile)
 {
     if (! databaseFile.existsAsFile())

@@ -92,6 +92,14 @@ GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile);
 using GalaxyVectors = std::vector<std::pair<std::int64_t, std::vector<float>>>;
 GalaxyVectors readAllGalaxyVectors (const juce::File& databaseFile, int minQuality);
 
+// The files per stored genre; none when the file is missing or does not open.
+std::vector<std::pair<juce::String, int>> readGenreCounts (const juce::File& databaseFile);
+// The library files under the folder; 0 when the file is missing or does not open.
+int readFileCountUnderPath (const juce::File& databaseFile, const juce::String& folderPath);
+// The folders holding most files of the genre, busiest first, at most maxCount; none when
+// the file is missing or does not open.
+std::vector<std::pair<juce::String, int>> readGenreFolderBreakdown (const juce::File& databaseFile, const juce::String& genre, int maxCount);
+
 // The library's statistics; none when the file is missing (a connection would create
 // it) or does not open.
 std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile);

@@ -61,14 +61,20 @@ int FakeLibraryPort::getLibraryFileRating (int64_t id) const
     return it != ratings.end() ? it->second : -1;
 }
 
-int FakeLibraryPort::countFilesUnderPath (const juce::String& folderPath) const { return valueOr (filesUnderPath, folderPath); }
+bool FakeLibraryPort::hasFilesUnderPath (const juce::String& folderPath) const { return valueOr (filesUnderPath, folderPath) > 0; }
 
-std::vector<std::pair<juce::String, int>> FakeLibraryPort::getGenreFolderBreakdown (const juce::String&, int maxCount) const
+void FakeLibraryPort::countFilesUnderPath (juce::String folderPath, Flags flags, std::function<void (int)> answer)
+{
+    ui::WindowWorkers::postIfAlive (std::move (flags), [answer, count = valueOr (filesUnderPath, folderPath)] { answer (count); });
+}
+
+void FakeLibraryPort::getGenreFolderBreakdown (juce::String, int maxCount, Flags flags,
+                                               std::function<void (std::vector<std::pair<juce::String, int>>)> answer)
 {
     auto breakdown = genreFolderBreakdown;
     if (maxCount >= 0 && (size_t) maxCount < breakdown.size())
         breakdown.resize ((size_t) maxCount);
-    return breakdown;
+    ui::WindowWorkers::postIfAlive (std::move (flags), [answer, breakdown] { answer (breakdown); });
 }
 
 quillo::master::AddFolderResult FakeLibraryPort::addWatchedFolder (const juce::File& folder)

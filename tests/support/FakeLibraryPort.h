@@ -105,10 +105,16 @@ public:
     std::vector<juce::String> getDistinctTimeSignatures() const override { return timeSignatures; }
     LibraryBrowse::FileRecord getLibraryFileById (int64_t id) const override;
     int getLibraryFileRating (int64_t id) const override;
-    std::vector<std::pair<juce::String, int>> getGenreCounts() const override { return genreCounts; }
+    // Answers `genreCounts` as they stand when asked, posted.
+    void getGenreCounts (Flags flags, std::function<void (std::vector<std::pair<juce::String, int>>)> answer) override
+    {
+        ui::WindowWorkers::postIfAlive (std::move (flags), [answer, counts = genreCounts] { answer (counts); });
+    }
     std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const override { return watchedFolders; }
-    int countFilesUnderPath (const juce::String& folderPath) const override;
-    std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String&, int maxCount) const override;
+    // Answer `filesUnderPath` and `genreFolderBreakdown` (up to maxCount) as they stand when asked, posted.
+    void countFilesUnderPath (juce::String folderPath, Flags flags, std::function<void (int)> answer) override;
+    void getGenreFolderBreakdown (juce::String, int maxCount, Flags flags,
+                                  std::function<void (std::vector<std::pair<juce::String, int>>)> answer) override;
     quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder) override;
     bool includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths) override;
     void reorderWatchedFolders (const std::vector<int64_t>& folderIds) override;
@@ -135,7 +141,7 @@ public:
     bool isGenreRedetectionRunning() const override { return genreRedetectionRunning; }
     WorkProgress getWorkProgress() const override { return workProgress; }
     void stampActivity() override { calls.add ("stampActivity"); }
-    bool hasFilesUnderPath (const juce::String& folderPath) const override { return countFilesUnderPath (folderPath) > 0; }
+    bool hasFilesUnderPath (const juce::String& folderPath) const override;
     std::vector<LibraryBrowse::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const override;
     juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const override;
     std::set<juce::String> getExcludedSubfolders (int64_t watchedFolderId) const override;

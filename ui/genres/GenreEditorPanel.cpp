@@ -784,7 +784,21 @@ void GenreEditorPanel::showSavedFeedback()
 
 void GenreEditorPanel::refreshFileCountCache()
 {
-    state.setFileCounts (library.getGenreCounts());
+    // Counted off the message thread; an earlier count still on its way is dropped. Until
+    // the answer is back, the counts held stand and a genre saved since reads 0.
+    const auto& held = state.getFileCounts();
+    state.setFileCounts ({ held.begin(), held.end() });
+    countsAsked->store (true);
+    countsAsked = std::make_shared<std::atomic<bool>> (false);
+    library.getGenreCounts ({ windowLifetime, destroyedFlag, countsAsked },
+                            [safe = juce::Component::SafePointer<GenreEditorPanel> (this)] (std::vector<std::pair<juce::String, int>> counts)
+                            {
+                                if (safe == nullptr)
+                                    return;
+                                safe->state.setFileCounts (counts);
+                                safe->genreList.repaint();
+                                safe->updateMatchingPreview();
+                            });
 }
 
 void GenreEditorPanel::closeEditor()
@@ -865,12 +879,47 @@ void GenreEditorPanel::updateMatchingPreview()
         return;
     }
 
+    // The counts are read off the message thread: the preview shows once all are back,
+    // and an earlier preview still on its way is dropped.
+    previewAsked->store (true);
+    previewAsked = std::make_shared<std::atomic<bool>> (false);
     const auto genre = *state.selectedGenre();
+    auto read = std::make_shared<PreviewRead>();
     for (const auto& folder : genre.pinnedFolders)
-        preview.entries.push_back ({ juce::translate ("{folder}  (pinned)").replace ("{folder}", MatchingFoldersPreview::shortFolderLabel (folder)), library.countFilesUnderPath (folder) });
-    if (state.fileCountOf (genre.name) > 0)
-        for (const auto& [folder, count] : library.getGenreFolderBreakdown (genre.name, 12))
-            preview.entries.push_back ({ MatchingFoldersPreview::shortFolderLabel (folder), count });
+        read->pins.push_back ({ juce::translate ("{folder}  (pinned)").replace ("{folder}", MatchingFoldersPreview::shortFolderLabel (folder)), 0 });
+    const bool breakdown = state.fileCountOf (genre.name) > 0;
+    read->waiting = genre.pinnedFolders.size() + (breakdown ? 1 : 0);
+    if (read->waiting == 0)
+        return showMatchingPreview (*read);
+    const LibraryPort::Flags flags { windowLifetime, destroyedFlag, previewAsked };
+    const auto answered = [safe = juce::Component::SafePointer<GenreEditorPanel> (this), read]
+    {
+        if (--read->waiting == 0 && safe != nullptr)
+            safe->showMatchingPreview (*read);
+    };
+    for (int i = 0; i < genre.pinnedFolders.size(); ++i)
+        library.countFilesUnderPath (genre.pinnedFolders[i], flags, [read, i, answered] (int count)
+        {
+            read->pins[(size_t) i].second = count;
+            answered();
+        });
+    if (breakdown)
+        library.getGenreFolderBreakdown (genre.name, 12, flags, [read, answered] (std::vector<std::pair<juce::String, int>> folders)
+        {
+            read->folders = std::move (folders);
+            answered();
+        });
+}
+
+void GenreEditorPanel::showMatchingPreview (const PreviewRead& read)
+{
+    auto& preview = *matchingPreview;
+    preview.entries.clear();
+    preview.emptyText = {};
+    for (const auto& [label, count] : read.pins)
+        preview.entries.push_back ({ label, count });
+    for (const auto& [folder, count] : read.folders)
+        preview.entries.push_back ({ MatchingFoldersPreview::shortFolderLabel (folder), count });
     if (preview.entries.empty())
         preview.emptyText = state.emptyPreviewText();
     preview.repaint();

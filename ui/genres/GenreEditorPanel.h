@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 
@@ -116,6 +117,14 @@ public:
     void showSavedFeedback();
     void handleDeleteClicked();
     void updateMatchingPreview();
+    // The preview's counts as they come back: the pins' rows, then the busiest folders.
+    struct PreviewRead
+    {
+        std::vector<std::pair<juce::String, int>> pins; // each row's label and count
+        std::vector<std::pair<juce::String, int>> folders;
+        size_t waiting = 0;
+    };
+    void showMatchingPreview (const PreviewRead& read);
     void addPinnedFolder (const juce::String& folderText);
 
     //==== The scans (the test run, the wizard and the folder suggestions) ========
@@ -203,6 +212,9 @@ private:
     SharedGeneration wizardGeneration = std::make_shared<std::atomic<int>> (0);
     SharedFlag windowLifetime;
     SharedFlag destroyedFlag = std::make_shared<std::atomic<bool>> (false);
+    // The newest read of the files per genre; raised when another is asked.
+    SharedFlag countsAsked = std::make_shared<std::atomic<bool>> (false);
+    SharedFlag previewAsked = std::make_shared<std::atomic<bool>> (false);
     SharedGeneration testGeneration = std::make_shared<std::atomic<int>> (0);
     std::unique_ptr<OneShot> savedFeedbackEnd;
 

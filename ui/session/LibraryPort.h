@@ -94,9 +94,6 @@ using master::SmartCollectionMatchCounts;
 // - getFileItemsUnderPath: the files of the folder that a drag out of the window hands
 //   the system within the drag, and that the folder menu counts as it is built.
 // - getDistinctTimeSignatures: the entries of the time-signature filter menu as it opens.
-// - getGenreCounts: not moved yet: the genre editor's counts as it opens.
-// - countFilesUnderPath: not moved yet: the genre editor's preview of a pinned folder.
-// - getGenreFolderBreakdown: not moved yet: the genre editor's preview of its folders.
 // - buildChordDataForFile: not moved yet: the chord fit's reference, read from its MIDI file.
 class LibraryPort
 {
@@ -113,10 +110,7 @@ public:
     virtual std::vector<juce::String> getDistinctTimeSignatures() const = 0;
     virtual LibraryBrowse::FileRecord getLibraryFileById (int64_t id) const = 0;
     virtual int getLibraryFileRating (int64_t id) const = 0;
-    virtual std::vector<std::pair<juce::String, int>> getGenreCounts() const = 0;
     virtual std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const = 0;
-    virtual int countFilesUnderPath (const juce::String& folderPath) const = 0;
-    virtual std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const = 0;
     // The watched folders: added, restored subfolders, order, presence, and the scans asked of them.
     virtual quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder) = 0;
     // False when none of the subfolders came back.
@@ -295,6 +289,13 @@ public:
     // How many files the collection's rules match, of how many; cancel stops the count.
     virtual void countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
                                               Flags flags, std::function<void (SmartCollectionMatchCounts)> answer) = 0;
+    // The files per stored genre; none when the library does not open.
+    virtual void getGenreCounts (Flags flags, std::function<void (std::vector<std::pair<juce::String, int>>)> answer) = 0;
+    // The library files under the folder; 0 when the library does not open.
+    virtual void countFilesUnderPath (juce::String folderPath, Flags flags, std::function<void (int)> answer) = 0;
+    // The folders holding most files of the genre, busiest first, at most maxCount.
+    virtual void getGenreFolderBreakdown (juce::String genre, int maxCount, Flags flags,
+                                          std::function<void (std::vector<std::pair<juce::String, int>>)> answer) = 0;
     // The library files counted per parent-folder name.
     virtual void countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer) = 0;
     // The same counts and the genres suggested from them; abandoned (asked on the worker)

@@ -67,10 +67,20 @@ int ProcessorLibraryPort::getLibraryFileRating (int64_t id) const
     return processor.getLibraryOperations().getLibraryFileRating (id);
 }
 
-std::vector<std::pair<juce::String, int>> ProcessorLibraryPort::getGenreCounts() const
+void ProcessorLibraryPort::getGenreCounts (Flags flags, std::function<void (std::vector<std::pair<juce::String, int>>)> answer)
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().getGenreCounts();
+    if (! isLibraryOpen())
+    {
+        QuilloLog::write ("getGenreCounts skipped: database not ready");
+        WindowWorkers::postIfAlive (std::move (flags), [answer] { answer ({}); });
+        return;
+    }
+    jobs.addJob ([file = getDatabaseFile(), flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto counts = std::make_shared<std::vector<std::pair<juce::String, int>>> (master::readGenreCounts (file));
+                     WindowWorkers::postIfAlive (flags, [answer, counts] { answer (std::move (*counts)); });
+                 });
 }
 
 std::vector<LibraryBrowse::WatchedFolder> ProcessorLibraryPort::getWatchedFolders() const
@@ -79,16 +89,25 @@ std::vector<LibraryBrowse::WatchedFolder> ProcessorLibraryPort::getWatchedFolder
     return processor.getLibraryOperations().getWatchedFolders();
 }
 
-int ProcessorLibraryPort::countFilesUnderPath (const juce::String& folderPath) const
+void ProcessorLibraryPort::countFilesUnderPath (juce::String folderPath, Flags flags, std::function<void (int)> answer)
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().countFilesUnderPath (folderPath);
+    jobs.addJob ([file = getDatabaseFile(), folderPath = std::move (folderPath), flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     const int count = master::readFileCountUnderPath (file, folderPath);
+                     WindowWorkers::postIfAlive (flags, [answer, count] { answer (count); });
+                 });
 }
 
-std::vector<std::pair<juce::String, int>> ProcessorLibraryPort::getGenreFolderBreakdown (const juce::String& genre, int maxCount) const
+void ProcessorLibraryPort::getGenreFolderBreakdown (juce::String genre, int maxCount, Flags flags,
+                                                    std::function<void (std::vector<std::pair<juce::String, int>>)> answer)
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().getGenreFolderBreakdown (genre, maxCount);
+    jobs.addJob ([file = getDatabaseFile(), genre = std::move (genre), maxCount, flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto folders = std::make_shared<std::vector<std::pair<juce::String, int>>> (master::readGenreFolderBreakdown (file, genre, maxCount));
+                     WindowWorkers::postIfAlive (flags, [answer, folders] { answer (std::move (*folders)); });
+                 });
 }
 
 quillo::master::AddFolderResult ProcessorLibraryPort::addWatchedFolder (const juce::File& folder)

@@ -28,10 +28,7 @@ public:
     std::vector<juce::String> getDistinctTimeSignatures() const override;
     LibraryBrowse::FileRecord getLibraryFileById (int64_t id) const override;
     int getLibraryFileRating (int64_t id) const override;
-    std::vector<std::pair<juce::String, int>> getGenreCounts() const override;
     std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const override;
-    int countFilesUnderPath (const juce::String& folderPath) const override;
-    std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const override;
     quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder) override;
     bool includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths) override;
     void reorderWatchedFolders (const std::vector<int64_t>& folderIds) override;
@@ -132,6 +129,10 @@ public:
                       Flags flags, std::function<void (SimilarSearchResult)> answer) override;
     void countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
                                       Flags flags, std::function<void (SmartCollectionMatchCounts)> answer) override;
+    void getGenreCounts (Flags flags, std::function<void (std::vector<std::pair<juce::String, int>>)> answer) override;
+    void countFilesUnderPath (juce::String folderPath, Flags flags, std::function<void (int)> answer) override;
+    void getGenreFolderBreakdown (juce::String genre, int maxCount, Flags flags,
+                                  std::function<void (std::vector<std::pair<juce::String, int>>)> answer) override;
     void countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer) override;
     void suggestGenresFromFolderNames (std::vector<GenreDefinition> genres, int maxSuggestions, std::function<bool()> abandoned,
                                        Flags flags,

@@ -519,6 +519,7 @@ TEST_F (GenreEditorWindow, ThePreviewListsPinsThenTheBusiestFoldersAndPinsAreChe
 
     panel.addPinnedFolder (path ("House/Deep") + "/");
     panel.addPinnedFolder (path ("House"));
+    drainQueuedMessages(); // the preview's counts
     ASSERT_EQ (panel.model().getGenres()[1].pinnedFolders, juce::StringArray (path ("House/Deep"), path ("House")));
     EXPECT_EQ (panel.getMatchingFoldersLabel().getText(), "Matching folders (last saved scan):");
     ASSERT_EQ (preview.entries.size(), 14u) << "2 pinned rows and 12 breakdown rows";

@@ -532,6 +532,23 @@ public:
     std::unique_ptr<QuilloMasterProcessor> processor;
     std::unique_ptr<quillo::ui::WindowSession> session;
 };
+
+// What the port answers when asked, once its answer is back; an empty one when it never is.
+template <typename Answer, typename Ask>
+Answer answerOf (Ask&& ask)
+{
+    std::optional<Answer> answered;
+    ask ([&answered] (Answer answer) { answered = std::move (answer); });
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&answered] { return answered.has_value(); }, quillo::test::failureDeadline));
+    return answered.value_or (Answer {});
+}
+
+using FolderCounts = std::vector<std::pair<juce::String, int>>;
+
+FolderCounts genreCountsOf (quillo::ui::LibraryPort& port)
+{
+    return answerOf<FolderCounts> ([&port] (auto answer) { port.getGenreCounts ({}, answer); });
+}
 } // namespace
 
 // What the editor reads as it opens, selects a genre and pins a folder: the open editors,
@@ -547,15 +564,17 @@ TEST (ProcessorLibraryPort, TheGenreEditorsReadsAnswerTheLibrarysCountsFoldersAn
     port.definitionEditorClosed();
     EXPECT_EQ (rig.processor->openDefinitionEditorCount, 0);
 
-    const auto counts = port.getGenreCounts();
+    const auto counts = genreCountsOf (port);
     const std::map<juce::String, int> byName (counts.begin(), counts.end());
     EXPECT_EQ (byName, (std::map<juce::String, int> { { "House", 26 }, { "Techno", 3 } })) << "Ambient has no files";
 
-    const auto breakdown = port.getGenreFolderBreakdown ("House", 12);
+    const auto breakdown = answerOf<FolderCounts> ([&port] (auto answer) { port.getGenreFolderBreakdown ("House", 12, {}, answer); });
     ASSERT_EQ (breakdown.size(), 12u) << "at most the 12 asked";
     EXPECT_EQ (breakdown[0], std::make_pair (rig.path ("House/Deep"), 12));
-    EXPECT_EQ (port.countFilesUnderPath (rig.path ("House/Deep")), 12);
-    EXPECT_EQ (port.countFilesUnderPath (rig.path ("House")), 26);
+    const auto filesUnder = [&port] (const juce::String& folder)
+    { return answerOf<int> ([&port, folder] (auto answer) { port.countFilesUnderPath (folder, {}, answer); }); };
+    EXPECT_EQ (filesUnder (rig.path ("House/Deep")), 12);
+    EXPECT_EQ (filesUnder (rig.path ("House")), 26);
 
     const auto enabledFolders = [&] {
         juce::StringArray paths;
@@ -604,7 +623,7 @@ TEST (ProcessorLibraryPort, AGenreSaveTakesTheListJournalledAndAJournalThatCanno
     ASSERT_TRUE (stored.isArray());
     EXPECT_EQ (stored.getArray()->size(), 3);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return completed; }, quillo::test::failureDeadline)) << "the re-detection completion";
-    const auto counts = port.getGenreCounts();
+    const auto counts = genreCountsOf (port);
     const std::map<juce::String, int> byName (counts.begin(), counts.end());
     EXPECT_EQ (byName.count ("Deep House") == 1 ? byName.at ("Deep House") : 0, 26) << "the renamed genre keeps its files";
     EXPECT_EQ (byName.count ("House"), 0u);
