@@ -135,13 +135,10 @@ GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile)
     return read;
 }
 
-GalaxyVectors readAllGalaxyVectors (const juce::File& databaseFile, int minQuality)
+GalaxyVectors readAllGalaxyVectors (LibraryConnectionSlot& kept, int minQuality)
 {
-    if (! databaseFile.existsAsFile())
-        return {};
-    LibraryConnectionSlot slot (databaseFile, LibraryConnectionSlot::Access::readOnly);
-    const LibraryConnectionSlot::Use use (slot);
-    return use.isOpen() ? GalaxyRows::getAllGalaxyVectors (*use, minQuality) : GalaxyVectors {};
+    const LibraryConnectionSlot::Use db (kept);
+    return db.isOpen() ? GalaxyRows::getAllGalaxyVectors (*db, minQuality) : GalaxyVectors {};
 }
 
 std::vector<std::pair<juce::String, int>> readGenreCounts (const juce::File& databaseFile)

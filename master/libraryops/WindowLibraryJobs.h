@@ -87,10 +87,11 @@ struct GalaxyLayoutRows
 
 GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile);
 
-// Every stored galaxy vector of at least that quality, by file id; none when the file is
-// missing or does not open. Registered, so a library swap closes it.
+// Every stored galaxy vector of at least that quality, by file id, on the connection the
+// similar reads keep (its cache warm from one read to the next); none when the library
+// does not open.
 using GalaxyVectors = std::vector<std::pair<std::int64_t, std::vector<float>>>;
-GalaxyVectors readAllGalaxyVectors (const juce::File& databaseFile, int minQuality);
+GalaxyVectors readAllGalaxyVectors (LibraryConnectionSlot& kept, int minQuality);
 
 // The files per stored genre; none when the file is missing or does not open.
 std::vector<std::pair<juce::String, int>> readGenreCounts (const juce::File& databaseFile);

@@ -311,8 +311,9 @@ public:
     // Raising stopped ends the job between two queries.
     virtual void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
                                       std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer) = 0;
-    // Every stored galaxy vector of at least that quality, read on the lane; none when the
-    // library is not open or the read fails.
+    // Every stored galaxy vector of at least that quality, read on the lane on the
+    // connection the list's similar reads keep; none when the library is not open or the
+    // read fails.
     virtual void getAllGalaxyVectors (WindowWorkers::Lane& lane, int minQuality, Flags flags, std::function<void (GalaxyVectors)> answer) = 0;
     // Reads the newest galaxy layout on the lane and hands it to build there.
     virtual void readGalaxyLayout (WindowWorkers::Lane& lane, std::function<void (const GalaxyLayoutRows&)> build) = 0;

@@ -730,9 +730,9 @@ void ProcessorLibraryPort::getAllGalaxyVectors (WindowWorkers::Lane& lane, int m
         WindowWorkers::postIfAlive (std::move (flags), [answer] { answer ({}); });
         return;
     }
-    lane.addJob ([file = getDatabaseFile(), minQuality, flags = std::move (flags), answer = std::move (answer)]
+    lane.addJob ([kept = keptReadsConnection(), minQuality, flags = std::move (flags), answer = std::move (answer)]
                  {
-                     auto vectors = std::make_shared<GalaxyVectors> (master::readAllGalaxyVectors (file, minQuality));
+                     auto vectors = std::make_shared<GalaxyVectors> (master::readAllGalaxyVectors (*kept, minQuality));
                      WindowWorkers::postIfAlive (flags, [answer, vectors] { answer (std::move (*vectors)); });
                  });
 }
