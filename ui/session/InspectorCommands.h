@@ -27,10 +27,6 @@ struct ShowCommentInInspector
     juce::int64 fileId = 0;
     juce::String text;
 };
-// The selected file's stored offsets changed: its previews and the detail roll follow.
-struct SelectedFileOffsetsChanged
-{
-};
 
 // The selected file's loop region was edited elsewhere (the detail roll) or reset.
 struct SelectedFileLoopChanged

@@ -21,7 +21,6 @@
 #include "ui/session/BrowseCommands.h"
 #include "ui/session/DrawerCommands.h"
 #include "ui/session/GalaxyCommands.h"
-#include "ui/session/InspectorCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowEvents.h"
@@ -89,8 +88,6 @@ void LibraryAudition::handleCommands()
     commandHandlers.push_back (c.handle<command::PlayOrStopDrumMapAudition> ([this] (const auto& v) { playOrStopDrumMapAudition (v.mapped); }));
     commandHandlers.push_back (c.handle<command::SeekDrumMapAudition> ([this] (const auto& v) { seekDrumMapAudition (v.fileId, v.position, v.mapped); }));
     commandHandlers.push_back (c.handle<command::DrumMapPreviewPlays> ([this] (const auto&) { return isDrumMapPreviewAudition(); }));
-    // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
-    commandHandlers.push_back (c.handle<command::SelectedFileOffsetsChanged> ([this] (const auto&) { context.model.selection().offsetsChanged(); }));
 }
 
 void LibraryAudition::auditionOwned (juce::int64 fileId) { view.setWindowAuditionFile (fileId); }

@@ -50,7 +50,7 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
     else
         library.updateFileSemitone (fileId, value);
     if (fileId == browseSource.get().selectedFileId)
-        context.commands.perform (command::SelectedFileOffsetsChanged {});
+        context.model.selection().offsetsChanged();
 
     const auto state = audition.getAuditionState();
     if (state.playing && state.dbId == fileId)
@@ -81,7 +81,7 @@ void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
             (octave ? row.octaveOffset : row.semitoneOffset) = stored;
     });
     if (fileId == browseSource.get().selectedFileId)
-        context.commands.perform (command::SelectedFileOffsetsChanged {});
+        context.model.selection().offsetsChanged();
     list.showRows();
 }
 

@@ -7,10 +7,11 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/AuditionCommands.h"
 #include "ui/session/CardCommands.h"
-#include "ui/session/InspectorCommands.h"
+#include "ui/session/FileSelection.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowEvents.h"
+#include "ui/session/WindowModel.h"
 #include "ui/shell/audition/WindowTransform.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -68,7 +69,7 @@ void StoredTransposeEdits::applyDelta (juce::int64 fileId, int octaveDelta, int 
     if (! changed)
         return;
     if (fileId == browseSource.get().selectedFileId)
-        context.commands.perform (command::SelectedFileOffsetsChanged {});
+        context.model.selection().offsetsChanged();
     showRows();
 }
 
@@ -206,7 +207,7 @@ void StoredTransposeEdits::showStoredOffsets (const std::vector<LibraryBrowse::B
             }
         });
     if (selected)
-        context.commands.perform (command::SelectedFileOffsetsChanged {});
+        context.model.selection().offsetsChanged();
     if (playing)
     {
         const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
