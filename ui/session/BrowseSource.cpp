@@ -78,11 +78,15 @@ void BrowseSource::setLocalListOrder (std::vector<juce::int64> ids)
     tell (BrowseSourceChange::What::localList);
 }
 
-void BrowseSource::setSelectedFile (juce::int64 fileId, bool fromGalaxy)
+void BrowseSource::setSelectedFile (juce::int64 fileId, bool fromGalaxy) { writeSelection (fileId, fromGalaxy, false); }
+
+void BrowseSource::pickFile (juce::int64 fileId, bool inGalaxy) { writeSelection (fileId, inGalaxy, true); }
+
+void BrowseSource::writeSelection (juce::int64 fileId, bool fromGalaxy, bool picked)
 {
     state.selectedFileId = fileId;
     state.selectionFromGalaxy = fromGalaxy;
-    tell (BrowseSourceChange::What::selection);
+    changed.raise (BrowseSourceChange { BrowseSourceChange::What::selection, picked });
 }
 
 void BrowseSource::setPendingReveal (juce::int64 fileId)

@@ -66,6 +66,9 @@ struct BrowseSourceChange
         tab            // another tab's whole state became the active one
     };
     What what = What::source;
+    // For a selection: a person picked the file, in the list or (the source's
+    // selectionFromGalaxy) in the galaxy. The galaxy follows picks, not other selections.
+    bool picked = false;
 };
 
 // The active tab's browse source as every area of the window reads it: the source
@@ -98,6 +101,8 @@ public:
     void setLocalListOrder (std::vector<juce::int64> ids);
     // The selected file, and whether the galaxy picked it.
     void setSelectedFile (juce::int64 fileId, bool fromGalaxy);
+    // A file a person picked in the list, or in the galaxy.
+    void pickFile (juce::int64 fileId, bool inGalaxy);
     // The file to select once the next list arrives; 0 for none.
     void setPendingReveal (juce::int64 fileId);
     // The row to select once the next list arrives; -1 for none.
@@ -124,6 +129,7 @@ public:
 private:
     void writeSource (std::vector<ActiveCollection> collections, FolderSelection folders, BrowseSourceChange::What what);
     void tell (BrowseSourceChange::What what);
+    void writeSelection (juce::int64 fileId, bool fromGalaxy, bool picked);
 
     BrowseLiveState state;
     FileTableModel* list = nullptr;

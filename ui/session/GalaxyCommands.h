@@ -42,16 +42,6 @@ struct StopGalaxyLoads
 struct FocusGalaxyLater
 {
 };
-// The galaxy selects the file the list selected.
-struct SelectInGalaxy
-{
-    juce::int64 fileId = 0;
-};
-// The galaxy's view shows the file picked in it as selected.
-struct ShowGalaxyPick
-{
-    juce::int64 fileId = 0;
-};
 // The centre shows the galaxy or the list; changed when it just switched.
 struct GalaxyCentreShown
 {

@@ -8,7 +8,6 @@
 #include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/AuditionCommands.h"
-#include "ui/session/GalaxyCommands.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 
@@ -49,12 +48,11 @@ void ListSelection::applySelectionEffect (juce::int64 fileId)
 {
     context.settings.setLastBrowseFileId (fileId);
     browseSource.setPendingReveal (0);
-    context.commands.perform (command::SelectInGalaxy { fileId });
     if (const auto* model = browseSource.shownList(); model != nullptr)
         if (const auto* row = model->rows().firstLoadedRowFor (fileId); row != nullptr && row->filePath.isNotEmpty())
             QuilloLog::write ("Selected file: " + row->filePath);
-    // The inspector follows the selection, after the galaxy and before the audition.
-    browseSource.setSelectedFile (fileId, false);
+    // The galaxy and then the inspector follow the pick, before the audition.
+    browseSource.pickFile (fileId, false);
     context.commands.perform (command::AutoPlaySelection { fileId });
 }
 
@@ -76,9 +74,8 @@ void ListSelection::selectGalaxyPick (juce::int64 fileId)
         selectionShown();
     }
 
-    context.commands.perform (command::ShowGalaxyPick { fileId });
-    // The inspector follows the selection, once the list and the galaxy show the pick.
-    browseSource.setSelectedFile (fileId, true);
+    // The galaxy and then the inspector follow the pick, once the list shows it.
+    browseSource.pickFile (fileId, true);
 }
 
 void ListSelection::selectFollowedRow (juce::int64 fileId, int row)

@@ -60,6 +60,7 @@ GalaxyController::~GalaxyController()
 void GalaxyController::handleCommands()
 {
     auto& c = context.commands;
+    followPicks();
     commandHandlers.push_back (c.handle<command::ShowInGalaxy> ([this] (const command::ShowInGalaxy& v) { findSimilarInGalaxy (v.fileId); }));
     commandHandlers.push_back (c.handle<command::PushGenreColours> ([this] (const command::PushGenreColours&) { pushGenreColours(); }));
     commandHandlers.push_back (c.handle<command::GalaxyLayoutChanged> ([this] (const command::GalaxyLayoutChanged&)
@@ -74,8 +75,6 @@ void GalaxyController::handleCommands()
     }));
     commandHandlers.push_back (c.handle<command::StopGalaxyLoads> ([this] (const command::StopGalaxyLoads&) { stopLoadLane(); }));
     // The browse area's asks: it is built before the galaxy, and a verb asked before this does nothing.
-    commandHandlers.push_back (c.handle<command::SelectInGalaxy> ([this] (const command::SelectInGalaxy& v) { selectFile (v.fileId); }));
-    commandHandlers.push_back (c.handle<command::ShowGalaxyPick> ([this] (const command::ShowGalaxyPick& v) { galaxyView->selectFile (v.fileId); }));
     commandHandlers.push_back (c.handle<command::GalaxyCentreShown> ([this] (const command::GalaxyCentreShown& v) { centreShown (v.shown, v.changed); }));
     commandHandlers.push_back (c.handle<command::FocusGalaxy> ([this] (const command::FocusGalaxy&) { galaxyView->grabKeyboardFocus(); }));
     commandHandlers.push_back (context.events.listChanged.subscribe ([this] (const ListChange& change)
@@ -97,6 +96,22 @@ void GalaxyController::handleCommands()
                                         if (view != nullptr && view->isShowing())
                                             view->grabKeyboardFocus();
                                     });
+    }));
+}
+
+// A file picked in the list is selected here too; one picked here only shows as selected.
+// Subscribed before the inspector, which follows the pick after the galaxy.
+void GalaxyController::followPicks()
+{
+    commandHandlers.push_back (context.model.browseSource().changed.subscribe ([this] (const BrowseSourceChange& change)
+    {
+        if (change.what != BrowseSourceChange::What::selection || ! change.picked)
+            return;
+        const auto& live = context.model.browseSource().get();
+        if (live.selectionFromGalaxy)
+            galaxyView->selectFile (live.selectedFileId);
+        else
+            selectFile (live.selectedFileId);
     }));
 }
 

@@ -104,6 +104,8 @@ public:
 
 private:
     void handleCommands();
+    // The map follows the files a person picks in the list or on it.
+    void followPicks();
     void wireGalaxyHooks();
     void buildGalaxyScope();
     void onViewChanged();

@@ -68,7 +68,13 @@ protected:
         }
 
         handlers.push_back (rig.commands.handle<command::StartOrStopAudition> ([this] (const auto& c) { asked.push_back ("start or stop " + std::to_string (c.fileId)); }));
-        handlers.push_back (rig.commands.handle<command::SelectInGalaxy> ([this] (const auto& c) { asked.push_back ("select in galaxy " + std::to_string (c.fileId)); }));
+        // The galaxy follows a file picked in the list.
+        handlers.push_back (rig.model.browseSource().changed.subscribe ([this] (const quillo::ui::BrowseSourceChange& change)
+        {
+            const auto& live = rig.model.browseSource().get();
+            if (change.what == quillo::ui::BrowseSourceChange::What::selection && change.picked && ! live.selectionFromGalaxy)
+                asked.push_back ("select in galaxy " + std::to_string (live.selectedFileId));
+        }));
         handlers.push_back (rig.model.selection().changed.subscribe ([this] (const quillo::ui::FileSelectionChange& change)
         {
             if (change.what == quillo::ui::FileSelectionChange::What::row)
