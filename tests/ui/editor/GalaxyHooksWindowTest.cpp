@@ -320,3 +320,32 @@ TEST_F (GalaxyHooksWindow, SpaceWithoutAListSelectionPlaysTheShownGalaxysSelecte
     EXPECT_FALSE (keys.handleSpaceKey()) << "the list's tab: the galaxy's selection is not Space's";
     EXPECT_EQ (audition(), -1);
 }
+
+// A file clicked in the list is selected on the map too, once the map has points.
+TEST_F (GalaxyHooksWindow, AFileClickedInTheListIsSelectedOnTheMap)
+{
+    auto& v = view();
+    std::vector<GalaxyPointData> points;
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        GalaxyPointData p;
+        p.fileId = ids[i];
+        p.x = p.gridX = 0.02f + 0.03f * (float) i;
+        p.y = p.gridY = 0.5f;
+        points.push_back (p);
+    }
+    v.setPoints (points);
+    auto& table = editor->getBrowse().getFileTable();
+    auto& rows = editor->getBrowse().getLiveModel()->rows();
+    for (const int row : { 1, 0 })
+    {
+        const auto* shown = rows.rowAt (row);
+        ASSERT_NE (shown, nullptr);
+        const auto id = shown->id;
+        const auto r = table.getRowPosition (row, true);
+        window->click (editor->getLocalPoint (&table, r.getCentre().withX (r.getX() + 120)));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBrowse().getLiveState().selectedFileId == id; }, quillo::test::failureDeadline));
+        EXPECT_FALSE (editor->getBrowse().getLiveState().selectionFromGalaxy);
+        EXPECT_EQ (v.model().selectedFileId(), id) << "row " << row;
+    }
+}
