@@ -111,6 +111,20 @@ protected:
         return id;
     }
 
+    // A folder with just enough files of the library for a copy to ask first (the files
+    // themselves are not on the disk).
+    void listLargeFolder (const juce::File& folder)
+    {
+        auto& items = rig.library.fileItemsUnderPath[folder.getFullPathName()];
+        for (int i = 0; i < quillo::ui::FolderCopy::confirmThreshold; ++i)
+        {
+            LibraryBrowse::FolderFileItem item;
+            item.id = 1000 + i;
+            item.filePath = folder.getChildFile (juce::String (i) + ".mid").getFullPathName();
+            items.push_back (item);
+        }
+    }
+
     // The library's stored shifts of a file, in its record and in every folder's items.
     void setOffsets (std::int64_t id, int octave, int semitone)
     {
@@ -300,14 +314,7 @@ TEST_F (FilesInOutWindow, TheCopyCardSitsBottomRightAndFollowsTheContent)
     const auto target = root.getChildFile ("Target");
     ASSERT_TRUE (big.createDirectory());
     ASSERT_TRUE (target.createDirectory());
-    auto& items = rig.library.fileItemsUnderPath[big.getFullPathName()];
-    for (int i = 0; i < quillo::ui::FolderCopy::confirmThreshold; ++i)
-    {
-        LibraryBrowse::FolderFileItem item;
-        item.id = 1000 + i;
-        item.filePath = big.getChildFile (juce::String (i) + ".mid").getFullPathName();
-        items.push_back (item);
-    }
+    listLargeFolder (big);
     auto& copy = filesInOut->getFolderCopy();
     copy.stepBudgetMs = 0.0; // one file a step: the card stays while the test looks
     copy.copyFolderIntoFolder (big, target);
@@ -329,14 +336,7 @@ TEST_F (FilesInOutWindow, ALargeCopyOffersChangesOnlyWhenTheyWouldChangeAFile)
     const auto target = root.getChildFile ("Target");
     ASSERT_TRUE (big.createDirectory());
     ASSERT_TRUE (target.createDirectory());
-    auto& items = rig.library.fileItemsUnderPath[big.getFullPathName()];
-    for (int i = 0; i < quillo::ui::FolderCopy::confirmThreshold; ++i)
-    {
-        LibraryBrowse::FolderFileItem item;
-        item.id = 1000 + i;
-        item.filePath = big.getChildFile (juce::String (i) + ".mid").getFullPathName();
-        items.push_back (item);
-    }
+    listLargeFolder (big);
     const auto buttons = [this]
     {
         juce::StringArray texts;
