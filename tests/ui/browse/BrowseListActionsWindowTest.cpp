@@ -291,6 +291,7 @@ TEST_F (BrowseListActionsWindow, SeeksMoveTheSoundingFileOnlyUnlessLaunchIsSynch
     model->playbackHooks().onSeekRequested (ids[1], 0.5);
     EXPECT_EQ (published(), (std::vector<juce::int64> { ids[1] }));
     EXPECT_EQ (rig.audition.seeks, (std::vector<double> { 0.5 }));
+    EXPECT_TRUE (libraryAsked().contains ("trackPlayback " + juce::String (ids[1]))) << "each seek in the sounding file counts a play";
 
     // Synchronised: a seek into another file starts it on the next grid line.
     rig.audition.launchTiming = { false, true, true, true, false };
@@ -300,6 +301,18 @@ TEST_F (BrowseListActionsWindow, SeeksMoveTheSoundingFileOnlyUnlessLaunchIsSynch
     const auto& start = rig.audition.publishedAuditions.back();
     EXPECT_EQ (start.launchMode, AuditionLaunchMode::NextBar);
     EXPECT_DOUBLE_EQ (start.startNorm, 0.25);
+    EXPECT_TRUE (start.recordPlayback);
+
+    // Right after a file was auto-played, its first seek is not a second play; the next is.
+    browse->applySelectionEffect (ids[3]);
+    ASSERT_EQ (published().back(), ids[3]);
+    sounds (ids[3]);
+    model->playbackHooks().onSeekRequested (ids[3], 0.5);
+    ASSERT_EQ (published().back(), ids[3]);
+    EXPECT_FALSE (rig.audition.publishedAuditions.back().recordPlayback);
+    model->playbackHooks().onSeekRequested (ids[3], 0.75);
+    EXPECT_TRUE (rig.audition.publishedAuditions.back().recordPlayback);
+    EXPECT_DOUBLE_EQ (rig.audition.publishedAuditions.back().startNorm, 0.75);
 }
 
 // The session's library port is shown to store a rating for several files.
@@ -326,6 +339,12 @@ TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
     for (const auto& key : { juce::KeyPress ('6'), juce::KeyPress ('9'), juce::KeyPress ('3', juce::ModifierKeys::shiftModifier, 0),
                              juce::KeyPress ('3', juce::ModifierKeys::ctrlModifier, 0) })
         EXPECT_FALSE (window->press (key)) << key.getTextDescription();
+    drainQueuedMessages();
+    EXPECT_TRUE (libraryAsked().isEmpty());
+
+    // With no row selected the key is left to the list.
+    table.deselectAllRows();
+    EXPECT_FALSE (window->press (juce::KeyPress ('3')));
     drainQueuedMessages();
     EXPECT_TRUE (libraryAsked().isEmpty());
 }
@@ -660,4 +679,10 @@ TEST_F (BrowseListActionsWindow, EscapeCancelsControllerLearningOnly)
     rig.controllerInput.setLearnMode (true);
     EXPECT_TRUE (keys->handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (rig.controllerInput.getLearnState().learnMode);
+    // Pressed in the list that has the focus.
+    ASSERT_TRUE (window->focus (browse->getFileTable()));
+    rig.controllerInput.setLearnMode (true);
+    EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (rig.controllerInput.getLearnState().learnMode);
+    EXPECT_FALSE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
 }

@@ -24,9 +24,12 @@ struct FilterEvents : QuilloActivity::Sink
     void onEvent (const ActivityEvent& event, juce::int64) override
     {
         if (event.name.startsWith ("columnfilter."))
+        {
             names.add (event.name);
+            messages.add (event.message);
+        }
     }
-    juce::StringArray names;
+    juce::StringArray names, messages;
 };
 
 struct ColumnFilters : ::testing::Test
@@ -159,6 +162,72 @@ TEST_F (ColumnFilters, ApplyStoresRefreshesAndRecords)
     }
     control->updateFilterFunnelState();
     EXPECT_TRUE (lookAndFeel.filteredColumnIds.empty());
+}
+
+TEST_F (ColumnFilters, RemovingAChipResetsOnlyItsOwnFilter)
+{
+    ColumnFilterState all;
+    all.key.roots = { 1 };
+    all.key.mode = 2;
+    all.tempo.type = NumberFilterState::exactType;
+    all.tempo.min = 80;
+    all.tempo.max = 140;
+    all.tempo.exact = 120;
+    all.duration.type = DurationFilterState::aboveType;
+    all.duration.minBars = 4.0;
+    all.duration.maxBars = 8.0;
+    all.genre.genres = { "House" };
+    all.type.types = { "bass" };
+    all.rating.ratings = { 3 };
+    all.timeSignature.signatures = { "4/4" };
+    all.tracks.type = NumberFilterState::aboveType;
+    all.tracks.min = 2;
+    all.tracks.max = 6;
+    all.tracks.exact = 3;
+    const std::set<int> every { 4, 5, 6, 7, 8, 11, 12, 18 };
+    ASSERT_TRUE (chips.onRemoveFilter);
+
+    // Kind, the column whose funnel goes grey.
+    struct Case { int kind, column; };
+    for (const auto c : { Case { 0, 4 }, Case { 1, 5 }, Case { 2, 6 }, Case { 3, 11 }, Case { 4, 7 }, Case { 5, 8 }, Case { 6, 18 }, Case { 7, 12 } })
+    {
+        source.setColumnFilters (all);
+        chips.onRemoveFilter (c.kind);
+        auto expected = every;
+        expected.erase (c.column);
+        EXPECT_EQ (lookAndFeel.filteredColumnIds, expected) << c.kind;
+        EXPECT_EQ (ColumnFilterControl::activeFunnelColumns (ColumnFilterState::fromVar (stored())), expected) << c.kind;
+    }
+    source.setColumnFilters (all);
+    chips.onRemoveFilter (0);
+    EXPECT_EQ (live.key.mode, 0);
+    chips.onRemoveFilter (1);
+    EXPECT_EQ (live.tempo.type + live.tempo.min + live.tempo.max + live.tempo.exact, 0);
+    chips.onRemoveFilter (2);
+    EXPECT_EQ (live.duration.type, 0);
+    EXPECT_EQ (live.duration.maxBars, 0.0);
+    chips.onRemoveFilter (7);
+    EXPECT_EQ (live.tracks.type + live.tracks.min + live.tracks.max + live.tracks.exact, 0);
+
+    // Another kind changes nothing, yet commits.
+    refreshes = 0;
+    source.setColumnFilters (all);
+    chips.onRemoveFilter (8);
+    EXPECT_EQ (lookAndFeel.filteredColumnIds, every);
+    EXPECT_EQ (refreshes, 1);
+
+    // The last filter's chip records a clear.
+    events.names.clear();
+    events.messages.clear();
+    ColumnFilterState ratingOnly;
+    ratingOnly.rating.ratings = { 0 };
+    source.setColumnFilters (ratingOnly);
+    chips.onRemoveFilter (5);
+    chips.onClearAll();
+    source.setColumnFilters (ratingOnly);
+    chips.onRemoveFilter (8);
+    EXPECT_EQ (events.names.joinIntoString (" "), "columnfilter.clear columnfilter.clear columnfilter.apply");
+    EXPECT_EQ (events.messages.joinIntoString ("|"), "Cleared column filters|Cleared column filters|Applied column filter");
 }
 
 TEST_F (ColumnFilters, PopupsOfAClosedWindowChangeNothing)

@@ -1,6 +1,7 @@
 #include "ui/browse/ColumnFilterPopups.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +175,31 @@ TEST (ColumnFilterPopups, SizesAndKeptChoices)
     press (genre, *genre.optionButtons[1]);
     press (genre, genre.applyButton);
     EXPECT_EQ (applied.genres, (std::set<juce::String> { "Deleted", "House", "Jazz" }));
+}
+
+// Apply and Clear run their callback, then close the call-out box that shows the popup;
+// Apply hands on the choices of the popup.
+TEST (ColumnFilterPopups, ApplyAndClearCloseTheirCallOutBox)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    for (const bool apply : { true, false })
+    {
+        int applies = 0, clears = 0;
+        RatingFilterState applied;
+        auto content = std::make_unique<RatingFilterPopupContent> (RatingFilterState {}, [&] (RatingFilterState s) { ++applies, applied = s; },
+                                                                   [&] { ++clears; });
+        juce::Component::SafePointer<RatingFilterPopupContent> popup (content.get());
+        juce::CallOutBox::launchAsynchronously (std::move (content), { 200, 200, 20, 22 }, nullptr);
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return popup != nullptr && popup->findParentComponentOfClass<juce::CallOutBox>() != nullptr; },
+                                                      quillo::test::failureDeadline));
+        ASSERT_EQ (popup->optionButtons.size(), 6u);
+        EXPECT_EQ (popup->optionButtons[3]->getButtonText(), "3 stars");
+        press (*popup, *popup->optionButtons[3]);
+        EXPECT_EQ (applies + clears, 0) << "an option changes only the popup";
+        press (*popup, apply ? popup->applyButton : popup->clearButton);
+        EXPECT_EQ (applies, apply ? 1 : 0);
+        EXPECT_EQ (clears, apply ? 0 : 1);
+        EXPECT_EQ (applied.ratings, apply ? std::set<int> { 3 } : std::set<int> {});
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return popup == nullptr; }, quillo::test::failureDeadline)) << apply;
+    }
 }
