@@ -203,3 +203,25 @@ TEST (ColumnFilterPopups, ApplyAndClearCloseTheirCallOutBox)
         EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return popup == nullptr; }, quillo::test::failureDeadline)) << apply;
     }
 }
+
+// What a person can type into the bound inputs of each range popup.
+TEST (ColumnFilterPopups, BoundInputsTakeOnlyTheirCharactersAndLength)
+{
+    TempoFilterPopupContent tempo ({}, {}, {});
+    TracksFilterPopupContent tracks ({}, {}, {});
+    DurationFilterPopupContent bars ({}, {}, {});
+    struct Case
+    {
+        juce::TextEditor& input;
+        const char* typed;
+        const char* shown;
+    };
+    for (const auto& c : { Case { tempo.minInput, "1a2.3 45", "123" }, Case { tempo.maxInput, "9999", "999" },
+                           Case { tracks.minInput, "12x345", "1234" }, Case { tracks.maxInput, "4.5", "45" },
+                           Case { bars.minInput, "4.5b.25", "4.5.2" }, Case { bars.maxInput, "-16", "16" } })
+    {
+        c.input.setText ({});
+        c.input.insertTextAtCaret (c.typed);
+        EXPECT_EQ (c.input.getText(), juce::String (c.shown)) << c.typed;
+    }
+}
