@@ -332,7 +332,7 @@ void GridCellLoads::setStackSuggestionCell (int row, int column, const LibraryBr
     owner.context.refreshTransportStartArm();
 }
 
-std::shared_ptr<const MidiAlgorithms::ChordFitData> GridCellLoads::buildChordDataForFile (const juce::File& file) const
+std::shared_ptr<const MidiAlgorithms::ChordFitData> GridCellLoads::buildChordDataForFile (const juce::File& file)
 {
     auto data = std::make_shared<MidiAlgorithms::ChordFitData> (MidiAlgorithms::ChordFitData::fromMidiFile (file));
     if (data->chords.empty())

@@ -74,7 +74,8 @@ public:
     void loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats,
                                   double loopLenBeats);
     void setStackSuggestionCell (int row, int column, const LibraryBrowse::SuggestionRecord& record);
-    std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
+    // Any thread: it reads only the file.
+    static std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file);
 
     // Not empty, present and not a folder.
     static bool isUsableFile (const juce::File& file);

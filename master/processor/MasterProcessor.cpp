@@ -1195,9 +1195,9 @@ void QuilloMasterProcessor::setStackSuggestionCell (int row, int column, const L
 {
     gridContent->cells().setStackSuggestionCell (row, column, record);
 }
-std::shared_ptr<const MidiAlgorithms::ChordFitData> QuilloMasterProcessor::buildChordDataForFile (const juce::File& file) const
+std::shared_ptr<const MidiAlgorithms::ChordFitData> QuilloMasterProcessor::buildChordDataForFile (const juce::File& file)
 {
-    return gridContent->cells().buildChordDataForFile (file);
+    return quillo::master::GridCellLoads::buildChordDataForFile (file);
 }
 void QuilloMasterProcessor::saveSet() { gridContent->sets().saveSet(); }
 void QuilloMasterProcessor::saveSetAs (const juce::String& newName) { gridContent->sets().saveSetAs (newName); }

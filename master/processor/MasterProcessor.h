@@ -294,7 +294,8 @@ public:
     void loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats,
                                   double loopLenBeats);
     void setStackSuggestionCell (int row, int column, const LibraryBrowse::SuggestionRecord& record);
-    std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
+    // The file's chords; none when it holds none. Any thread: it reads only the file.
+    static std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file);
     void saveSet();
     void saveSetAs (const juce::String& newName);
     void newSet();

@@ -49,10 +49,15 @@ LibraryBrowse::FileRecord FakeLibraryPort::getLibraryFileById (int64_t id) const
     return it != files.end() ? it->second : LibraryBrowse::FileRecord {};
 }
 
-std::shared_ptr<const MidiAlgorithms::ChordFitData> FakeLibraryPort::buildChordDataForFile (const juce::File& file) const
+void FakeLibraryPort::buildChordDataForFile (juce::File file, Flags flags,
+                                            std::function<void (std::shared_ptr<const MidiAlgorithms::ChordFitData>)> answer)
 {
     const auto it = chordDataByPath.find (file.getFullPathName());
-    return it != chordDataByPath.end() ? it->second : chordData;
+    ui::WindowWorkers::postIfAlive (std::move (flags), [this, answer, data = it != chordDataByPath.end() ? it->second : chordData]
+                                    {
+                                        ++chordReadsAnswered;
+                                        answer (data);
+                                    });
 }
 
 int FakeLibraryPort::getLibraryFileRating (int64_t id) const

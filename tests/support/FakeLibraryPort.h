@@ -39,6 +39,7 @@ public:
     std::shared_ptr<const MidiAlgorithms::ChordFitData> chordData;
     // A file's own chords, by full path; a path not here answers `chordData`.
     std::map<juce::String, std::shared_ptr<const MidiAlgorithms::ChordFitData>> chordDataByPath;
+    int chordReadsAnswered = 0; // answers of buildChordDataForFile taken, dropped ones not counted
     std::vector<GeneratedVariation> generatedVariations;
     // The last variations asked: written on the panel's worker, read once its answer is back.
     struct VariationsAsked
@@ -149,7 +150,6 @@ public:
     bool smartCollectionExists (const juce::String& collectionId) const override { return collections.getCollection (collectionId) != nullptr; }
     FlexibleCollectionManager smartCollections() const override { return collections; }
     std::optional<FlexibleCollection> findSmartCollection (const juce::String& collectionId) const override;
-    std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const override;
     std::vector<GenreDefinition> getAllGenres() const override { return genres; }
     std::vector<GenreDefinition> getEnabledGenres() const override;
     juce::StringArray enabledGenreNames() const override;
@@ -220,6 +220,9 @@ public:
                       std::function<void (master::SimilarSearchResult)> answer) override;
     void countSmartCollectionMatches (ui::WindowWorkers::Lane&, const FlexibleCollection& rules, ui::WindowWorkers::Flag, Flags,
                                       std::function<void (master::SmartCollectionMatchCounts)> answer) override;
+    // Answers the file's `chordDataByPath` entry, else `chordData`, as they stand when asked, posted.
+    void buildChordDataForFile (juce::File file, Flags flags,
+                                std::function<void (std::shared_ptr<const MidiAlgorithms::ChordFitData>)> answer) override;
     void countLibraryFolderNames (Flags, std::function<void (master::GenreFolderScan::Result)> answer) override;
     void suggestGenresFromFolderNames (std::vector<GenreDefinition>, int maxSuggestions, std::function<bool()>, Flags,
                                        std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer) override;

@@ -157,11 +157,16 @@ ChordFitPanel::ChordFitPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::Audit
     enableToggle.setOn (model.isEnabled(), false);
     model.setRecentRefs (settings.getBrowseChordFitRecentRefs());
 
-    if (const auto& path = model.getReferencePath(); path.isNotEmpty() && model.getReferenceData() == nullptr && namesExistingFile (path))
-    {
-        model.setReference (path, library.buildChordDataForFile (juce::File (path)));
-        toolSettings.setChordFitConfig (model.configFrom (copiedConfig()));
-    }
+    if (const auto path = model.getReferencePath(); path.isNotEmpty() && model.getReferenceData() == nullptr && namesExistingFile (path))
+        readReference (juce::File (path), [this, path] (std::shared_ptr<const MidiAlgorithms::ChordFitData> data)
+        {
+            model.setReference (path, std::move (data));
+            toolSettings.setChordFitConfig (model.configFrom (copiedConfig()));
+            refreshReferenceUi();
+            refreshPreview();
+            updateBothButton();
+            repaint();
+        });
 
     refreshReferenceUi();
     showRecentList();
@@ -249,28 +254,38 @@ void ChordFitPanel::rememberReference (const juce::String& path)
     showRecentList();
 }
 
+void ChordFitPanel::readReference (const juce::File& file, std::function<void (std::shared_ptr<const MidiAlgorithms::ChordFitData>)> then)
+{
+    // Parsed off the message thread; the answer of a reference chosen before is dropped.
+    referenceAsked->store (true);
+    referenceAsked = std::make_shared<std::atomic<bool>> (false);
+    library.buildChordDataForFile (file, { destroyedFlag, referenceAsked }, std::move (then));
+}
+
 void ChordFitPanel::loadReference (const juce::String& path, bool showErrors)
 {
     if (! namesExistingFile (path))
         return;
     const juce::File file (path);
-    auto data = library.buildChordDataForFile (file);
-    if (data == nullptr || data->chords.empty())
+    readReference (file, [this, file, showErrors] (std::shared_ptr<const MidiAlgorithms::ChordFitData> data)
     {
-        if (showErrors)
-            quillo::ui::QuilloMessageDialog::show (this, TRANS ("Chord Detection"),
-                                                   TRANS ("No chords could be detected in this file.\nPlease try a file with clear harmonic content."),
-                                                   nullptr);
-        return;
-    }
+        if (data == nullptr || data->chords.empty())
+        {
+            if (showErrors)
+                quillo::ui::QuilloMessageDialog::show (this, TRANS ("Chord Detection"),
+                                                       TRANS ("No chords could be detected in this file.\nPlease try a file with clear harmonic content."),
+                                                       nullptr);
+            return;
+        }
 
-    stopReferenceAudition();
-    resetLoop (referenceThumb, referenceLoop);
-    resetLoop (previewThumb, previewLoop);
-    model.setReference (file.getFullPathName(), std::move (data));
-    if (model.getReferencePath().isNotEmpty())
-        rememberReference (model.getReferencePath());
-    commit();
+        stopReferenceAudition();
+        resetLoop (referenceThumb, referenceLoop);
+        resetLoop (previewThumb, previewLoop);
+        model.setReference (file.getFullPathName(), std::move (data));
+        if (model.getReferencePath().isNotEmpty())
+            rememberReference (model.getReferencePath());
+        commit();
+    });
 }
 
 void ChordFitPanel::loadReferenceFromDropDescription (const juce::var& description)

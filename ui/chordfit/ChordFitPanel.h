@@ -17,6 +17,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,8 +27,9 @@ struct ThumbLoopAccessor;
 // The Chord Fit tool: a chord reference file, a mapping mode and the on/off
 // switch, all committed whole to the processor's chord-fit configuration, which
 // stays the state of record. The working copy, the auditions and the preview live
-// in ChordFitPanelModel; the panel draws them and forwards input. Reference loading and fitting run synchronously on
-// the message thread; nothing here is touched by another thread.
+// in ChordFitPanelModel; the panel draws them and forwards input. A reference's chords
+// are read on a worker and come back on the message thread, where fitting runs; nothing
+// here is touched by another thread.
 class ChordFitPanel : public juce::Component,
                       public juce::TooltipClient,
                       public juce::FileDragAndDropTarget,
@@ -149,13 +151,18 @@ private:
     ChordFitRecentDropdown recentDropdown;
     quillo::ui::PillToggle enableToggle;
 
-    std::shared_ptr<bool> destroyedFlag = std::make_shared<bool> (false);
+    quillo::ui::WindowWorkers::Flag destroyedFlag = std::make_shared<std::atomic<bool>> (false);
+    // The newest read of a reference; raised when another is asked.
+    quillo::ui::WindowWorkers::Flag referenceAsked = std::make_shared<std::atomic<bool>> (false);
     quillo::ui::WindowEventSubscription pollTick;
     quillo::ui::AuditionPort::LoopRegion referenceLoop, previewLoop;
     juce::Rectangle<int> nearestCard, scaleCard, rootCard;
     juce::Image nearestIcon, scaleIcon, rootIcon;
 
     quillo::ui::ToolSettingsPort::ChordFitConfig copiedConfig() const;
+    // Reads the file's chords on a worker and hands them to then on the message thread,
+    // unless another reference is asked first or the panel is gone.
+    void readReference (const juce::File& file, std::function<void (std::shared_ptr<const MidiAlgorithms::ChordFitData>)> then);
     void stopReferenceAudition();
     void stopPreviewAudition();
     // A panel audition is over (stopped here or ended in the processor): the views rest.

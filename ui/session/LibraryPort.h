@@ -94,7 +94,6 @@ using master::SmartCollectionMatchCounts;
 // - getFileItemsUnderPath: the files of the folder that a drag out of the window hands
 //   the system within the drag, and that the folder menu counts as it is built.
 // - getDistinctTimeSignatures: the entries of the time-signature filter menu as it opens.
-// - buildChordDataForFile: not moved yet: the chord fit's reference, read from its MIDI file.
 class LibraryPort
 {
 public:
@@ -171,7 +170,6 @@ public:
     // A copy of the smart collections as they stand, and of one of them (none for an unknown id).
     virtual FlexibleCollectionManager smartCollections() const = 0;
     virtual std::optional<FlexibleCollection> findSmartCollection (const juce::String& collectionId) const = 0;
-    virtual std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const = 0;
     // The genres as stored, in the genre editor's order; the enabled ones and their names.
     virtual std::vector<GenreDefinition> getAllGenres() const = 0;
     virtual std::vector<GenreDefinition> getEnabledGenres() const = 0;
@@ -296,6 +294,9 @@ public:
     // The folders holding most files of the genre, busiest first, at most maxCount.
     virtual void getGenreFolderBreakdown (juce::String genre, int maxCount, Flags flags,
                                           std::function<void (std::vector<std::pair<juce::String, int>>)> answer) = 0;
+    // The chords of the MIDI file; none when it holds none.
+    virtual void buildChordDataForFile (juce::File file, Flags flags,
+                                        std::function<void (std::shared_ptr<const MidiAlgorithms::ChordFitData>)> answer) = 0;
     // The library files counted per parent-folder name.
     virtual void countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer) = 0;
     // The same counts and the genres suggested from them; abandoned (asked on the worker)

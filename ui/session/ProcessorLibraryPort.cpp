@@ -322,10 +322,15 @@ std::optional<FlexibleCollection> ProcessorLibraryPort::findSmartCollection (con
     return collection != nullptr ? std::optional<FlexibleCollection> (*collection) : std::nullopt;
 }
 
-std::shared_ptr<const MidiAlgorithms::ChordFitData> ProcessorLibraryPort::buildChordDataForFile (const juce::File& file) const
+void ProcessorLibraryPort::buildChordDataForFile (juce::File file, Flags flags,
+                                                  std::function<void (std::shared_ptr<const MidiAlgorithms::ChordFitData>)> answer)
 {
     messageThread.assertCurrentThread();
-    return processor.buildChordDataForFile (file);
+    jobs.addJob ([file = std::move (file), flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto data = QuilloMasterProcessor::buildChordDataForFile (file);
+                     WindowWorkers::postIfAlive (flags, [answer, data] { answer (data); });
+                 });
 }
 
 std::vector<GenreDefinition> ProcessorLibraryPort::getAllGenres() const

@@ -63,7 +63,6 @@ public:
     bool smartCollectionExists (const juce::String& collectionId) const override;
     FlexibleCollectionManager smartCollections() const override;
     std::optional<FlexibleCollection> findSmartCollection (const juce::String& collectionId) const override;
-    std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const override;
     std::vector<GenreDefinition> getAllGenres() const override;
     std::vector<GenreDefinition> getEnabledGenres() const override;
     juce::StringArray enabledGenreNames() const override;
@@ -133,6 +132,8 @@ public:
     void countFilesUnderPath (juce::String folderPath, Flags flags, std::function<void (int)> answer) override;
     void getGenreFolderBreakdown (juce::String genre, int maxCount, Flags flags,
                                   std::function<void (std::vector<std::pair<juce::String, int>>)> answer) override;
+    void buildChordDataForFile (juce::File file, Flags flags,
+                                std::function<void (std::shared_ptr<const MidiAlgorithms::ChordFitData>)> answer) override;
     void countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer) override;
     void suggestGenresFromFolderNames (std::vector<GenreDefinition> genres, int maxSuggestions, std::function<bool()> abandoned,
                                        Flags flags,

@@ -10,6 +10,7 @@
 #include "core/chords/ChordFitData.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/FakeWindowRig.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
@@ -84,6 +85,13 @@ protected:
 
     const quillo::ui::ToolSettingsPort::ChordFitConfig& config() const { return rig.tools.chordFit; }
 
+    // The reference's chords are read off the message thread: waits until the file is taken.
+    void waitForReference (const juce::File& file)
+    {
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return config().referenceFile == file.getFullPathName(); }, quillo::test::failureDeadline))
+            << "the reference's chords";
+    }
+
     // The panel shown in the drawer with a four-bar reference; over a playing host with
     // DAW sync, the port reports a launch on the bar.
     ChordFitPanel& panelWithReference (bool dawSync)
@@ -91,6 +99,7 @@ protected:
         auto& panel = *drawer->chordFit();
         reference = triads ("reference.mid");
         panel.loadReference (reference.getFullPathName(), false);
+        waitForReference (reference);
         drawer->getTabs().onSelect ((int) Tool::ChordFit);
         rig.audition.launchTiming = { false, true, true, dawSync, false };
         TestWindow::pump();
@@ -246,6 +255,7 @@ TEST_F (ChordFitEditorWindow, TheFirstShowingOfTheTabRestoresTheLastReference)
     drawer->getTabs().onSelect ((int) Tool::Variations);
     EXPECT_TRUE (config().referenceFile.isEmpty());
     drawer->getTabs().onSelect ((int) Tool::ChordFit);
+    waitForReference (last);
     EXPECT_EQ (config().referenceFile, last.getFullPathName());
     EXPECT_TRUE (panel->getModel().isAutoRestoreDone());
 }
@@ -257,6 +267,7 @@ TEST_F (ChordFitEditorWindow, APreviewAskedForBeforeTheWindowShowsIsMadeOnTheNex
     auto& panel = *drawer->chordFit();
     reference = triads ("reference.mid");
     panel.loadReference (reference.getFullPathName(), false);
+    waitForReference (reference);
     drawer->getTabs().onSelect ((int) Tool::ChordFit);
     TestWindow::pump();
     window.reset();

@@ -6,6 +6,7 @@
 #include "tests/support/FakeAuditionPort.h"
 #include "tests/support/FakeLibraryPort.h"
 #include "tests/support/FakeToolSettingsPort.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
@@ -67,6 +68,21 @@ protected:
 
     const quillo::ui::ToolSettingsPort::ChordFitConfig& config() const { return tools.chordFit; }
 
+    // Loads the reference as a pick does and waits until the panel has taken its chords.
+    void loadReference (const juce::String& path)
+    {
+        const int answered = library.chordReadsAnswered;
+        panel->loadReference (path, true);
+        waitForReferenceRead (answered);
+    }
+
+    // The reference's chords are read off the message thread: waits for the next answer.
+    void waitForReferenceRead (int answeredBefore)
+    {
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return library.chordReadsAnswered > answeredBefore; }, quillo::test::failureDeadline))
+            << "the reference's chords";
+    }
+
     static juce::var dropDescription (juce::Array<juce::var> paths, juce::Array<juce::var> ids)
     {
         auto* object = new juce::DynamicObject();
@@ -108,16 +124,16 @@ TEST_F (ChordFitPanelWindow, RecentReferencesKeepFiveDistinctPathsMostRecentFirs
     const auto upperA = triads ("A.mid").getFullPathName();
     const auto b = triads ("b.mid", 96).getFullPathName();
 
-    panel->loadReference (a, true);
-    panel->loadReference (b, true);
-    panel->loadReference (a, true);
+    loadReference (a);
+    loadReference (b);
+    loadReference (a);
     EXPECT_EQ (panel->getModel().getRecentRefs(), juce::StringArray (juce::Array<juce::String> { a, b }));
-    panel->loadReference (upperA, true);
+    loadReference (upperA);
     EXPECT_EQ (panel->getModel().getRecentRefs(), juce::StringArray (juce::Array<juce::String> { upperA, a, b }));
     EXPECT_TRUE (panel->getRecentToggle().isVisible());
 
     for (const auto* name : { "c.mid", "d.mid", "e.mid" })
-        panel->loadReference (triads (name).getFullPathName(), true);
+        loadReference (triads (name).getFullPathName());
     ASSERT_EQ (panel->getModel().getRecentRefs().size(), 5);
     EXPECT_EQ (panel->getModel().getRecentRefs()[4], a) << "the sixth drops the oldest";
     EXPECT_EQ (QuilloSettings (folder.getChildFile ("data")).getBrowseChordFitRecentRefs(), panel->getModel().getRecentRefs());
@@ -136,7 +152,7 @@ TEST_F (ChordFitPanelWindow, AChordlessOrMissingReferenceChangesNothing)
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open();
     const auto good = triads ("good.mid").getFullPathName();
-    panel->loadReference (good, true);
+    loadReference (good);
     const auto before = config();
     const auto settingsBefore = folder.getChildFile ("data/settings.json").loadFileAsString();
 
@@ -147,7 +163,9 @@ TEST_F (ChordFitPanelWindow, AChordlessOrMissingReferenceChangesNothing)
 
     const auto flat = chordless ("flat.mid");
     panel->chooseReferenceFile = [&] (std::function<void (const juce::File&)> deliver) { deliver (flat); };
+    const int answered = library.chordReadsAnswered;
     panel->browseForReferenceFile();
+    waitForReferenceRead (answered);
     EXPECT_TRUE (dialogShown());
     EXPECT_EQ (config().referenceFile, before.referenceFile);
     EXPECT_EQ (config().referenceData, before.referenceData);
@@ -161,7 +179,9 @@ TEST_F (ChordFitPanelWindow, TheFirstActivationRestoresSilently)
     const auto flat = chordless ("flat.mid");
     settings->setBrowseChordFitRecentRefs ({ flat.getFullPathName() });
     open();
+    int answered = library.chordReadsAnswered;
     panel->restoreOnFirstActivation();
+    waitForReferenceRead (answered);
     EXPECT_FALSE (dialogShown());
     EXPECT_TRUE (config().referenceFile.isEmpty());
 
@@ -174,7 +194,9 @@ TEST_F (ChordFitPanelWindow, TheFirstActivationRestoresSilently)
     window.reset();
     panel.reset();
     open();
+    answered = library.chordReadsAnswered;
     panel->restoreOnFirstActivation();
+    waitForReferenceRead (answered);
     EXPECT_EQ (config().referenceFile, good.getFullPathName());
 }
 
@@ -205,7 +227,10 @@ TEST_F (ChordFitPanelWindow, DropDescriptionsPreferAValidIdThenThePath)
     {
         panel->getModel().setReference ({}, panel->getModel().getReferenceData());
         panel->commit();
+        const int answered = library.chordReadsAnswered;
         panel->loadReferenceFromDropDescription (c.description);
+        if (c.expected.isNotEmpty())
+            waitForReferenceRead (answered);
         EXPECT_EQ (config().referenceFile, c.expected) << c.what;
     }
 
@@ -219,7 +244,7 @@ TEST_F (ChordFitPanelWindow, ACardClickWhileOffSwitchesOnOnceAndCommitsTheMode)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open();
-    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    loadReference (triads ("ref.mid").getFullPathName());
     quillo::test::ActivityCapture events;
     int changes = 0;
     panel->onChanged = [&] { ++changes; };
@@ -306,7 +331,9 @@ TEST_F (ChordFitPanelWindow, UseSelectedFollowsTheInspectedFile)
     panel->setFile (record);
     EXPECT_TRUE (panel->getUseSelectedButton().isEnabled());
     EXPECT_EQ (panel->getUseSelectedButton().getButtonText(), "Use selected 'picked.mid'");
+    const int answered = library.chordReadsAnswered;
     window->click (panel->getUseSelectedButton().getBounds().getCentre());
+    waitForReferenceRead (answered);
     EXPECT_EQ (config().referenceFile, record.filePath);
 
     panel->setFile ({});
@@ -320,8 +347,8 @@ TEST_F (ChordFitPanelWindow, ADeletedRecentRowDoesNothingAndCloses)
     open();
     const auto first = triads ("first.mid");
     const auto second = triads ("second.mid");
-    panel->loadReference (first.getFullPathName(), true);
-    panel->loadReference (second.getFullPathName(), true);
+    loadReference (first.getFullPathName());
+    loadReference (second.getFullPathName());
     ASSERT_TRUE (first.deleteFile());
 
     window->click (panel->getRecentToggle().getBounds().getCentre());
@@ -330,6 +357,39 @@ TEST_F (ChordFitPanelWindow, ADeletedRecentRowDoesNothingAndCloses)
     window->click (panel->getLocalPoint (&row, row.getLocalBounds().getCentre()));
     EXPECT_FALSE (panel->getRecentDropdown().isVisible());
     EXPECT_EQ (config().referenceFile, second.getFullPathName());
+}
+
+// Three picks before the first chords are back: only the last one's reference is taken.
+TEST_F (ChordFitPanelWindow, QuickPicksEndWithTheLastReference)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    const auto first = triads ("first.mid"), second = triads ("second.mid"), third = triads ("third.mid");
+    const int answered = library.chordReadsAnswered;
+    for (const auto& file : { first, second, third })
+        panel->loadReference (file.getFullPathName(), true);
+    waitForReferenceRead (answered);
+    TestWindow::pump();
+
+    EXPECT_EQ (library.chordReadsAnswered, answered + 1) << "the earlier picks' answers are dropped";
+    EXPECT_EQ (config().referenceFile, third.getFullPathName());
+    EXPECT_EQ (config().referenceData, library.chordDataByPath[third.getFullPathName()]);
+    EXPECT_EQ (panel->getReferenceNameLabel().getText(), "third.mid");
+    EXPECT_EQ (panel->getModel().getRecentRefs(), juce::StringArray (third.getFullPathName()));
+}
+
+// The panel gone before its reference's chords are back: the answer is dropped.
+TEST_F (ChordFitPanelWindow, AReferenceAnsweredAfterThePanelIsGoneIsDropped)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    // Off screen: closing a window handles what is queued, the answer with it.
+    panel = std::make_unique<ChordFitPanel> (tools, audition, library, *settings, cache);
+    const int answered = library.chordReadsAnswered;
+    panel->loadReference (triads ("late.mid").getFullPathName(), true);
+    panel.reset();
+    TestWindow::pump();
+    EXPECT_EQ (library.chordReadsAnswered, answered);
+    EXPECT_TRUE (config().referenceFile.isEmpty());
 }
 } // namespace
 
@@ -373,7 +433,7 @@ TEST_F (ChordFitPreviewWindow, OffShowsTheMergedSourceAndOnRepeatsAShortSourceTo
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open();
-    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    loadReference (triads ("ref.mid").getFullPathName());
     select (melody ("one.mid", 1));
     ASSERT_EQ (panel->getModel().getPreviewPpq(), 480);
     EXPECT_EQ (noteOns (panel->getModel().getPreviewSequence()), 4) << "off: the source's two tracks merged, unchanged";
@@ -399,7 +459,7 @@ TEST_F (ChordFitPreviewWindow, ALongerSourceLoopsTheReferencePicture)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open();
-    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    loadReference (triads ("ref.mid").getFullPathName());
     panel->getModel().setEnabled (true);
     panel->commit();
     select (melody ("six.mid", 6));
@@ -418,7 +478,7 @@ TEST_F (ChordFitPreviewWindow, PlayTogetherWritesReferenceAndSourceOnTwoChannels
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open();
     const auto reference = triads ("ref.mid", 96);
-    panel->loadReference (reference.getFullPathName(), true);
+    loadReference (reference.getFullPathName());
     select (melody ("one.mid", 1));
     panel->getPlayTogetherButton().triggerClick();
     TestWindow::pump();
@@ -485,7 +545,7 @@ TEST_F (ChordFitPreviewWindow, PlayTogetherFitsALongerSourceWithoutWrappingAndRe
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open();
-    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    loadReference (triads ("ref.mid").getFullPathName());
     panel->getModel().setEnabled (true);
     panel->getModel().setMappingMode ("root");
     panel->commit();
@@ -535,7 +595,7 @@ TEST_F (ChordFitPreviewWindow, NoReferenceOrNoSelectionLeavesThePreviewEmpty)
     EXPECT_EQ (panel->getModel().getPreviewPpq(), 0);
     EXPECT_FALSE (panel->getPlayTogetherButton().isEnabled());
     EXPECT_EQ (panel->getPlayTogetherButton().getTooltip(), "Load reference and preview first");
-    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    loadReference (triads ("ref.mid").getFullPathName());
     EXPECT_EQ (panel->getModel().getPreviewPpq(), 480);
     panel->setFile ({});
     EXPECT_EQ (panel->getModel().getPreviewPpq(), 0);

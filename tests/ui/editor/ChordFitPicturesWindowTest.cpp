@@ -104,6 +104,8 @@ protected:
         auto& panel = *editor->getToolDrawer().chordFit();
         EXPECT_TRUE (panel.isShowing());
         window->click (centreOf (panel.getUseSelectedButton()));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return panel.getModel().getReferencePath() == reference.getFullPathName(); }, failureDeadline))
+            << "the reference's chords";
         EXPECT_EQ (panel.getModel().getReferencePath(), reference.getFullPathName());
         clickRowOf (sourceId);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return panel.getModel().previewReady() && panel.getReferenceThumb().getModel().hasPattern(); },

@@ -131,7 +131,10 @@ TEST (ProcessorLibraryPort, AChordReferenceHasDataOnlyWhenChordsAreDetected)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto data = rig.session.library().buildChordDataForFile (c.file);
+        std::optional<std::shared_ptr<const MidiAlgorithms::ChordFitData>> answered;
+        rig.session.library().buildChordDataForFile (c.file, {}, [&answered] (auto data) { answered = std::move (data); });
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&answered] { return answered.has_value(); }, quillo::test::failureDeadline));
+        const auto data = *answered;
         if (c.chords)
         {
             ASSERT_NE (data, nullptr);
