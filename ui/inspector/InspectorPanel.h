@@ -162,11 +162,11 @@ private:
     quillo::ui::WindowWorkers::Lane rangePool;
     const WindowWorkers::Flag windowLifetime;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
-    PillToggle autoPlayToggle { "Autoplay", PillToggle::Chip };
-    PillToggle drumMapToggle { "Drum Map", PillToggle::Chip };
-    PillToggle grooveToggle { "Groove", PillToggle::Chip };
-    PillToggle chordFitToggle { "Chord Fit", PillToggle::Chip };
-    PillToggle keyShiftToggle { "Key Shift", PillToggle::Chip };
+    PillToggle autoPlayToggle { juce::translate ("Autoplay"), PillToggle::LabelledSwitch };
+    PillToggle drumMapToggle { "DrumMap", PillToggle::LabelledSwitch };
+    PillToggle grooveToggle { "Groove", PillToggle::LabelledSwitch };
+    PillToggle chordFitToggle { "Chord Fit", PillToggle::LabelledSwitch };
+    PillToggle keyShiftToggle { "Key Shift", PillToggle::LabelledSwitch };
     juce::TextEditor notesEditor;
     SpeedCycleChip speedChip;
     MidiLearnIconButton midiLearnButton;

@@ -361,6 +361,38 @@ TEST_F (ReadableTextsWindow, GermanAndJapaneseButtonsAndSearchReadWhole)
     QuilloLocalisation::activeUiLanguage() = "en";
 }
 
+// The Autoplay pill reads in the chosen language and looks like the other on/off switches:
+// switched on, only its small track turns orange, its label stays on the panel's ground.
+TEST_F (ReadableTextsWindow, TheAutoplayPillIsASwitchLabelledInTheLanguage)
+{
+    QuilloLocalisation::setBuiltInTables (&QuilloBinaryData::getNamedResource);
+    settings.setValue ("uiLanguage", "de");
+    settings.setValue ("browseInspectorWidth", 700);
+    reopenAt (1600, 720);
+    selectRow (0);
+    auto& pill = inspector().getAutoPlayToggle();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pill.isShowing(); }, failureDeadline));
+    ASSERT_FALSE (pill.iconOnly) << "a wide inspector gives the label its room";
+    EXPECT_EQ (pill.label, "Auto-Play");
+
+    ASSERT_FALSE (pill.getToggleState());
+    window->click (editor->getLocalPoint (&pill, juce::Point<int> (8, pill.getHeight() / 2)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pill.getToggleState(); }, failureDeadline));
+    EXPECT_TRUE ((bool) settings.getValue ("autoPlayEnabled", false));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return pill.position == 1.0f && pill.pulse <= 0.0f; }, failureDeadline)) << "the knob has moved over";
+
+    const auto isOrange = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 180 && c.getBlue() < 80; };
+    const auto track = window->colourAt (editor->getLocalPoint (&pill, juce::Point<int> (4, pill.getHeight() / 2)));
+    const auto labelGround = window->colourAt (editor->getLocalPoint (&pill, juce::Point<int> (pill.getWidth() - 12, 2)));
+    EXPECT_TRUE (isOrange (track)) << track.toDisplayString (false);
+    EXPECT_FALSE (isOrange (labelGround)) << labelGround.toDisplayString (false);
+
+    window.reset();
+    editor.reset();
+    QuilloLocalisation::installForLanguage ("en");
+    QuilloLocalisation::activeUiLanguage() = "en";
+}
+
 TEST_F (ReadableTextsWindow, TheControlsNameThemselvesAndSayWhatTheyDo)
 {
     auto& header = editor->getHeader();
