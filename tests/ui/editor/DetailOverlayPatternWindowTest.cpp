@@ -109,6 +109,37 @@ TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRender
     editor->getInspectorArea().getDetailRoll()->getDetailOverlay()->exitModalState (0);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
 }
+
+// With no tool on and no stored shift the roll shows the cached plain pattern at once, and a
+// render asked for just before is dropped when it arrives.
+TEST_F (DetailOverlayPatternWindow, NothingToApplyShowsTheCachedPatternAtOnceAndDropsTheLateRender)
+{
+    auto* cache = editor->getBrowse().getLiveModel()->patternCache;
+    ASSERT_NE (cache, nullptr);
+    cache->request (7, file.getFullPathName(), file.getLastModificationTime().toMilliseconds());
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (7) != nullptr; }, 20s));
+
+    auto& roll = *editor->getInspectorArea().getDetailRoll();
+    roll.openDetailPianoRollOverlay ({}, file, {}, true, {}, std::nullopt, false, std::nullopt);
+    auto* overlay = roll.getDetailOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->model().pattern().lowestPitch, 40) << "the cached pattern, without a render";
+    EXPECT_EQ (roll.getPool().getNumJobs(), 0);
+
+    setShift (1);
+    roll.refreshDetailOverlayPattern();
+    setShift (0);
+    roll.refreshDetailOverlayPattern();
+    EXPECT_EQ (overlay->model().pattern().lowestPitch, 40) << "shown at once";
+    EXPECT_EQ (overlay->model().transposition().bakedSemitones, 0);
+    ASSERT_TRUE (roll.getPool().waitUntilIdle (20000));
+    settle();
+    EXPECT_EQ (overlay->model().pattern().lowestPitch, 40) << "the shifted render came too late";
+    EXPECT_EQ (overlay->model().transposition().bakedSemitones, 0);
+
+    overlay->exitModalState (0);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return roll.getDetailOverlay() == nullptr; }, 20s));
+}
 } // namespace
 
 namespace
