@@ -20,6 +20,7 @@
 #include "ui/shell/browse/CenterTabStrip.h"
 #include "ui/shell/galaxy/GalaxyController.h"
 #include "ui/shell/galaxy/GalaxyCentre.h"
+#include "tests/ui/galaxy/GalaxyTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,29 @@ TEST_F (BrowseCentreWindow, LeavingASimilarListSortedBySimilaritySortsByName)
     EXPECT_EQ (editor->getBrowse().getLiveState().sortColumnId, 2);
     EXPECT_TRUE (editor->getBrowse().getLiveState().sortForwards);
     EXPECT_TRUE (editor->getBrowse().getLiveState().localList.resultIds.empty());
+}
+
+// The galaxy's own mode survives in the settings; zooming, which calls the same handler,
+// writes nothing while the mode stays.
+TEST_F (BrowseCentreWindow, TheGalaxyModeIsStoredOnlyWhenItChanges)
+{
+    editor->getBrowse().setActiveCenterTab (1);
+    auto& view = editor->getGalaxy().getView();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getGalaxy().getGalaxyCentre().galaxyLoaded; }, failureDeadline));
+    view.setPoints ({ galaxytest::point (ids[0], 0.2f, 0.2f), galaxytest::point (ids[1], 0.7f, 0.4f) });
+    auto& modeButton = view.viewModeControl();
+    ASSERT_TRUE (modeButton.isShowing());
+    const auto modeAt = editor->getLocalPoint (&modeButton, modeButton.getLocalBounds().getCentre());
+
+    window->click (modeAt);
+    ASSERT_EQ (view.model().viewMode(), GalaxyRenderer::ViewMode::Grid);
+    EXPECT_EQ (stored ("galaxyViewMode").toString(), "grid");
+
+    settings.updateObject ([] (juce::DynamicObject& o) { o.removeProperty ("galaxyViewMode"); });
+    view.zoomSliderControl().setValue (2.0, juce::sendNotificationSync);
+    EXPECT_TRUE (stored ("galaxyViewMode").isVoid()) << "the same mode writes nothing";
+
+    window->click (modeAt);
+    ASSERT_EQ (view.model().viewMode(), GalaxyRenderer::ViewMode::Galaxy);
+    EXPECT_EQ (stored ("galaxyViewMode").toString(), "galaxy");
 }
