@@ -4,6 +4,7 @@
 // without returning to its loop: the command itself or one dispatched message) and the
 // time until the highlight shows. Needs a display (xvfb-run).
 #include "bench/BenchRuns.h"
+#include "bench/ui/AnalysedWindow.h"
 #include "bench/library/AnalysedLibrary.h"
 #include "bench/library/SyntheticLibrary.h"
 
@@ -56,59 +57,36 @@ bool dispatchUntil (Done&& done, double& longestMs)
 
 void BM_FindSimilarInGalaxy_MessageThreadSlice (benchmark::State& state)
 {
-    const auto dataFolder = quillo::bench::analysedDataFolder();
-    if (dataFolder == juce::File())
-        return state.SkipWithError ("no analysed library");
-    const juce::String savedDataHome (std::getenv ("XDG_DATA_HOME"));
-    ::setenv ("XDG_DATA_HOME", dataFolder.getFullPathName().toRawUTF8(), 1);
+    quillo::bench::withAnalysedWindow (state, [&state] (QuilloBrowseEditor& editor)
     {
-        QuilloSettings settings;
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        auto processor = std::make_unique<QuilloMasterProcessor>();
-        pump (1500);
-        if (processor->getLibraryOperations().getConnection() == nullptr)
+        editor.getBrowse().setActiveCenterTab (1);
+        pump (2000); // the galaxy's layout loads
+        auto& galaxy = editor.getGalaxy();
+        const auto& sets = galaxy.getView().model().sets();
+        juce::int64 source = 1;
+        double longestSliceMs = 0, untilShownMs = 0;
+        int rounds = 0;
+        for (auto _ : state)
         {
-            state.SkipWithError ("the library did not open");
-        }
-        else
-        {
-            auto editor = std::make_unique<QuilloBrowseEditor> (*processor);
+            state.PauseTiming();
+            editor.onLibraryChanged(); // drops the index, so every round is a first one
             pump (300);
-            editor->getBrowse().setActiveCenterTab (1);
-            pump (2000); // the galaxy's layout loads
-            auto& galaxy = editor->getGalaxy();
-            const auto& sets = galaxy.getView().model().sets();
-            juce::int64 source = 1;
-            double longestSliceMs = 0, untilShownMs = 0;
-            int rounds = 0;
-            for (auto _ : state)
+            source = source % SyntheticLibrary::files + 997;
+            state.ResumeTiming();
+            const auto start = nowMs();
+            galaxy.findSimilarInGalaxy (source); // what the file menu's command runs
+            longestSliceMs = juce::jmax (longestSliceMs, nowMs() - start);
+            if (! dispatchUntil ([&] { return sets.similarActive && sets.similarSourceId == source; }, longestSliceMs))
             {
-                state.PauseTiming();
-                editor->onLibraryChanged(); // drops the index, so every round is a first one
-                pump (300);
-                source = source % SyntheticLibrary::files + 997;
-                state.ResumeTiming();
-                const auto start = nowMs();
-                galaxy.findSimilarInGalaxy (source); // what the file menu's command runs
-                longestSliceMs = juce::jmax (longestSliceMs, nowMs() - start);
-                if (! dispatchUntil ([&] { return sets.similarActive && sets.similarSourceId == source; }, longestSliceMs))
-                {
-                    state.SkipWithError ("the highlight did not show");
-                    break;
-                }
-                untilShownMs += nowMs() - start;
-                ++rounds;
+                state.SkipWithError ("the highlight did not show");
+                break;
             }
-            state.counters["longestSliceMs"] = longestSliceMs;
-            state.counters["untilShownMs"] = untilShownMs / juce::jmax (1, rounds);
-            editor.reset();
-            pump (50);
+            untilShownMs += nowMs() - start;
+            ++rounds;
         }
-        processor.reset();
-        pump (50);
-    }
-    ::setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+        state.counters["longestSliceMs"] = longestSliceMs;
+        state.counters["untilShownMs"] = untilShownMs / juce::jmax (1, rounds);
+    });
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 //   nothing written between, is measured beside it.
 // Needs a display (xvfb-run).
 #include "bench/BenchRuns.h"
+#include "bench/ui/AnalysedWindow.h"
 #include "bench/library/AnalysedLibrary.h"
 #include "bench/library/SyntheticLibrary.h"
 
@@ -30,43 +31,11 @@ using quillo::bench::percentile99;
 using quillo::bench::SyntheticLibrary;
 
 using quillo::bench::pump;
-
-// Runs body with a window on the analysed library, or marks the run skipped.
-template <typename Body>
-void withWindow (benchmark::State& state, Body&& body)
-{
-    const auto dataFolder = quillo::bench::analysedDataFolder();
-    if (dataFolder == juce::File())
-        return state.SkipWithError ("no analysed library");
-    const juce::String savedDataHome (std::getenv ("XDG_DATA_HOME"));
-    ::setenv ("XDG_DATA_HOME", dataFolder.getFullPathName().toRawUTF8(), 1);
-    {
-        QuilloSettings settings;
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        auto processor = std::make_unique<QuilloMasterProcessor>();
-        pump (1500);
-        if (processor->getLibraryOperations().getConnection() == nullptr)
-        {
-            state.SkipWithError ("the library did not open");
-        }
-        else
-        {
-            auto editor = std::make_unique<QuilloBrowseEditor> (*processor);
-            pump (300);
-            body (*editor);
-            editor.reset();
-            pump (50);
-        }
-        processor.reset();
-        pump (50);
-    }
-    ::setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
-}
+using quillo::bench::withAnalysedWindow;
 
 void BM_FindSimilarInGalaxy_First (benchmark::State& state)
 {
-    withWindow (state, [&state] (QuilloBrowseEditor& editor)
+    withAnalysedWindow (state, [&state] (QuilloBrowseEditor& editor)
     {
         juce::int64 source = 1;
         size_t vectors = 0;
@@ -113,7 +82,7 @@ bool findSimilarAndWait (QuilloBrowseEditor& editor, juce::int64 source)
 
 void BM_FindSimilarInList (benchmark::State& state)
 {
-    withWindow (state, [&state] (QuilloBrowseEditor& editor)
+    withAnalysedWindow (state, [&state] (QuilloBrowseEditor& editor)
     {
         juce::int64 source = 1;
         for (auto _ : state)
@@ -135,7 +104,7 @@ BENCHMARK (BM_FindSimilarInList)
     ->Unit (benchmark::kMillisecond);
 void BM_FindSimilarInList_Again (benchmark::State& state)
 {
-    withWindow (state, [&state] (QuilloBrowseEditor& editor)
+    withAnalysedWindow (state, [&state] (QuilloBrowseEditor& editor)
     {
         juce::int64 source = 1;
         for (auto _ : state)
