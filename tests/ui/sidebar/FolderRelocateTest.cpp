@@ -142,6 +142,19 @@ protected:
     }
 
     // The files of a folder, written at another place.
+    // Folders A and B of the library, missing under Old, with their files found again under
+    // New: two folders moved alike.
+    std::pair<std::int64_t, std::int64_t> missingPairMovedAlike (int filesInA, int filesInB)
+    {
+        const auto oldRoot = TestHome::folder().getChildFile ("Old");
+        const auto newRoot = TestHome::folder().getChildFile ("New");
+        const auto a = missingFolder (oldRoot.getChildFile ("A"), filesInA, false);
+        const auto b = missingFolder (oldRoot.getChildFile ("B"), filesInB, false);
+        writeFiles (newRoot.getChildFile ("A"), filesInA);
+        writeFiles (newRoot.getChildFile ("B"), filesInB);
+        return { a, b };
+    }
+
     static void writeFiles (const juce::File& folder, int files)
     {
         EXPECT_TRUE (folder.createDirectory());
@@ -305,10 +318,8 @@ TEST_F (FolderRelocateTest, ASecondFolderMovedAlikeIsOfferedAndBothMove)
 {
     const auto oldRoot = TestHome::folder().getChildFile ("Old");
     const auto newRoot = TestHome::folder().getChildFile ("New");
-    const auto a = missingFolder (oldRoot.getChildFile ("A"), 3, false);
-    const auto b = missingFolder (oldRoot.getChildFile ("B"), 2, false);
-    writeFiles (newRoot.getChildFile ("A"), 3);
-    writeFiles (newRoot.getChildFile ("B"), 2);
+    const auto moved = missingPairMovedAlike (3, 2);
+    const auto a = moved.first, b = moved.second;
 
     relocator->beginFolderRelocate (a, oldRoot.getChildFile ("A"), false);
     EXPECT_EQ (questions.chooserTitle, "Select the new location of this folder");
@@ -339,10 +350,8 @@ TEST_F (FolderRelocateTest, AProbeThatCannotReadTheLibraryEndsTheFlowWithTheFail
 {
     const auto oldRoot = TestHome::folder().getChildFile ("Old");
     const auto newRoot = TestHome::folder().getChildFile ("New");
-    const auto a = missingFolder (oldRoot.getChildFile ("A"), 1, false);
-    const auto b = missingFolder (oldRoot.getChildFile ("B"), 1, false);
-    writeFiles (newRoot.getChildFile ("A"), 1);
-    writeFiles (newRoot.getChildFile ("B"), 1);
+    const auto moved = missingPairMovedAlike (1, 1);
+    const auto a = moved.first, b = moved.second;
 
     // The folder's own probe, then one of the other folders' probes.
     for (const auto failing : { a, b })
@@ -365,10 +374,8 @@ TEST_F (FolderRelocateTest, ClearingTheBoxMovesOnlyTheChosenFolder)
 {
     const auto oldRoot = TestHome::folder().getChildFile ("Old");
     const auto newRoot = TestHome::folder().getChildFile ("New");
-    const auto a = missingFolder (oldRoot.getChildFile ("A"), 1, false);
-    const auto b = missingFolder (oldRoot.getChildFile ("B"), 1, false);
-    writeFiles (newRoot.getChildFile ("A"), 1);
-    writeFiles (newRoot.getChildFile ("B"), 1);
+    const auto moved = missingPairMovedAlike (1, 1);
+    const auto a = moved.first, b = moved.second;
     relocator->proposeFolderRelocate (a, oldRoot.getChildFile ("A"), newRoot.getChildFile ("A"), false);
     ASSERT_TRUE (questionArrives (1));
     questions.asked.back().answerCheckbox (true, false);
