@@ -3,6 +3,7 @@
 #include "ui/midistack/GridCellPainter.h"
 
 #include "ui/midistack/GridPalette.h"
+#include "ui/midistack/MidiStackGridModel.h"
 #include "ui/toolkit/FeatureIcons.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -13,18 +14,7 @@ using quillo::ui::uiFont;
 
 namespace
 {
-enum Part
-{
-    body = 0,
-    play = 1,
-    dragHandle = 2,
-    removePart = 3,
-    similar = 4,
-    magnifier = 5,
-    octaveUp = 6,
-    octaveDown = 7,
-    keyShift = 8
-};
+using Grid = MidiStackGridModel;
 
 bool empty (juce::Rectangle<int> r) { return r.getWidth() < 1 || r.getHeight() < 1; }
 
@@ -117,7 +107,7 @@ void paintSuggestionControls (juce::Graphics& g, const GridCellPainter::Inputs& 
 void paintKeyShiftToggle (juce::Graphics& g, const GridCellPainter::Inputs& in)
 {
     const auto& k = in.controls;
-    const bool hot = in.hoverPart == keyShift;
+    const bool hot = in.hoverPart == Grid::keyShift;
     if (hot)
     {
         g.setColour (atAlpha (kAccent, 0x4c));
@@ -152,8 +142,8 @@ void paintBottomBar (juce::Graphics& g, const GridCellPainter::Inputs& in, juce:
     g.setFont (uiFont (9.0f, juce::Font::bold));
     g.drawText (oct == 0 ? TRANS ("OCT") : (oct > 0 ? "+" : "") + juce::String (oct), b.getX() + 3, b.getY(), 21,
                 b.getHeight(), juce::Justification::centredLeft, false);
-    drawOctaveArrowButton (g, k.octaveDown, false, in.hoverPart == octaveDown, bright);
-    drawOctaveArrowButton (g, k.octaveUp, true, in.hoverPart == octaveUp, bright);
+    drawOctaveArrowButton (g, k.octaveDown, false, in.hoverPart == Grid::octaveDown, bright);
+    drawOctaveArrowButton (g, k.octaveUp, true, in.hoverPart == Grid::octaveUp, bright);
     if (! empty (k.keyShift))
         paintKeyShiftToggle (g, in);
 }
@@ -162,7 +152,7 @@ void paintBottomBar (juce::Graphics& g, const GridCellPainter::Inputs& in, juce:
 void paintMagnifierButton (juce::Graphics& g, const GridCellPainter::Inputs& in, bool compact, juce::Colour bright)
 {
     const auto& k = in.controls;
-    const bool hot = in.hoverPart == magnifier;
+    const bool hot = in.hoverPart == Grid::magnifier;
     if (! compact)
         buttonBackground (g, k.magnifier, bright, hot ? 0x3d : 0x1f, hot ? 0xe6 : 0x73);
     const auto m = k.magnifier.toFloat();
@@ -176,7 +166,7 @@ void paintPlayButton (juce::Graphics& g, const GridCellPainter::Inputs& in, bool
                       bool playingLook, double p)
 {
     const auto& k = in.controls;
-    const bool hot = in.hoverPart == play;
+    const bool hot = in.hoverPart == Grid::play;
     const auto base = playingLook ? kStopNeutral : bright;
     const double fill = armedShown ? 0.12 + 0.2 * p : hot ? 0.28 : 0.14;
     const double line = armedShown ? 0.45 + 0.45 * p : hot ? 0.9 : 0.5;
@@ -205,7 +195,7 @@ void paintPlayButton (juce::Graphics& g, const GridCellPainter::Inputs& in, bool
 void paintDragHandle (juce::Graphics& g, const GridCellPainter::Inputs& in, bool compact, juce::Colour bright)
 {
     const auto& k = in.controls;
-    const bool hot = in.hoverPart == dragHandle;
+    const bool hot = in.hoverPart == Grid::dragHandle;
     if (! compact)
         buttonBackground (g, k.dragHandle, bright, hot ? 0x3d : 0x1f, hot ? 0xcc : 0x66);
     g.setColour (atAlpha (bright, in.cell.fileMissing ? 0x59 : 0xcc));
@@ -220,7 +210,7 @@ void paintDragHandle (juce::Graphics& g, const GridCellPainter::Inputs& in, bool
 void paintRemoveButton (juce::Graphics& g, const GridCellPainter::Inputs& in, bool compact)
 {
     const auto& k = in.controls;
-    const bool hot = in.hoverPart == removePart;
+    const bool hot = in.hoverPart == Grid::remove;
     if (! compact)
         buttonBackground (g, k.remove, kWarn, hot ? 0x38 : 0x1f, hot ? 0xe6 : 0x8c);
     g.setColour (atAlpha (kWarn, hot ? 0xf2 : 0xbf));
@@ -232,7 +222,7 @@ void paintRemoveButton (juce::Graphics& g, const GridCellPainter::Inputs& in, bo
 void paintSimilarButton (juce::Graphics& g, const GridCellPainter::Inputs& in, bool compact, juce::Colour bright)
 {
     const auto& k = in.controls;
-    const bool hot = in.hoverPart == similar;
+    const bool hot = in.hoverPart == Grid::similar;
     if (! compact)
         buttonBackground (g, k.similar, bright, hot ? 0x38 : 0x1a, hot ? 0xe6 : 0x73);
     if (in.similarIcon != nullptr && in.similarIcon->isValid())

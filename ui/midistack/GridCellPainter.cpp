@@ -203,7 +203,7 @@ BottomTexts bottomTexts (juce::Rectangle<int> area, const Inputs& in)
     t.keyFont = uiFont (9.5f, status == 2 || status == 3 ? juce::Font::italic : juce::Font::plain);
     const int half = inner.getWidth() / 2;
     t.lengthArea = { area.getX() + 6, inner.getBottom() - 12, half, 12 };
-    t.keyArea = { inner.getX() + half, inner.getBottom() - 12, inner.getWidth() - half, 12 };
+    t.keyArea = { inner.getX() + half, inner.getBottom() - 12, half, 12 };
     // Too narrow for both on one line, a cell tall enough puts the key on a line of its own above the length.
     const bool lengthFits = t.length.isEmpty() || std::ceil (t.lengthFont.getStringWidthFloat (t.length)) <= (float) t.lengthArea.getWidth();
     const bool keyFits = t.key.isEmpty() || std::ceil (t.keyFont.getStringWidthFloat (t.key) * 0.8f) <= (float) t.keyArea.getWidth();
@@ -314,7 +314,8 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
         paintLengthAndKey (g, area, in);
 
     paintBadges (g, area, inner, in, ! in.hovered || compact);
-    paintControls (g, in, compact, armed && ! missing, live && ! missing);
+    // While its launch waits the cell is armed, not playing: a press launches it again, so its button offers play.
+    paintControls (g, in, compact, armed && ! missing, live && ! armed && ! missing);
 }
 
 void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)

@@ -76,6 +76,7 @@ void GridViewPainter::paintCell (juce::Graphics& g, juce::Rectangle<int> area, i
     in.similarIcon = &parts.similarIcon;
     NotePattern scratch;
     in.pattern = in.cell.state != 0 ? view.getCellDisplayPattern (row, column, scratch) : nullptr;
+    in.transformed = in.pattern != nullptr && in.pattern == model.transformThumbnail (row, column).get();
     in.patternLoading = in.cell.state != 0 && in.pattern == nullptr && parts.patternCache.getEntryState (cellPatternKey (in.cell)) == 1;
     if (in.cell.state == 1 || in.cell.state == 2)
         in.keyShift = parts.grid.getStackKeyShiftCellDisplay (row, column);

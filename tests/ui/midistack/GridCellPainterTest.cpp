@@ -158,3 +158,35 @@ TEST (CellBottomTexts, LengthInBarsFromTheSnappedLengthAndTheKey)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (CellControls, HoveredPlayButtonShowsStopOnlyWithThePlayingLook)
+{
+    // A hovered live cell offers stop; one whose launch is armed again offers play, the
+    // armed look winning over the live one as on its frame.
+    const juce::Rectangle<int> area { 10, 10, 150, 100 }, play { 13, 13, 24, 24 };
+    const int cx = play.getCentreX(), cy = play.getCentreY();
+    GridCellPainter::Inputs in;
+    in.cell.state = MidiStack::Cell::Filled;
+    in.cell.filePath = "/nowhere/Beat.mid";
+    in.hovered = true;
+    in.controls.play = play;
+    in.playback.playing = true;
+    in.rowState.liveColumn = 0;
+    auto pixelAt = [&in, area] (int x, int y)
+    {
+        juce::Image image (juce::Image::ARGB, area.getRight() + 10, area.getBottom() + 10, true);
+        juce::Graphics g (image);
+        GridCellPainter::paintCell (g, area, in);
+        return image.getPixelAt (x, y);
+    };
+    // Inside the stop square, outside the play triangle.
+    EXPECT_GT (pixelAt (cx + 3, cy - 4).getGreen(), 150);
+
+    in.rowState.pendingScope = 1;
+    in.rowState.pendingColumn = 0;
+    EXPECT_LT (pixelAt (cx + 3, cy - 4).getGreen(), 100);
+    EXPECT_GT (pixelAt (cx - 1, cy).getRed(), 150); // the triangle
+}
+} // namespace
