@@ -5,6 +5,7 @@
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/controller/ColourSteps.h"
+#include "ui/toolkit/FeatureIcons.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -145,6 +146,7 @@ DawSetupPanel::DawSetupPanel (State s, int ownerHeight)
     addAndMakeVisible (closeButton);
 
     autoAssign.setTooltip (juce::translate ("Match every row to a Receiver plugin with the same name"));
+    autoAssign.iconPath = [] (juce::Rectangle<float> r) { return FeatureIcons::autoAssign (r); };
     autoAssign.onClick = [this] {
         if (onAutoAssign)
             onAutoAssign();
@@ -375,9 +377,10 @@ void DawSetupPanel::layoutContent()
     const auto right = 14 + w;
     const auto rows = chipRows (content->getWidth());
     int y = kChipsTop + (rows == 0 ? 24 : rows * 30 - 6) + (state.receivers.empty() ? 17 : 0) + 12;
-    const auto buttonWidth = [] (const juce::String& text) { return textWidth (uiFont (13.0f), text) + 28; };
-    const auto openW = buttonWidth (openMidiStack.getButtonText());
-    const auto assignW = buttonWidth (autoAssign.getButtonText());
+    const auto buttonWidth = [] (const StyledButton& button)
+    { return textWidth (uiFont (13.0f), button.getButtonText()) + 28 + (button.iconPath != nullptr ? 18 : 0); };
+    const auto openW = buttonWidth (openMidiStack);
+    const auto assignW = buttonWidth (autoAssign);
     openMidiStack.setBounds (right - openW, y, openW, 24);
     autoAssign.setBounds (right - openW - 8 - assignW, y, assignW, 24);
     y += 24 + 17 + 40 + 12;
@@ -391,7 +394,7 @@ void DawSetupPanel::layoutContent()
         quantizationChips.setBounds (right - controlWidth (3), tops[3] + 6, controlWidth (3), 26);
         y += 4 * 44 + 6;
     }
-    const auto helpW = buttonWidth (helpButton.getButtonText());
+    const auto helpW = buttonWidth (helpButton);
     helpButton.setBounds (right - helpW, y, helpW, 24);
 }
 

@@ -1,7 +1,10 @@
 // The DAW setup panel's State, chips, heights and clicks.
 #include "ui/controller/DawSetupPanel.h"
+#include "ui/toolkit/QuilloFonts.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -97,5 +100,17 @@ TEST (DawSetupPanelTest, TheStateSetsTheControlsWithoutCallingBack)
     state.receivers[0].active = false;
     panel.setState (state);
     EXPECT_FLOAT_EQ (panel.getPulsePhase(), 0.0f);
+}
+
+TEST (DawSetupPanelTest, AutoAssignShowsTheBoltBesideItsText)
+{
+    DawSetupPanel panel (withReceivers ({ { "u1", "Bass", true, false, false } }), 2000);
+    panel.setSize (700, panel.getHeight());
+    const auto& button = panel.getAutoAssignButton();
+    ASSERT_NE (button.iconPath, nullptr);
+    EXPECT_FALSE (button.iconPath ({ 0.0f, 0.0f, 18.0f, 18.0f }).isEmpty());
+    // Room for the icon beside the whole text.
+    const auto textWidth = (int) std::ceil (quillo::ui::uiFont (13.0f).getStringWidthFloat (button.getButtonText()));
+    EXPECT_EQ (button.getWidth(), textWidth + 28 + 18);
 }
 } // namespace
