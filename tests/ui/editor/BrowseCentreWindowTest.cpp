@@ -15,9 +15,12 @@
 #include "ui/browse/ColumnFilterPopups.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/browse/StatusBanner.h"
+#include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/browse/BrowseController.h"
 #include "ui/shell/browse/BrowseTabs.h"
 #include "ui/shell/browse/CenterTabStrip.h"
+#include "ui/shell/browse/SearchRowController.h"
 #include "ui/shell/galaxy/GalaxyController.h"
 #include "ui/shell/galaxy/GalaxyCentre.h"
 #include "tests/ui/galaxy/GalaxyTestScene.h"
@@ -197,4 +200,56 @@ TEST_F (BrowseCentreWindow, TheGalaxyModeIsStoredOnlyWhenItChanges)
     window->click (modeAt);
     ASSERT_EQ (view.model().viewMode(), GalaxyRenderer::ViewMode::Galaxy);
     EXPECT_EQ (stored ("galaxyViewMode").toString(), "galaxy");
+}
+
+TEST_F (BrowseCentreWindow, TheGalaxyShowsTheFilterChipsInARowAboveIt)
+{
+    auto popup = editor->getBrowse().getColumnFilterControl().buildPopup (5);
+    auto& tempo = dynamic_cast<quillo::ui::TempoFilterPopupContent&> (*popup);
+    tempo.minInput.setText ("90");
+    tempo.maxInput.setText ("150");
+    tempo.applyButton.onClick();
+    auto& chips = *editor->getBrowse().getColumnFilterChips();
+    ASSERT_EQ (chips.chips.size(), 1u);
+
+    auto& strip = editor->getBrowse().getCenterTabStrip();
+    window->click (editor->getLocalPoint (&strip, strip.tabBounds (1).getCentre()));
+    auto& galaxy = editor->getGalaxy().getView();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return galaxy.isVisible(); }, quillo::test::failureDeadline)) << "the click shows the Galaxy";
+    EXPECT_FALSE (editor->getBrowse().getStatusBanner().isVisible());
+    EXPECT_TRUE (chips.isShowing()) << "the filter that scopes the galaxy stays in view";
+    EXPECT_EQ (chips.getBounds(), juce::Rectangle<int> (galaxy.getX() + 2, galaxy.getY() - 26, galaxy.getWidth() - 4, 26));
+    const int galaxyTop = galaxy.getY();
+
+    window->click (centreOf (*chips.chips[0].removeButton));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return chips.chips.empty(); }, quillo::test::failureDeadline)) << "the chip's cross removes the filter";
+    EXPECT_TRUE (chips.getBounds().isEmpty());
+    EXPECT_EQ (galaxy.getY(), galaxyTop - 26) << "the galaxy takes the row back";
+}
+
+TEST_F (BrowseCentreWindow, TheCentreSwitchShowsOnlyWhileTheRowKeepsMoreThan85PixelsBesideIt)
+{
+    // Compact at these widths: two tabs of 33 and 18 around them.
+    const struct { int mid; bool shown; } cases[] = { { 185, false }, { 186, true }, { 191, true } };
+    for (const auto& c : cases)
+    {
+        window.reset();
+        editor.reset();
+        settings.setBrowseInspectorWidth (c.mid);
+        openWindow();
+        auto& browse = editor->getBrowse();
+        ASSERT_EQ (browse.getFileTable().getWidth(), c.mid) << "the middle column keeps its stored width";
+        auto& strip = browse.getCenterTabStrip();
+        const auto field = browse.getSearchRow().getSearchField().getBounds();
+        EXPECT_EQ (! strip.getBounds().isEmpty(), c.shown) << c.mid;
+        if (c.shown)
+        {
+            EXPECT_EQ (strip.getRight(), field.getX() - 8 + c.mid - 8) << "at the row's right end";
+            EXPECT_EQ (field.getRight(), strip.getX() - 6) << "the field ends 6 pixels before it";
+        }
+        else
+        {
+            EXPECT_EQ (field.getWidth(), c.mid - 16) << "the field takes the row";
+        }
+    }
 }

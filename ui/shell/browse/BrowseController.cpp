@@ -60,6 +60,7 @@
 #include "ui/shell/browse/StoredTransposeEdits.h"
 #include "ui/shell/browse/TypeMenu.h"
 #include "ui/shell/files/ChangedCopies.h"
+#include "ui/shell/frame/EditorLayout.h"
 #include "ui/shell/galaxy/GalaxyScope.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -477,14 +478,14 @@ void BrowseController::layoutCentre (int left, int y, int mid, int space, int bo
     const bool galaxyShown = browseSource.centreTab() == 1;
     const int searchH = juce::jmin (space, galaxyShown ? 58 : 34);
     using Switch = CenterTabStrip;
-    const bool compactSwitch = mid < 330;
+    const bool compactSwitch = EditorLayout::centreStripCompact (mid);
     if (centerTabStrip->compact != compactSwitch)
     {
         centerTabStrip->compact = compactSwitch;
         centerTabStrip->repaint();
     }
     const int switchW = Switch::tabWidth (compactSwitch, 0) + Switch::tabWidth (compactSwitch, 1) + 18;
-    const bool switchFits = mid - 16 - switchW - 6 > 85;
+    const bool switchFits = EditorLayout::centreStripShown (mid, switchW);
     const int fieldW = switchFits ? mid - 16 - switchW - 6 : mid - 16;
     centerTabStrip->setBounds (switchFits ? juce::Rectangle<int> (left + 8 + fieldW + 6, y, switchW, juce::jmin (34, searchH)) : juce::Rectangle<int>());
     searchRow->getSearchField().setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
@@ -503,7 +504,8 @@ void BrowseController::layoutCentre (int left, int y, int mid, int space, int bo
     }
     else
     {
-        getColumnFilterChips()->setBounds ({});
+        // The filters scope the galaxy too: their chips keep a row above it.
+        y += banner->layoutChipsAlone (left, y, mid, bottom);
     }
 
     const juce::Rectangle<int> listArea (left, y, mid, juce::jmax (0, bottom - y));

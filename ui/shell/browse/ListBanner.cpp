@@ -112,13 +112,24 @@ int ListBanner::layout (int left, int y, int width, int bannerH, int bottom)
         return bannerH;
     }
     statusBanner->setBounds (left, y, width, bannerH);
-    if (! hasChips)
+    return bannerH + placeChipsRow (left, y + bannerH, width, bottom);
+}
+
+int ListBanner::layoutChipsAlone (int left, int y, int width, int bottom)
+{
+    chipsCombinedWidth = -1;
+    return placeChipsRow (left, y, width, bottom);
+}
+
+int ListBanner::placeChipsRow (int left, int y, int width, int bottom)
+{
+    if (chips.chips.empty())
     {
         chips.setBounds ({});
-        return bannerH;
+        return 0;
     }
-    const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y - bannerH));
-    chips.setBounds (left + 2, y + bannerH, juce::jmax (0, width - 4), chipsH);
-    return bannerH + chipsH;
+    const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y));
+    chips.setBounds (left + 2, y, juce::jmax (0, width - 4), chipsH);
+    return chipsH;
 }
 } // namespace quillo::ui

@@ -39,9 +39,14 @@ public:
     // The banner's row, shared with the chips when the banner's neutral text leaves room,
     // else the chips below it; gives the height used.
     int layout (int left, int y, int width, int bannerH, int bottom);
+    // Without the banner (the Galaxy): the chips in a row of their own when they hold any;
+    // gives the height used.
+    int layoutChipsAlone (int left, int y, int width, int bottom);
     StatusBanner& banner() const noexcept { return *statusBanner; }
 
 private:
+    int placeChipsRow (int left, int y, int width, int bottom);
+
     WindowContext& context;
     BrowseSource& browseSource;
     ColumnFilterChipsBar& chips;

@@ -65,8 +65,8 @@ struct PanelSizes
 // Flips one section's collapsed state; the other opens, so both are never collapsed.
 void toggleSection (bool& toggled, bool& other);
 
-// The centre tab strip: compact below a 330-pixel column; shown only when it leaves
-// more than 85 pixels of the row to the search field.
+// The centre tab strip: compact below a 330-pixel column; shown only when the row's
+// controls span keeps more than 85 pixels beside it.
 bool centreStripCompact (int mid);
 bool centreStripShown (int mid, int stripWidth);
 } // namespace quillo::ui::EditorLayout
