@@ -11,6 +11,7 @@
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/drawer/DrawerSelection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,9 +83,12 @@ void BM_SelectedFileRefresh (benchmark::State& state)
         SelectedFileModel model ({ session.audition(), session.library(), inspector, windowModel.selection(), windowModel.audition(), &store, nullptr,
                                    [&table] { return &table; }, {}, [] { return false; }, {} });
         int taken = 0;
-        for (auto& panel : model.panels)
+        std::array<DrawerSelection::Follower, DrawerSelection::panelCount> followers;
+        for (auto& panel : followers)
             panel.setFile = [&taken] (const LibraryBrowse::FileRecord&, const juce::String&) { ++taken; };
-        model.panels[0].applyLoopRegion = [&taken] { ++taken; }; // the tenth stand-in
+        followers[0].applyLoopRegion = [&taken] { ++taken; }; // the tenth stand-in
+        DrawerSelection panels (windowModel.selection());
+        panels.follow (std::move (followers));
 
         size_t turn = 0;
         for (auto _ : state)

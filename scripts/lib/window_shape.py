@@ -9,7 +9,8 @@ one helper, every area of the window is built alone on fake ports in some test, 
 file outside the session includes a header of library/db/, every lane of the window
 is made from the session's one WindowWorkers, no area writes the browse source past its
 setters, the window's areas follow the browse source and the file selection by
-subscribing to them, fewer than 150 .cpp compile the library's connection class
+subscribing to them (the tool panels through the drawer, never the selected file's
+model's hooks), fewer than 150 .cpp compile the library's connection class
 (QuilloDatabase.h, included or reached through a library header), each big area
 controller's .cpp stays under 1,000 lines, ui/shell declares a folder order from its
 frame up to its window, the session's command headers hold no notice verb and are short, and
@@ -464,6 +465,30 @@ def the_model_is_observed(root):
             yield f"{header}: no area of the window subscribes to {event}"
 
 
+# The tool panels learn the selected file by following the selection: the selected
+# file's model hands no panel a hook, a loop or a hold, and the drawer subscribes.
+SELECTED_FILE_MODEL = ("ui/inspector/SelectedFileModel.h", "ui/inspector/SelectedFileModel.cpp")
+DRAWER = "ui/shell/drawer"
+PANEL_HOOK = re.compile(r"\b(PanelHooks|panels|applyLoopRegion|\w+Hold(?:Id)?)\b")
+
+
+def the_drawer_follows_the_selection(root):
+    for rel in SELECTED_FILE_MODEL:
+        path = os.path.join(root, rel)
+        if not os.path.exists(path):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = without_comments(f.read())
+        for number, line in enumerate(text.split("\n"), 1):
+            m = PANEL_HOOK.search(line)
+            if m:
+                yield f"{rel}:{number}: {m.group(1)}: the tool panels follow the file selection, the selected file's model tells them nothing"
+    if os.path.isdir(os.path.join(root, DRAWER)):
+        subscribed = MODEL_EVENTS[1][2]
+        if not any(subscribed.search(text) for _, text in source_texts(root, DRAWER)):
+            yield f"{DRAWER}: no part of the drawer subscribes to fileSelection.changed: let the tool panels follow the selection"
+
+
 # Commands are the verbs one area asks of another; a change an area announces is a model
 # value or an event of WindowEvents that its followers subscribe to, not a verb.
 NOTICE_VERB = re.compile(r"^[ \t]*struct[ \t]+((?:Update|Refresh|Sync|Repaint)\w*|LayoutContent)\b", re.M)
@@ -541,6 +566,7 @@ def only_listed_reads_answer_at_once(root):
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
          ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database,
          ui_includes_no_database_header, lanes_come_from_the_sessions_workers, no_back_door_to_the_source, the_model_is_observed,
+         the_drawer_follows_the_selection,
          few_files_compile_the_connection, big_controllers_are_carved, shell_keeps_a_folder_order, no_notice_verbs,
          command_headers_are_short, only_listed_reads_answer_at_once)
 
@@ -560,7 +586,7 @@ def main(argv):
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
           " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
           " no database header in the window, every lane made from the session's workers, the browse source written through its setters,"
-          " the model followed by subscribers, few files compiling the connection, the big controllers carved, a folder order for the shell,"
+          " the model followed by subscribers, the tool panels following the selection, few files compiling the connection, the big controllers carved, a folder order for the shell,"
           " no notice verb among the commands, a short command header per area, only the listed library reads answered at once")
     return 0
 

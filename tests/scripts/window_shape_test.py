@@ -49,6 +49,12 @@ FOLLOWERS = {"ui/shell/browse/Browse.cpp": "Browse::Browse (BrowseSource& browse
              "    subscription = browseSource.changed.subscribe ([this] (const BrowseSourceChange& c) { follow (c); });\n}\n",
              "ui/shell/inspector/Roll.cpp": "void Roll::follow()\n{\n"
              "    subscriptions.push_back (context.model.selection().changed.subscribe ([this] (auto&) { showLoop(); }));\n}\n"}
+# The selected file's model announces the file on the selection; the drawer's panels follow it.
+PANELS_FOLLOW = {"ui/inspector/SelectedFileModel.cpp": "void SelectedFileModel::update (juce::int64 id)\n{\n"
+                 "    // the tool panels, their loops and holds are the drawer's\n"
+                 "    selection.fileShown (id, record, classification);\n}\n",
+                 "ui/shell/drawer/DrawerSelection.cpp": "DrawerSelection::DrawerSelection (FileSelection& selection)\n"
+                 "    : subscription (selection.changed.subscribe ([this] (auto& c) { follow (c); }))\n{\n}\n"}
 
 
 class WindowShape(unittest.TestCase):
@@ -71,7 +77,7 @@ class WindowShape(unittest.TestCase):
                      "    static bool postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer);\nprivate:\n    Room room;\n};\n",
                      # the model and its subscribers; the door named in a comment only
                      "ui/session/BrowseSource.h": SOURCE + "// writableByBrowseArea() is gone\n", "ui/session/FileSelection.h": SELECTION,
-                     **FOLLOWERS,
+                     **FOLLOWERS, **PANELS_FOLLOW,
                      # verbs among the commands; notices as events, or named in a comment only
                      "ui/session/WindowCommands.h": "namespace command\n{\nstruct RateFile\n{\n    struct Shown\n    {\n    };\n};\n"
                      "// struct RefreshFiles is gone\nstruct ShowPlaylist\n{\n};\n}\n",
@@ -182,6 +188,19 @@ class WindowShape(unittest.TestCase):
                                                   "ui/session/FileSelection.h": SELECTION, "ui/shell/browse/Browse.cpp": FOLLOWERS["ui/shell/browse/Browse.cpp"],
                                                   "ui/shell/inspector/Roll.cpp": "void Roll::follow() { loop = context.model.selection().loopRegion(); }\n"},
              "ui/session/FileSelection.h: no area of the window subscribes to fileSelection.changed"),
+            ("a panel hook in the selected file's model", {window_shape.EDITOR: SHORT_EDITOR, **PANELS_FOLLOW,
+                                                           "ui/inspector/SelectedFileModel.h": "class SelectedFileModel\n{\npublic:\n"
+                                                           "    // the panels follow the selection\n    bool splitHold = false;\n};\n"},
+             "ui/inspector/SelectedFileModel.h:5: splitHold"),
+            ("the model calling the panels' loops", {window_shape.EDITOR: SHORT_EDITOR, **PANELS_FOLLOW,
+                                                     "ui/inspector/SelectedFileModel.cpp": "void SelectedFileModel::loopReset()\n{\n"
+                                                     "    for (auto& panel : panels) panel.applyLoopRegion();\n}\n"},
+             "ui/inspector/SelectedFileModel.cpp:3: panels"),
+            ("a drawer that does not follow the selection", {window_shape.EDITOR: SHORT_EDITOR, **PANELS_FOLLOW,
+                                                             "ui/shell/drawer/DrawerSelection.cpp": "void DrawerSelection::join()\n{\n"
+                                                             "    // selection.changed.subscribe is not called here\n"
+                                                             "    auto s = model.audition().changed.subscribe ([] (auto&) {});\n}\n"},
+             "ui/shell/drawer: no part of the drawer subscribes to fileSelection.changed"),
             ("a notice verb among the commands", {window_shape.EDITOR: SHORT_EDITOR,
                                                   "ui/session/WindowCommands.h": "namespace command\n{\nstruct RateFile\n{\n};\n"
                                                   "struct RefreshFiles\n{\n};\n}\n"},

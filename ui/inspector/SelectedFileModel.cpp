@@ -35,23 +35,8 @@ juce::String SelectedFileModel::selectionNoteFor (const FileRecord& record)
     return juce::translate ("Time signature {sig}").replace ("{sig}", record.timeSignature);
 }
 
-void SelectedFileModel::updateHolds (juce::int64 selectedFileId)
-{
-    if (! (variationsHold && variationsHoldId == selectedFileId))
-    {
-        variationsHold = false;
-        variationsHoldId = 0;
-    }
-    if (! (splitHold && splitHoldId == selectedFileId))
-    {
-        splitHold = false;
-        splitHoldId = 0;
-    }
-}
-
 void SelectedFileModel::update (juce::int64 selectedFileId)
 {
-    updateHolds (selectedFileId);
     if (selectedFileId == 0)
     {
         clearSelection();
@@ -138,14 +123,7 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
             record.description = pending->second;
 
     inspector.setFile (record, rating, stamp);
-    for (int panel = 0; panel < panelCount; ++panel)
-    {
-        if ((panel == Split && splitHold) || (panel == Variations && variationsHold))
-            continue;
-        if (const auto& setFile = panels[(size_t) panel].setFile)
-            setFile (record, panel == Variations ? classification : record.midiClassification);
-    }
-
+    owner.selection.fileShown (selectedFileId, record, classification);
     owner.selection.soundChanged();
 
     selectedFilePath = record.filePath;
@@ -164,24 +142,16 @@ void SelectedFileModel::clearSelection()
 {
     owner.audition.setSelectedFileTempo (0.0);
     owner.inspector.clearFile();
-    for (int panel = 0; panel < panelCount; ++panel)
-    {
-        if ((panel == Split && splitHold) || (panel == Variations && variationsHold))
-            continue;
-        if (const auto& empty = panels[(size_t) panel].empty)
-            empty();
-    }
+    owner.selection.noFileShown();
     selectedFilePath.clear();
     owner.selection.clearLoopRegion();
     missingCheckId = 0;
     selectedFileMissing = missingNoticeActive = false;
 }
 
-void SelectedFileModel::refreshPanelLoops()
+void SelectedFileModel::announceLoopEdit()
 {
-    for (const auto panel : { DrumMap, Groove, Analysis, Split, Variations, Hooks })
-        if (const auto& apply = panels[(size_t) panel].applyLoopRegion)
-            apply();
+    owner.selection.loopEdited();
     if (owner.repaintTable)
         owner.repaintTable();
 }
@@ -202,7 +172,7 @@ void SelectedFileModel::loopChanged (juce::int64 selectedFileId, double start, d
     owner.selection.setLoopRegion (start, end, true);
     if (owner.store != nullptr)
         owner.store->setRegion (selectedFilePath, (float) start, (float) end);
-    refreshPanelLoops();
+    announceLoopEdit();
     owner.inspector.getThumbnail().setLoopRegion (start, end, true);
     setAuditionLoop (owner.audition, owner.auditionView, selectedFileId, end > start, start, end);
 }
@@ -212,7 +182,7 @@ void SelectedFileModel::loopReset (juce::int64 selectedFileId)
     owner.selection.clearLoopRegion();
     if (owner.store != nullptr && selectedFilePath.isNotEmpty())
         owner.store->removeRegion (selectedFilePath);
-    refreshPanelLoops();
+    announceLoopEdit();
     owner.inspector.getThumbnail().setLoopRegion (0.0, 1.0, false);
     setAuditionLoop (owner.audition, owner.auditionView, selectedFileId, false, 0.0, 1.0);
 }

@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,25 +20,15 @@ class LibraryPort;
 class LoopRegionStore;
 
 // What the window knows about the file selected in the browser, and the refresh that
-// hands it to the inspector and the tool panels whenever the selection changes; the
-// selected file's loop edits; and the follow-up of a batch rename.
+// hands it to the inspector and announces it on the selection (which the tool panels
+// follow) whenever the selection changes; the selected file's loop edits; and the
+// follow-up of a batch rename.
 //
 // Threads: message thread only.
 class SelectedFileModel
 {
 public:
     using FileRecord = LibraryBrowse::FileRecord;
-
-    // A tool panel as the refresh and the loop edits reach it; unset members are skipped.
-    struct PanelHooks
-    {
-        std::function<void (const FileRecord&, const juce::String& classification)> setFile;
-        std::function<void()> empty;
-        std::function<void()> applyLoopRegion;
-    };
-
-    // The refresh order of the panels.
-    enum Panel { Split, KeyShift, ChordFit, DrumMap, Groove, Analysis, Hooks, RhythmTransform, Variations, panelCount };
 
     struct Owner
     {
@@ -70,13 +59,7 @@ public:
     // The status-line note of a valid record (folder offline, note count, metre).
     static juce::String selectionNoteFor (const FileRecord& record);
 
-    std::array<PanelHooks, panelCount> panels;
-
     juce::String selectedFilePath;
-    bool variationsHold = false;
-    juce::int64 variationsHoldId = 0;
-    bool splitHold = false;
-    juce::int64 splitHoldId = 0;
     juce::int64 missingCheckId = 0;
     bool selectedFileMissing = false, missingNoticeActive = false;
     juce::uint32 missingCheckTimeMs = 0;
@@ -94,9 +77,9 @@ public:
     int previewRevision() const noexcept;
 
 private:
-    void updateHolds (juce::int64 selectedFileId);
     void clearSelection();
-    void refreshPanelLoops();
+    // The tool panels take the edited loop (they follow the selection), then the list shows it.
+    void announceLoopEdit();
 
     Owner owner;
 };

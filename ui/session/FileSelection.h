@@ -5,6 +5,11 @@
 
 #include <juce_core/juce_core.h>
 
+namespace LibraryBrowse
+{
+struct FileRecord;
+}
+
 namespace quillo::ui
 {
 class LoopRegionStore;
@@ -17,9 +22,16 @@ struct FileSelectionChange
     {
         loopRegion, // the selected file's loop region
         revision,   // what the selected file sounds like (a new file shown, or its stored offsets)
-        row         // what the list holds of the file: a list arrived or emptied, the row amended, its pattern drawn
+        row,        // what the list holds of the file: a list arrived or emptied, the row amended, its pattern drawn
+        shown,      // the inspector took the selected file (record set) or none (record null): the tool panels follow
+        loopEdited  // the selected file's loop was edited or reset: the tool panels take it again
     };
     What what = What::loopRegion;
+    // With shown: the file the inspector took (0 with none), its record and its list row's
+    // classification, valid while the change is raised.
+    juce::int64 fileId = 0;
+    const LibraryBrowse::FileRecord* record = nullptr;
+    juce::String listClassification;
 };
 
 // The window's selected library file as every area reads it: the file, its loop region
@@ -43,7 +55,7 @@ public:
     void setLoopRegion (double start, double end, bool active)
     {
         loop = { start, end, active };
-        changed.raise (FileSelectionChange { FileSelectionChange::What::loopRegion });
+        announce (FileSelectionChange::What::loopRegion);
     }
     void clearLoopRegion() { setLoopRegion (0.0, 1.0, false); }
 
@@ -59,17 +71,31 @@ public:
     {
         ++offsetsRevision;
         ++shownRevision;
-        changed.raise (FileSelectionChange { FileSelectionChange::What::revision });
+        announce (FileSelectionChange::What::revision);
     }
     // Another file shown, or a tool's setting changed the chain the file plays through.
     void soundChanged()
     {
         ++shownRevision;
-        changed.raise (FileSelectionChange { FileSelectionChange::What::revision });
+        announce (FileSelectionChange::What::revision);
     }
 
     // The list holds the selected file afresh, or no longer: the inspector shows it again.
-    void rowChanged() { changed.raise (FileSelectionChange { FileSelectionChange::What::row }); }
+    void rowChanged() { announce (FileSelectionChange::What::row); }
+
+    // The inspector took the file (after its own refresh, before the file sounds anew), or none.
+    void fileShown (juce::int64 shownId, const LibraryBrowse::FileRecord& record, const juce::String& listClassification)
+    {
+        FileSelectionChange change;
+        change.what = FileSelectionChange::What::shown;
+        change.fileId = shownId;
+        change.record = &record;
+        change.listClassification = listClassification;
+        changed.raise (change);
+    }
+    void noFileShown() { announce (FileSelectionChange::What::shown); }
+    // Raised by an edit of the selected file's loop, after its region and store changed; not by a file shown.
+    void loopEdited() { announce (FileSelectionChange::What::loopEdited); }
 
     // The selected file's model and the stored loops of every file, as the inspector
     // publishes them; null until it is built.
@@ -84,6 +110,13 @@ public:
     WindowEvent<FileSelectionChange> changed;
 
 private:
+    void announce (FileSelectionChange::What what)
+    {
+        FileSelectionChange change;
+        change.what = what;
+        changed.raise (change);
+    }
+
     const BrowseSource& source;
     LoopRegion loop;
     int offsetsRevision = 0;

@@ -4,9 +4,7 @@
 
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
-#include "ui/inspector/SelectedFileModel.h"
 #include "ui/midistack/MidiStackGridComponent.h"
-#include "ui/shell/inspector/InspectorArea.h"
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/shell/browse/BrowseController.h"
 
@@ -37,8 +35,9 @@ TEST_F (MidiStackGridWiringWindow, GridCallbacksReachTheWindow)
 
     grid->onSendToVariations (cell); // the drawer's stand-in takes the file until the panel exists
     EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 1);
-    EXPECT_TRUE (editor->getInspectorArea().getSelectedFile()->variationsHold);
-    EXPECT_EQ (editor->getInspectorArea().getSelectedFile()->variationsHoldId, 11);
+    const auto& panels = editor->getToolDrawer().getPanelSelection();
+    EXPECT_TRUE (panels.isHeld (quillo::ui::DrawerSelection::Variations));
+    EXPECT_EQ (panels.heldOver (quillo::ui::DrawerSelection::Variations), 11);
 
     auto gone = cell;
     gone.filePath = cell.filePath + ".gone";
@@ -47,8 +46,8 @@ TEST_F (MidiStackGridWiringWindow, GridCallbacksReachTheWindow)
 
     grid->onSendToSplit (cell);
     EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 2);
-    EXPECT_TRUE (editor->getInspectorArea().getSelectedFile()->splitHold);
-    EXPECT_EQ (editor->getInspectorArea().getSelectedFile()->splitHoldId, 11);
+    EXPECT_TRUE (panels.isHeld (quillo::ui::DrawerSelection::Split));
+    EXPECT_EQ (panels.heldOver (quillo::ui::DrawerSelection::Split), 11);
     EXPECT_EQ ((int) QuilloSettings().getValue ("drawerActiveTab", -1), 2);
 }
 } // namespace

@@ -9,9 +9,11 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/drawer/DrawerSelection.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace
@@ -28,7 +30,8 @@ juce::StringArray strings (std::initializer_list<juce::String> items)
 }
 
 // Two files on disk the fake library knows, the inspector, the live table model and a
-// store in the test's own folder; each panel hook writes into one list, in order.
+// store in the test's own folder; each tool panel, following the selection as the
+// drawer's do, writes into one list, in order.
 class SelectedFileModelTest : public ::testing::Test
 {
 protected:
@@ -57,15 +60,19 @@ protected:
                                                         store.get(), &pending, [this] { return &table; }, [this] { ++tableRepaints; },
                                                         [] { return true; }, [this] { calls.add ("audition ui"); } });
         const char* names[] = { "split", "keyshift", "chordfit", "drummap", "groove", "analysis", "hooks", "rhythm", "variations" };
-        for (int p = 0; p < Model::panelCount; ++p)
-            model->panels[(size_t) p] = { [this, n = juce::String (names[p])] (const Model::FileRecord& r, const juce::String&)
-                                          { calls.add (n + " " + juce::String (r.id)); },
-                                          [this, n = juce::String (names[p])] { calls.add (n + " empty"); },
-                                          [this, n = juce::String (names[p])] { calls.add (n + " loop"); } };
+        std::array<DrawerSelection::Follower, DrawerSelection::panelCount> followers;
+        for (int p = 0; p < DrawerSelection::panelCount; ++p)
+            followers[(size_t) p] = { [this, n = juce::String (names[p])] (const Model::FileRecord& r, const juce::String&)
+                                      { calls.add (n + " " + juce::String (r.id)); },
+                                      [this, n = juce::String (names[p])] { calls.add (n + " empty"); },
+                                      [this, n = juce::String (names[p])] { calls.add (n + " loop"); } };
+        panels = std::make_unique<DrawerSelection> (selection());
+        panels->follow (std::move (followers));
     }
 
     void TearDown() override
     {
+        panels.reset();
         model.reset();
         store.reset();
         midi.deleteRecursively();
@@ -88,6 +95,7 @@ protected:
     std::map<juce::int64, juce::String> pending;
     std::unique_ptr<LoopRegionStore> store;
     std::unique_ptr<Model> model;
+    std::unique_ptr<DrawerSelection> panels;
     juce::StringArray calls;
     int tableRepaints = 0;
 };
@@ -120,8 +128,8 @@ TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirO
     EXPECT_EQ (selection().previewRevision(), 1);
 
     // A grid cell opened in Split and Variations keeps them while the selection stays.
-    model->splitHold = model->variationsHold = true;
-    model->splitHoldId = model->variationsHoldId = ids[0];
+    for (const auto panel : { DrawerSelection::Split, DrawerSelection::Variations })
+        panels->hold (panel, ids[0], library.files[ids[0]]);
     calls.clear();
     model->update (ids[0]);
     EXPECT_FALSE (calls.contains ("split " + id));

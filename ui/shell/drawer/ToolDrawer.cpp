@@ -688,69 +688,64 @@ void ToolDrawer::wireHooks()
 
 void ToolDrawer::joinSelectedFile()
 {
-    using Model = SelectedFileModel;
-    auto& model = *selection.details();
+    using Panels = DrawerSelection;
     auto* regions = selection.loopRegions();
-    selectedFile = &model;
+    selectedFile = selection.details();
     loopRegions = regions;
     midiStack->joinLoopRegions (regions);
-    auto& hooks = model.panels;
-    hooks[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { keyShiftPanel->setFile (r); },
-                               [this] { keyShiftPanel->setFile ({}); }, {} };
-    hooks[Model::ChordFit] = { [this] (const Model::FileRecord& r, const juce::String&) { chordFitPanel->setFile (r); },
-                               [this] { chordFitPanel->getModel().previewFileChanged(); }, {} };
-    hooks[Model::Split] = { [this] (const Model::FileRecord& r, const juce::String&) { splitPanel->setFile (r); },
-                            [this] { splitPanel->setFile ({}); },
-                            [this] { splitPanel->applyLoopRegion(); } };
-    hooks[Model::RhythmTransform] = { [this] (const Model::FileRecord& r, const juce::String&) { rhythmPanel->setFile (r); },
-                                      [this] { rhythmPanel->setFile ({}); }, {} };
+    std::array<Panels::Follower, Panels::panelCount> followers;
+    followers[Panels::KeyShift] = { [this] (const Panels::FileRecord& r, const juce::String&) { keyShiftPanel->setFile (r); },
+                                    [this] { keyShiftPanel->setFile ({}); }, {} };
+    followers[Panels::ChordFit] = { [this] (const Panels::FileRecord& r, const juce::String&) { chordFitPanel->setFile (r); },
+                                    [this] { chordFitPanel->getModel().previewFileChanged(); }, {} };
+    followers[Panels::Split] = { [this] (const Panels::FileRecord& r, const juce::String&) { splitPanel->setFile (r); },
+                                 [this] { splitPanel->setFile ({}); },
+                                 [this] { splitPanel->applyLoopRegion(); } };
+    followers[Panels::RhythmTransform] = { [this] (const Panels::FileRecord& r, const juce::String&) { rhythmPanel->setFile (r); },
+                                           [this] { rhythmPanel->setFile ({}); }, {} };
     variationsPanel->setLoopRegionStore (regions);
-    hooks[Model::Variations] = { [this] (const Model::FileRecord& r, const juce::String& classification)
-                                 {
-                                     variationsPanel->setFile (r, classification);
-                                     variationsPanel->updateHeaderSummaries();
-                                     variationsPanel->updateControlState();
-                                 },
-                                 [this] { variationsPanel->setFile ({}, {}); },
-                                 [this] { variationsPanel->applyLoopRegion(); } };
+    followers[Panels::Variations] = { [this] (const Panels::FileRecord& r, const juce::String& classification)
+                                      {
+                                          variationsPanel->setFile (r, classification);
+                                          variationsPanel->updateHeaderSummaries();
+                                          variationsPanel->updateControlState();
+                                      },
+                                      [this] { variationsPanel->setFile ({}, {}); },
+                                      [this] { variationsPanel->applyLoopRegion(); } };
     groovePanel->loopRegions = regions;
     window.grooveChangeSeen();
-    hooks[Model::Groove] = { [this] (const Model::FileRecord& r, const juce::String&) { groovePanel->setFile (r); },
-                             [this] { groovePanel->setFile ({}); },
-                             [this] { groovePanel->applyLoopRegion(); } };
+    followers[Panels::Groove] = { [this] (const Panels::FileRecord& r, const juce::String&) { groovePanel->setFile (r); },
+                                  [this] { groovePanel->setFile ({}); },
+                                  [this] { groovePanel->applyLoopRegion(); } };
     analysisPanel->loopRegions = regions;
-    hooks[Model::Analysis] = { [this] (const Model::FileRecord& r, const juce::String&) { analysisPanel->setFile (r); },
-                               [this] { analysisPanel->setFile ({}); },
-                               [this] { analysisPanel->applyLoopRegion(); } };
+    followers[Panels::Analysis] = { [this] (const Panels::FileRecord& r, const juce::String&) { analysisPanel->setFile (r); },
+                                    [this] { analysisPanel->setFile ({}); },
+                                    [this] { analysisPanel->applyLoopRegion(); } };
     hooksPanel->loopRegionStore = regions;
-    hooks[Model::Hooks] = { [this] (const Model::FileRecord& r, const juce::String&) { hooksPanel->setFile (r); },
-                            [this] { hooksPanel->setFile ({}); },
-                            [this] { hooksPanel->applyLoopRegion(); } };
+    followers[Panels::Hooks] = { [this] (const Panels::FileRecord& r, const juce::String&) { hooksPanel->setFile (r); },
+                                 [this] { hooksPanel->setFile ({}); },
+                                 [this] { hooksPanel->applyLoopRegion(); } };
     drumMapPanel->setLoopRegions (regions);
-    hooks[Model::DrumMap] = { [this] (const Model::FileRecord& r, const juce::String&)
-                              {
-                                  drumMapPanel->model().setInspectedFile (r);
-                                  drumMapPanel->refreshPreview();
-                              },
-                              [this] { drumMapPanel->model().markPreviewFileStale(); },
-                              [this] { drumMapPanel->applyLoopRegion(); } };
+    followers[Panels::DrumMap] = { [this] (const Panels::FileRecord& r, const juce::String&)
+                                   {
+                                       drumMapPanel->model().setInspectedFile (r);
+                                       drumMapPanel->refreshPreview();
+                                   },
+                                   [this] { drumMapPanel->model().markPreviewFileStale(); },
+                                   [this] { drumMapPanel->applyLoopRegion(); } };
+    panelSelection.follow (std::move (followers));
     tellPanelsActiveTab();
 }
 
 void ToolDrawer::openCellInTool (const MidiStack::Cell& cell, int tool)
 {
-    using Model = SelectedFileModel;
-    const bool toVariations = tool == (int) Tool::Variations;
-    auto& hook = selectedFile->panels[toVariations ? Model::Variations : Model::Split];
-    if (! hook.setFile)
+    if (! panelSelection.isFollowing())
         return;
     const auto record = midiStack->getActions().recordForStackCell (cell);
     if (! record.found)
         return;
     openTool (tool);
-    (toVariations ? selectedFile->variationsHold : selectedFile->splitHold) = true;
-    (toVariations ? selectedFile->variationsHoldId : selectedFile->splitHoldId) = selectedId();
-    hook.setFile (record, record.midiClassification);
+    panelSelection.hold (tool == (int) Tool::Variations ? DrawerSelection::Variations : DrawerSelection::Split, selectedId(), record);
     layoutContent();
     repaintTabs();
 }

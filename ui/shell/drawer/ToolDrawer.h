@@ -9,6 +9,7 @@
 #include "ui/session/WindowEvents.h"
 #include "ui/shell/drawer/AutoSplitActions.h"
 #include "ui/shell/drawer/BatchRenameHost.h"
+#include "ui/shell/drawer/DrawerSelection.h"
 #include "ui/shell/drawer/DrawerTabOrder.h"
 #include "ui/shell/drawer/GridController.h"
 #include "ui/toolkit/CoalescedRequest.h"
@@ -91,8 +92,11 @@ public:
     // a file's tracks sent to the grid and the batch-rename dialog.
     void build();
     // The panels take the selected file's model and the stored loop regions, as the
-    // window's selection holds them once the inspector published them.
+    // window's selection holds them once the inspector published them, and follow the
+    // file the selection shows from here on.
     void joinSelectedFile();
+    // The panels' share of the selection, with Split's and Variations' holds.
+    const DrawerSelection& getPanelSelection() const noexcept { return panelSelection; }
 
     DrawerTabStrip& getTabs() const noexcept { return *tabs; }
     // Null until built; the grid's for tool 0.
@@ -228,6 +232,7 @@ private:
     std::unique_ptr<GridController> midiStack;
     std::unique_ptr<AutoSplitActions> autoSplit;
     std::unique_ptr<BatchRenameHost> batchRename;
+    DrawerSelection panelSelection { selection };
     // Declared after all they use.
     std::vector<WindowEventSubscription> commandHandlers;
     WindowEventSubscription auditionViewSubscription;
