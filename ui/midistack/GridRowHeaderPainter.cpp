@@ -213,6 +213,14 @@ juce::String receiverSegmentText (int liveReceivers, const juce::String& routedU
     return routedLabel.isNotEmpty() ? routedLabel : TRANS ("Receiver {id}").replace ("{id}", GridRowRouting::shortUuid (routedUuid));
 }
 
+juce::String receiverStatusText (const juce::String& routedUuid, const juce::Array<quillo::master::ReceiverChoice>& liveChoices)
+{
+    for (const auto& choice : liveChoices)
+        if (choice.uuid == routedUuid)
+            return TRANS ("(Receiver)");
+    return TRANS ("(Receiver, offline)");
+}
+
 ChordFitPill chordFitPillFor (int row, int a, bool known, bool hasChords)
 {
     if (row == 0 || a < 0)
@@ -278,7 +286,7 @@ void paint (juce::Graphics& g, const Inputs& in)
     {
         g.setColour (atAlpha (kText, 0x8c));
         g.setFont (uiFont (9.5f));
-        g.drawText (in.routedLive ? TRANS ("(Receiver)") : TRANS ("(Receiver, offline)"), in.areas.receiverDetail,
+        g.drawText (in.receiverStatus, in.areas.receiverDetail,
                     juce::Justification::centredLeft, true);
     }
     if (r >= 0 && r < 4 && in.hasCells && in.trashIcon != nullptr && in.trashIcon->isValid() && ! in.areas.trash.isEmpty())

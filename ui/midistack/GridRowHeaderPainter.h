@@ -1,6 +1,7 @@
 #pragma once
 
 #include "master/playback/MidiStackGridSnapshot.h"
+#include "master/routing/ReceiverRoutes.h"
 #include "ui/midistack/GridGeometry.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -44,7 +45,7 @@ struct Inputs
     bool onSynth = false;
     juce::String routedUuid;
     juce::String routedLabel; // the cached label of the routed Receiver, empty when never seen
-    bool routedLive = false;
+    juce::String receiverStatus; // "(Receiver)" or "(Receiver, offline)"
     int liveReceivers = 0;
 
     int hoverSegment = -1; // index into segments, -1 none
@@ -64,6 +65,10 @@ juce::String fitWithEllipsis (const juce::String& text, const juce::Font& font, 
 // The Receiver segment's text before fitting: the routed Receiver's label (or "Receiver"
 // and its short id when never seen), else "Receiver" with the count of live ones.
 juce::String receiverSegmentText (int liveReceivers, const juce::String& routedUuid, const juce::String& routedLabel);
+
+// The Receiver status under the row's target: "(Receiver)" while the routed Receiver is
+// among the live ones, else "(Receiver, offline)".
+juce::String receiverStatusText (const juce::String& routedUuid, const juce::Array<quillo::master::ReceiverChoice>& liveChoices);
 
 // The chord-fit pill's label, active and disabled flags for the row.
 struct ChordFitPill

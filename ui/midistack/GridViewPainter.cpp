@@ -373,11 +373,8 @@ void GridViewPainter::paintRowHeader (juce::Graphics& g, juce::Rectangle<int> he
     in.channelPillHovered = model.hover().channelPillRow == row;
     in.areas.receiverDetail = view.getRowReceiverDetailBounds (row);
     if (! in.areas.receiverDetail.isEmpty())
-    {
-        const auto routed = GridRowRouting::routedReceiver (parts.grid.getRoutingSnapshot(), row);
-        for (const auto& choice : parts.grid.getLiveReceiverChoices())
-            in.routedLive = in.routedLive || choice.uuid == routed;
-    }
+        in.receiverStatus = GridRowHeaderPainter::receiverStatusText (GridRowRouting::routedReceiver (parts.grid.getRoutingSnapshot(), row),
+                                                                      parts.grid.getLiveReceiverChoices());
     in.areas.trash = view.getRowTrashButtonBounds (row);
     in.clearHovered = view.isRowClearHovered (row);
     in.trashIcon = &parts.trashIcon;

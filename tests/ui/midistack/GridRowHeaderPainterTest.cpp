@@ -1,4 +1,4 @@
-// The texts a row header shows: its chord-fit pill and its Receiver segment.
+// The texts a row header shows: its chord-fit pill, its Receiver segment and status.
 #include "ui/midistack/GridRowHeaderPainter.h"
 
 #include "ui/toolkit/QuilloFonts.h"
@@ -47,5 +47,17 @@ TEST (GridRowHeaderTexts, ReceiverSegmentNamesTheRoutedReceiverOrCountsTheLiveOn
     EXPECT_LE (font.getStringWidthFloat (fitted), 40.0f);
     EXPECT_EQ (GridRowHeaderPainter::fitWithEllipsis ("Keys", font, 40), "Keys");
     EXPECT_EQ (GridRowHeaderPainter::fitWithEllipsis ("Keys", font, 1), ellipsis);
+}
+
+TEST (GridRowHeaderTexts, ReceiverStatusSaysWhetherTheRoutedReceiverIsLive)
+{
+    using GridRowHeaderPainter::receiverStatusText;
+    const juce::String keys ("{a1b2c3d4-0000}"), bass ("{b0b0b0b0-0000}");
+    juce::Array<quillo::master::ReceiverChoice> live;
+    EXPECT_EQ (receiverStatusText (keys, live), "(Receiver, offline)") << "no live Receivers at all";
+    live.add ({ bass, "Bass", 0 });
+    EXPECT_EQ (receiverStatusText (keys, live), "(Receiver, offline)");
+    live.add ({ keys, "Keys", 1 });
+    EXPECT_EQ (receiverStatusText (keys, live), "(Receiver)");
 }
 } // namespace
