@@ -138,9 +138,10 @@ void GridViewPainter::paintTitle (juce::Graphics& g, const GridGeometry&)
 void GridViewPainter::paintCornerBar (juce::Graphics& g, const GridGeometry& geo)
 {
     using namespace GridPalette;
-    const int rem = std::max (view.getHeight() - 8, 0) - geo.toolbarH();
-    const int btnH = std::min (rem, 28);
-    const int yb = geo.toolbarH() + 4 + (std::min (rem, 30) - btnH) / 2;
+    // The corner bar's row is min(rem, 30) high, so it has room exactly when the head band does.
+    const int rem = geo.headH();
+    const int btnH = geo.cornerBarH();
+    const int yb = geo.cornerBarY();
     const float fb = (float) yb;
 
     g.setColour (atAlpha (kStopNeutral, 0x26));
@@ -167,7 +168,6 @@ void GridViewPainter::paintCornerBar (juce::Graphics& g, const GridGeometry& geo
         g.setColour (juce::Colour (0xff3a3a3a));
         g.fillRect (84, yb + 4, 1, btnH - 8);
 
-        const auto routing = parts.grid.getRoutingSnapshot();
         bool unassigned = false;
         for (int r = 0; r < 4 && ! unassigned; ++r)
             unassigned = ! view.rowOutput (r).onSynth && ! view.rowOutput (r).receiverRouted;
@@ -194,12 +194,19 @@ void GridViewPainter::paintFollowButton (juce::Graphics& g, int yb, int btnH, in
     const float fb = (float) yb, bh = (float) btnH;
     g.setColour (withAlphaFraction (base, fill * a));
     g.fillRoundedRectangle (131.0f, fb, rem > 0 ? 46.0f : 34.0f, bh, 4.0f);
+    const int hovered = follow.locked ? 0 : model.hover().followButton;
+    if (hovered != 0)
+    {
+        g.setColour (atAlpha (base, 0x2e));
+        g.fillRect (hovered == 1 ? juce::Rectangle<float> (131.0f, fb, 34.0f, bh) : juce::Rectangle<float> (165.0f, fb, 12.0f, bh));
+    }
     g.setColour (withAlphaFraction (base, outline * a));
     g.drawRoundedRectangle (131.5f, fb + 0.5f, 45.0f, bh - 1.0f, 4.0f, 1.0f);
     g.setColour (withAlphaFraction (base, 0.35 * a));
     g.fillRect (165.0f, fb + 1.0f, 1.0f, bh - 2.0f);
 
-    auto ic = base.withMultipliedAlpha ((float) a);
+    // A switched-off follow lights its icon under the pointer to offer itself.
+    const auto ic = (! follow.enabled && hovered != 0 ? kText : base).withMultipliedAlpha ((float) a);
     const juce::Rectangle<float> icon (134.0f, fb + bh / 2.0f - 7.0f, 14.0f, 14.0f);
     if (follow.mode == 1)
         FeatureIcons::paintFollowRandom (g, icon, ic);
@@ -227,12 +234,16 @@ void GridViewPainter::paintFollowButton (juce::Graphics& g, int yb, int btnH, in
     }
     g.setColour (ic);
     g.setFont (uiFont (10.0f, juce::Font::bold));
-    const auto period = follow.periodBars == 0 ? juce::String (juce::CharPointer_UTF8 ("1\xc3\x97")) : juce::String (follow.periodBars);
-    g.drawText (period, 149, yb, 13, btnH, juce::Justification::centred, false);
+    g.drawText (followButtonPeriodText (follow.periodBars), 149, yb, 13, btnH, juce::Justification::centred, false);
     const float yc = fb + bh / 2.0f;
     juce::Path arrow;
     arrow.addTriangle (168.0f, yc - 1.5f, 174.0f, yc - 1.5f, 171.0f, yc + 2.0f);
     g.fillPath (arrow);
+}
+
+juce::String GridViewPainter::followButtonPeriodText (int periodBars)
+{
+    return periodBars == 0 ? juce::String (juce::CharPointer_UTF8 ("1\xc3\x97")) : juce::String (periodBars);
 }
 
 void GridViewPainter::paintColumnHeads (juce::Graphics& g, const GridGeometry& geo, double nowMs)

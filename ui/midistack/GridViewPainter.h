@@ -21,6 +21,8 @@ public:
     void paintTitle (juce::Graphics& g, const GridGeometry&);
     void paintCornerBar (juce::Graphics& g, const GridGeometry& geo);
     void paintFollowButton (juce::Graphics& g, int yb, int btnH, int rem);
+    // The follow button's short period: "1×" for one pass, else the bars.
+    static juce::String followButtonPeriodText (int periodBars);
     void paintColumnHeads (juce::Graphics& g, const GridGeometry& geo, double nowMs);
     void paintFillButton (juce::Graphics& g, juce::Rectangle<int> button, int c, double pulse);
     void paintFlash (juce::Graphics& g, const GridGeometry& geo, double nowMs);

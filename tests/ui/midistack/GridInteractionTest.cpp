@@ -10,8 +10,11 @@
 #include "tests/support/ScopedTranslation.h"
 #include "tests/ui/toolkit/UiLanguageScope.h"
 #include "tests/ui/midistack/GridWindowRig.h"
+#include "ui/midistack/GridLearnOverlay.h"
 #include "ui/midistack/GridMenus.h"
+#include "ui/midistack/GridPalette.h"
 #include "ui/midistack/GridRowRouting.h"
+#include "ui/midistack/GridViewPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,56 @@ TEST (GridLearnTargets, PressesFindTheirTargetInOrder)
     EXPECT_EQ (narrow.learnTargetAt ({ head.getRight() - 2, 50 }).actionType, 1);
     for (int c = 0; c < 4; ++c)
         EXPECT_TRUE (narrow.columnFillArea (c).isEmpty());
+}
+
+// The look of a learn target: only the armed target listens; every other target, the
+// armed row's other cells among them, shows whether it has a mapping by its badge.
+TEST (GridLearnTargets, OnlyTheArmedTargetListensAndBadgesMarkTheMapped)
+{
+    using Look = GridLearnOverlay::LearnVisualState;
+    const quillo::ui::ControllerInputPort::LearnState armedCell { true, true, 0, 1, 2 };
+    const quillo::ui::ControllerInputPort::LearnState armedColumn { true, true, 1, -1, 2 };
+    const quillo::ui::ControllerInputPort::LearnState idle { true, false, 0, 1, 2 };
+    struct Case
+    {
+        const quillo::ui::ControllerInputPort::LearnState* learn;
+        GridGeometry::LearnTarget target;
+        const char* badge;
+        Look look;
+    };
+    const Case cases[] = {
+        { &armedCell, { 0, 1, 2 }, "", Look::Listening },
+        { &armedCell, { 0, 1, 2 }, "C3", Look::Listening },
+        { &armedCell, { 0, 1, 1 }, "D3", Look::Mapped },
+        { &armedCell, { 0, 1, 3 }, "", Look::Unmapped },
+        { &armedCell, { 0, 2, 2 }, "", Look::Unmapped },
+        { &armedCell, { 1, -1, 2 }, "", Look::Unmapped }, // the same column's head is another type
+        { &armedColumn, { 1, -1, 2 }, "CC 20", Look::Listening },
+        { &armedColumn, { 1, -1, 1 }, "", Look::Unmapped },
+        { &armedColumn, { 0, 1, 2 }, "C3", Look::Mapped },
+        { &idle, { 0, 1, 2 }, "", Look::Unmapped }, // nothing armed: nothing listens
+        { &idle, { 0, 1, 2 }, "C3", Look::Mapped },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.target.actionType) + " " + juce::String (c.target.row) + "," + juce::String (c.target.column)
+                      + " " + c.badge);
+        EXPECT_EQ (GridLearnOverlay::stateFor (*c.learn, c.target, c.badge), c.look);
+    }
+
+    // Cells, column heads, fill buttons, mutes and solos, then stop all; mute and solo never show a badge.
+    const auto targets = GridLearnOverlay::targetAreas (GridGeometry (800, 400));
+    ASSERT_EQ (targets.size(), 33u);
+    EXPECT_EQ (targets[0].target, (GridGeometry::LearnTarget { 0, 0, 0 }));
+    EXPECT_EQ (targets[16].target, (GridGeometry::LearnTarget { 1, -1, 0 }));
+    EXPECT_EQ (targets[20].target, (GridGeometry::LearnTarget { 4, -1, 0 }));
+    EXPECT_EQ (targets[24].target, (GridGeometry::LearnTarget { 2, 0, -1 }));
+    EXPECT_EQ (targets[25].target, (GridGeometry::LearnTarget { 3, 0, -1 }));
+    EXPECT_EQ (targets[32].target, (GridGeometry::LearnTarget { 5, -1, -1 }));
+    for (const auto& t : targets)
+        EXPECT_EQ (t.showBadge, t.target.actionType != 2 && t.target.actionType != 3);
+    // Without fill buttons the heads take the whole column and there are no fill targets.
+    EXPECT_EQ (GridLearnOverlay::targetAreas (GridGeometry (16 + 178 + 261, 400)).size(), 29u);
 }
 
 TEST (GridRowRouting, ReceiversMatchRowsByWholeNames)
@@ -162,6 +215,15 @@ TEST (GridRowRouting, MenusCarryTheirNumbers)
     for (const auto& item : onSynth)
         EXPECT_FALSE (item.ticked);
     EXPECT_FALSE (menuItemsOf (GridRowRouting::buildReceiverPickMenu ({}, {}, false))[0].enabled);
+}
+
+// The follow button's period: "1×" for one pass over the columns, else the bars.
+TEST (GridFollowButton, PeriodText)
+{
+    EXPECT_EQ (GridViewPainter::followButtonPeriodText (0), juce::String (juce::CharPointer_UTF8 ("1\xc3\x97")));
+    EXPECT_EQ (GridViewPainter::followButtonPeriodText (1), "1");
+    EXPECT_EQ (GridViewPainter::followButtonPeriodText (8), "8");
+    EXPECT_EQ (GridViewPainter::followButtonPeriodText (16), "16");
 }
 
 TEST (GridMenus, FollowAndLearnMenus)
@@ -844,6 +906,29 @@ TEST_F (MidiStackGridInteractionWindow, LearnModePressesArmDisarmAndExit)
     EXPECT_TRUE (asked().isEmpty());
 }
 
+// The Exit Learn pill is painted over the grid's children, but not over its help card.
+TEST_F (MidiStackGridInteractionWindow, TheExitLearnPillGivesWayToTheHelpCard)
+{
+    controllerInput.controllerInput = true;
+    auto& g = open();
+    controllerInput.setLearnMode (true);
+    g.repaint();
+    TestWindow::pump();
+    const auto pill = g.getExitLearnPillBounds();
+    ASSERT_FALSE (pill.isEmpty());
+    const juce::Point<int> body (pill.getRight() - 12, pill.getCentreY());
+    const auto shown = window->colourAt (body);
+    EXPECT_GT (shown.getRed(), 200);
+    EXPECT_LT (shown.getBlue(), 90);
+
+    window->click (g.getHelpButton().getBounds().getCentre());
+    ASSERT_TRUE (g.getHelpCard().isVisible());
+    g.repaint();
+    TestWindow::pump();
+    const auto covered = window->colourAt (body);
+    EXPECT_FALSE (covered.getRed() > 200 && covered.getBlue() < 90) << covered.toDisplayString (true);
+}
+
 // The session's controller input is shown to rewrite the mappings file without the
 // removed mapping.
 TEST_F (MidiStackGridInteractionWindow, RemovingAMappingRewritesTheMappingsFile)
@@ -905,6 +990,35 @@ TEST_F (MidiStackGridInteractionWindow, RowHeadersAndHoverControlsAtPixels)
     EXPECT_NE (window->colourAt (play.getCentre().translated (-2, 0)), before);
     g.mouseExit (doubleClickAt (g, { 790, 10 }, {}));
     EXPECT_EQ (g.getModel().hover().cell, std::make_pair (-1, -1));
+}
+
+// The follow button under the pointer: the hovered half lightens and a switched-off
+// follow's marks turn bright; a locked follow does not react.
+TEST_F (MidiStackGridInteractionWindow, TheFollowButtonAnswersThePointerUnlessLocked)
+{
+    auto& g = open (800, 600);
+    const auto arrowArea = g.geometry().followArrowBounds();
+    const int yc = arrowArea.getY() + arrowArea.getHeight() / 2;
+    const juce::Point<int> arrow (170, yc - 1), arrowGround (175, arrowArea.getY() + 3), away (790, 590);
+    const auto look = [&] (juce::Point<int> pointer)
+    {
+        window->moveMouse (pointer);
+        g.repaint();
+        TestWindow::pump();
+        return std::make_pair (window->colourAt (arrow), window->colourAt (arrowGround));
+    };
+
+    const auto resting = look (away);
+    EXPECT_EQ (resting.first, GridPalette::kStopNeutral);
+    const auto hovered = look (arrowArea.getCentre());
+    EXPECT_EQ (hovered.first, GridPalette::kText);
+    EXPECT_GT (hovered.second.getBrightness(), resting.second.getBrightness());
+
+    gridPort.follow.locked = true;
+    const auto lockedResting = look (away);
+    const auto lockedHovered = look (arrowArea.getCentre());
+    EXPECT_EQ (lockedHovered.first, lockedResting.first);
+    EXPECT_EQ (lockedHovered.second, lockedResting.second);
 }
 } // namespace
 
