@@ -4,6 +4,8 @@
 #include "ui/midistack/GridPalette.h"
 #include "ui/toolkit/QuilloFonts.h"
 
+#include <cmath>
+
 namespace GridFollowMarks
 {
 void paintNextColumnHead (juce::Graphics& g, juce::Rectangle<float> head, const StackFollow::Progress& progress)
@@ -24,11 +26,12 @@ void paintNextColumnHead (juce::Graphics& g, juce::Rectangle<float> head, const 
             const int step = bars >= 9 ? 4 : 1;
             g.setColour (atAlpha (kFollowAmber, 0x73));
             for (int i = step; i < bars; i += step)
-                g.fillRect ((float) juce::roundToInt (head.getX() + head.getWidth() * (float) i / (float) bars), head.getY(), 1.0f,
+                g.fillRect ((float) std::round (head.getX() + head.getWidth() * (float) i / (float) bars), head.getY(), 1.0f,
                             head.getHeight());
         }
     }
-    const float cx = head.getCentreX(), cy = head.getY() + 13.0f;
+    // The column head's own play triangle, at the same place.
+    const float cx = head.getX() + (float) (int) (head.getWidth() / 2.0f), cy = head.getY() + 13.0f;
     juce::Path triangle;
     triangle.addTriangle (cx - 5.0f, cy - 6.0f, cx - 5.0f, cy + 6.0f, cx + 6.0f, cy);
     g.setColour (kFollowAmber);
