@@ -36,6 +36,8 @@ QuilloHooksPanel::QuilloHooksPanel (AuditionPort& a, QuilloSettings& s, WindowWo
 {
     setName ("Hooks");
     wireHelpCard (*this, helpButton, helpCard, ToolHelpText::Tool::Hooks, focusBeforeHelp);
+    // The loop strip under the thumbnail starts past its keyboard strip.
+    fileThumbnail.getModel().setLooks ({ .showKeyboard = true, .showBars = true });
     addAndMakeVisible (fileThumbnail);
     emptyLabel.setText (juce::translate ("No motifs found"), juce::dontSendNotification);
     emptyLabel.setFont (uiFont (13.0f));
