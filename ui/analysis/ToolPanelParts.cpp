@@ -60,6 +60,8 @@ void wireHelpCard (juce::Component& panel, StyledButton& button, HelpCardOverlay
                    juce::Component::SafePointer<juce::Component>& focusBefore)
 {
     button.setTooltip (juce::translate ("Help"));
+    // A screen reader names the button by the card it opens, not by its "?".
+    button.setTitle (ToolHelpText::forTool (tool).title);
     button.onClick = [&panel, &card, &focusBefore, tool]
     {
         const auto content = ToolHelpText::forTool (tool);

@@ -46,17 +46,24 @@ TEST (ToolPanelHelpWindow, TheQuestionMarkOpensTheToolsHelpAndHidingThePanelClos
         juce::Button& button;
         quillo::ui::HelpCardOverlay& card;
         ToolHelpText::Tool tool;
+        bool namedByItsHelp; // a screen reader reads the help's title, not "?"
     } panels[] = {
-        { "groove", groove, groove.getHelpButton(), groove.getHelpCard(), ToolHelpText::Tool::Groove },
-        { "analysis", analysis, analysis.getHelpButton(), analysis.getHelpCard(), ToolHelpText::Tool::Analysis },
-        { "hooks", hooks, hooks.getHelpButton(), hooks.getHelpCard(), ToolHelpText::Tool::Hooks },
-        { "rhythm", rhythm, rhythm.getHelpButton(), rhythm.getHelpCard(), ToolHelpText::Tool::RhythmTransform },
+        { "groove", groove, groove.getHelpButton(), groove.getHelpCard(), ToolHelpText::Tool::Groove, false },
+        { "analysis", analysis, analysis.getHelpButton(), analysis.getHelpCard(), ToolHelpText::Tool::Analysis, true },
+        { "hooks", hooks, hooks.getHelpButton(), hooks.getHelpCard(), ToolHelpText::Tool::Hooks, true },
+        { "rhythm", rhythm, rhythm.getHelpButton(), rhythm.getHelpCard(), ToolHelpText::Tool::RhythmTransform, false },
     };
     for (const auto& p : panels)
     {
         TestWindow window (p.panel, 560, 720);
         ASSERT_FALSE (p.card.isVisible()) << p.name;
         EXPECT_EQ (p.button.getTooltip(), "Help") << p.name;
+        if (p.namedByItsHelp)
+        {
+            auto* handler = p.button.getAccessibilityHandler();
+            ASSERT_NE (handler, nullptr) << p.name;
+            EXPECT_EQ (handler->getTitle(), ToolHelpText::forTool (p.tool).title) << p.name;
+        }
         window.click (p.panel.getLocalPoint (&p.button, p.button.getLocalBounds().getCentre()));
         ASSERT_TRUE (p.card.isVisible()) << p.name;
         EXPECT_EQ (p.card.getBounds(), p.panel.getLocalBounds()) << p.name;
