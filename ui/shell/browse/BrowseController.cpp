@@ -422,7 +422,7 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
     buildColumnFilters (content, settings, filterLookAndFeel, funnels, std::move (hooks));
 
     loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
-    loadingLabel.setFont (uiFont (12.0f));
+    loadingLabel.setFont (uiFont (11.0f));
     loadingLabel.setJustificationType (juce::Justification::centred);
     loadingLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
     content.addChildComponent (loadingLabel);
