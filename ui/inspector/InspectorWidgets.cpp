@@ -17,7 +17,11 @@ void SpeedCycleChip::mouseUp (const juce::MouseEvent& e)
     StyledButton::mouseUp (e);
 }
 
-MidiLearnIconButton::MidiLearnIconButton() : juce::Button ("midiLearnIcon") {}
+MidiLearnIconButton::MidiLearnIconButton() : juce::Button ("midiLearnIcon")
+{
+    // Opening the panel leaves a field being typed in with the focus.
+    setMouseClickGrabsKeyboardFocus (false);
+}
 MidiLearnIconButton::~MidiLearnIconButton() = default;
 
 void MidiLearnIconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

@@ -68,6 +68,21 @@ TEST_F (InspectorPanelWindow, TheSpeedChipCyclesOnClickAndOpensItsMenuOnAPopupCl
     panel.setCustomActive (false);
     EXPECT_TRUE (panel.getSpeedChip().isEnabled());
 }
+// The MIDI-learn icon opens its panel and leaves the keyboard focus where it was: a
+// comment being typed goes on after the click.
+TEST_F (InspectorPanelWindow, TheMidiLearnIconKeepsTheKeyboardFocusWhereItWas)
+{
+    std::vector<juce::Rectangle<int>> opened;
+    panel.onOpenMidiLearn = [&] (juce::Rectangle<int> bounds) { opened.push_back (bounds); };
+    auto& icon = panel.getMidiLearnButton();
+    ASSERT_TRUE (icon.isVisible());
+    ASSERT_TRUE (panel.getNotesEditor().isVisible());
+    ASSERT_TRUE (window->focus (panel.getNotesEditor()));
+    window->click (panel.getLocalPoint (&icon, icon.getLocalBounds().getCentre()));
+    ASSERT_EQ (opened.size(), 1u);
+    EXPECT_EQ (opened[0], panel.localAreaToGlobal (icon.getBounds()));
+    EXPECT_TRUE (panel.getNotesEditor().hasKeyboardFocus (false)) << "the comment keeps the focus";
+}
 TEST_F (InspectorPanelWindow, TooltipsAndHoverFollowTheRealMouse)
 {
     const auto folder = juce::File::createTempFile ("inspector-tips");
