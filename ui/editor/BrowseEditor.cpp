@@ -390,6 +390,7 @@ void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::Sour
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
+    browse->commitPendingTransposes();
     commandHandlers.clear();
     if (sidebar != nullptr) sidebar->windowClosing();
     session->audition().setBrowsedCollectionId ({});

@@ -88,14 +88,7 @@ std::optional<int> TransposeCoalescer::step (std::int64_t fileId, bool octave, i
 void TransposeCoalescer::prepareFile (std::int64_t fileId)
 {
     if (pendingFileId > 0 && pendingFileId != fileId && (hasOctave || hasSemitone))
-    {
-        stopTimer();
-        const auto other = pendingFileId;
-        const bool octave = hasOctave, semitone = hasSemitone;
-        const int octaveValue = pendingOctave, semitoneValue = pendingSemitone;
-        clearPending();
-        write (other, octave, octaveValue, semitone, semitoneValue);
-    }
+        commitNow();
     pendingFileId = fileId;
 }
 
@@ -110,13 +103,22 @@ void TransposeCoalescer::discardIfPending (const std::vector<std::int64_t>& file
 
 void TransposeCoalescer::timerCallback()
 {
+    if (closingFlag != nullptr && closingFlag->load())
+    {
+        stopTimer();
+        clearPending();
+        return;
+    }
+    commitNow();
+}
+
+void TransposeCoalescer::commitNow()
+{
     stopTimer();
     const auto id = pendingFileId;
     const bool octave = hasOctave, semitone = hasSemitone;
     const int octaveValue = pendingOctave, semitoneValue = pendingSemitone;
     clearPending();
-    if (closingFlag != nullptr && closingFlag->load())
-        return;
     if (id > 0)
         write (id, octave, octaveValue, semitone, semitoneValue);
 }

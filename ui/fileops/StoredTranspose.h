@@ -70,6 +70,8 @@ public:
     void prepareFile (std::int64_t fileId);
     // Drops the pending values unwritten when they belong to one of the files.
     void discardIfPending (const std::vector<std::int64_t>& fileIds);
+    // Writes the pending values now, as the delay's end would, even while the window closes.
+    void commitNow();
     void timerCallback() override;
 
     std::int64_t pendingFileId = 0;

@@ -245,6 +245,23 @@ TEST_F (ProcessorCallbacksWindow, TheOctaveTargetIsTheClickedRowWhileItIsSelecte
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[7]).octaveOffset == 1; }, quillo::test::failureDeadline));
 }
 
+// Steps made just before the window closes are stored, not dropped with the coalescing delay.
+TEST_F (ProcessorCallbacksWindow, OffsetStepsJustBeforeTheWindowClosesAreStored)
+{
+    auto& e = open();
+    if (processor->onControllerAction == nullptr)
+        GTEST_SKIP() << "no controller input";
+    e.getBrowse().getFileTable().selectRow (2);
+    processor->onControllerAction (CA::octaveUp);
+    processor->onControllerAction (CA::semitoneDown);
+    ASSERT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (2)->octaveOffset, 1);
+    window.reset();
+    editor.reset();
+    const auto& library = processor->getLibraryOperations();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return library.getLibraryFileById (ids[2]).octaveOffset == 1 && library.getLibraryFileById (ids[2]).semitoneOffset == -1; },
+                                    quillo::test::failureDeadline));
+}
+
 TEST_F (ProcessorCallbacksWindow, TheLearnConflictMemberAsksThroughThePrompt)
 {
     auto& e = open();

@@ -84,6 +84,22 @@ TEST (TransposeCoalescer, ADiscardOrTheClosingDropsThePendingValues)
     EXPECT_EQ (coalescer->pendingFileId, 0);
 }
 
+// The window's close writes what waits at once, though the closing flag is already set.
+TEST (TransposeCoalescer, ACommitNowWritesThePendingValuesEvenWhileClosing)
+{
+    Writes writes;
+    auto coalescer = writes.make();
+    ASSERT_TRUE (coalescer->step (5, true, 1, 0));
+    ASSERT_TRUE (coalescer->step (5, false, -1, 0));
+    writes.closing->store (true);
+    coalescer->commitNow();
+    EXPECT_EQ (writes.log, juce::StringArray ({ "o5=1", "s5=-1" }));
+    EXPECT_FALSE (coalescer->isTimerRunning());
+    EXPECT_EQ (coalescer->pendingFileId, 0);
+    coalescer->commitNow();
+    EXPECT_EQ (writes.log.size(), 2) << "nothing waits any more";
+}
+
 TEST (TransposeCoalescer, AStepAtTheLimitChangesNothing)
 {
     Writes writes;

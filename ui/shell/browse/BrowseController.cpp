@@ -840,6 +840,7 @@ void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, 
 void BrowseController::runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action) { transposes->run (std::move (fileIds), action); }
 
 TransposeCoalescer* BrowseController::getTransposeCoalescer() const noexcept { return transposes->coalescer(); }
+void BrowseController::commitPendingTransposes() { transposes->commitPending(); }
 
 //==== The list ===================================================================
 void BrowseController::refreshFiles()

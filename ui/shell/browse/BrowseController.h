@@ -274,6 +274,8 @@ public:
     void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
     void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
     TransposeCoalescer* getTransposeCoalescer() const noexcept;
+    // The window closes: octave and semitone steps still waiting are stored now.
+    void commitPendingTransposes();
 
 private:
     // The local list's rows show (again, once read afresh): the rest of the list follows.

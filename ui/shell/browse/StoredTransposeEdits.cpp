@@ -37,6 +37,14 @@ StoredTransposeEdits::StoredTransposeEdits (WindowContext& contextToUse, BrowseS
 
 StoredTransposeEdits::~StoredTransposeEdits() = default;
 
+void StoredTransposeEdits::commitPending()
+{
+    if (transposeCoalescer == nullptr)
+        return;
+    transposeCoalescer->commitNow();
+    transposeCoalescer.reset();
+}
+
 void StoredTransposeEdits::applyDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
 {
     auto* liveModel = browseSource.shownList();

@@ -37,6 +37,8 @@ public:
     void request (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
     void run (std::vector<std::int64_t> fileIds, TransposeAction action);
     TransposeCoalescer* coalescer() const noexcept { return transposeCoalescer.get(); }
+    // The window closes: pending steps are written at once and the coalescer goes.
+    void commitPending();
 
 private:
     // The question of 100 files or more, naming those already at the limit.
