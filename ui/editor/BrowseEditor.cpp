@@ -399,6 +399,8 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     // Their modal callbacks arrive after this and find the flag set.
     if (processorCallbacks != nullptr) processorCallbacks->dropLearnConflictPrompt();
     overlays->closeAll();
+    // A menu shown at a screen point is tied to no component of the window: it would stay open.
+    juce::PopupMenu::dismissAllActiveMenus();
     startupSetup->close();
     // The box deletes itself later; its callbacks find the flag set.
     if (header != nullptr) header->dismissDawSetupCallout();

@@ -262,6 +262,20 @@ TEST_F (ProcessorCallbacksWindow, OffsetStepsJustBeforeTheWindowClosesAreStored)
                                     quillo::test::failureDeadline));
 }
 
+// A file menu open when the window closes goes with the window; it is not left on screen.
+TEST_F (ProcessorCallbacksWindow, AnOpenFileMenuClosesWithTheWindow)
+{
+    auto& e = open();
+    auto& table = e.getBrowse().getFileTable();
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    window->click (e.getLocalPoint (&table, table.getRowPosition (1, true).getCentre()), juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return modal.getNumModalComponents() > 0; }, quillo::test::failureDeadline)) << "the file menu opens";
+    window.reset();
+    editor.reset();
+    EXPECT_EQ (modal.getNumModalComponents(), 0);
+    drainQueuedMessages();
+}
+
 TEST_F (ProcessorCallbacksWindow, TheLearnConflictMemberAsksThroughThePrompt)
 {
     auto& e = open();
