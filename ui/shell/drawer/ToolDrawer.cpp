@@ -63,7 +63,8 @@ juce::String drawerOrderText (const DrawerTabOrder& order)
 bool isMouseDownOn (const juce::Component* panel)
 {
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    return panel != nullptr && mouse.isDragging() && panel->isParentOf (mouse.getComponentUnderMouse());
+    const auto* under = mouse.getComponentUnderMouse();
+    return panel != nullptr && under != nullptr && mouse.isDragging() && (under == panel || panel->isParentOf (under));
 }
 } // namespace
 
