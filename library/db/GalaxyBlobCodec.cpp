@@ -128,15 +128,20 @@ std::vector<float> GalaxyBlobCodec::decodeF32LE (const void* bytes, size_t byteC
     }
 
     std::vector<float> values (byteCount / 4);
+    decodeF32LEInto (bytes, values.data(), values.size());
+    return values;
+}
+
+void GalaxyBlobCodec::decodeF32LEInto (const void* bytes, float* values, size_t count)
+{
     const auto* in = static_cast<const char*> (bytes);
-    for (size_t i = 0; i < values.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         std::uint32_t bits = 0;
         std::memcpy (&bits, in + i * 4, 4);
         bits = juce::ByteOrder::swapIfBigEndian (bits);
         std::memcpy (&values[i], &bits, 4);
     }
-    return values;
 }
 
 juce::MemoryBlock GalaxyBlobCodec::encodeF32LEZlib (const std::vector<float>& values)

@@ -12,6 +12,8 @@ struct GalaxyBlobCodec
 {
     static juce::MemoryBlock encodeF32LE (const std::vector<float>& values);
     static std::vector<float> decodeF32LE (const void* bytes, size_t byteCount);
+    // The first count values of a plain blob (which holds at least that many) into values.
+    static void decodeF32LEInto (const void* bytes, float* values, size_t count);
 
     // Level 6, 15-bit window, zlib wrapper; an empty list gives an empty block.
     static juce::MemoryBlock encodeF32LEZlib (const std::vector<float>& values);

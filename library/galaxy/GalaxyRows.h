@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/galaxy/GalaxySimilaritySearch.h"
 #include "library/records/GalaxyFingerprint.h"
 #include "library/records/GalaxyLayoutPoint.h"
 #include "library/records/RecordDeclarations.h"
@@ -29,6 +30,8 @@ bool storeFingerprint (LibraryConnection& database, const GalaxyFingerprint& fin
 // the stored vector is the same either way.
 bool storeGalaxyVector (LibraryConnection& database, const GalaxyVectorRecord& record, bool likelyNew = false);
 std::vector<std::pair<std::int64_t, std::vector<float>>> getAllGalaxyVectors (const LibraryConnection& database, int minQuality);
+// The same vectors, as the nearest-file search takes them, read through a map of the file.
+GalaxySimilaritySearch::Candidates getGalaxySimilarityCandidates (LibraryConnection& database, int minQuality);
 int getGalaxyVectorCount (const LibraryConnection& database, int minQuality);
 std::vector<std::int64_t> getGalaxyVectorFileIds (const LibraryConnection& database, int minQuality);
 bool hasStaleGalaxyRows (const LibraryConnection& database, int currentVersion);

@@ -2,14 +2,16 @@
 #include "library/galaxy/GalaxyRows.h"
 
 #include "app/log/QuilloLog.h"
+#include "core/galaxy/GalaxyVectorWeights.h"
 #include "library/db/GalaxyBlobCodec.h"
+#include "library/db/QuilloDatabase.h"
 
 #include <sqlite3.h>
 
 namespace
 {
 constexpr int currentVectorVersion = 2;
-constexpr int anchorVectorBytes = 58 * 4;
+constexpr int anchorVectorBytes = GalaxyVectorWeights::vectorSize * 4;
 
 enum class NewRow
 {
@@ -107,22 +109,64 @@ bool GalaxyRows::storeGalaxyVector (LibraryConnection& database, const GalaxyVec
     return database.stepDoneOrLog (*statement, "DB galaxy vector store failed: ");
 }
 
-std::vector<std::pair<std::int64_t, std::vector<float>>> GalaxyRows::getAllGalaxyVectors (const LibraryConnection& database, int minQuality)
+namespace
 {
-    std::vector<std::pair<std::int64_t, std::vector<float>>> result;
-    LibraryStatement query (database.connection(), "SELECT file_id, vector FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2 ORDER BY file_id");
+// Every vector of the current version and at least that quality, by ascending file id,
+// with its blob, to each(fileId, blob, bytes). The table is scanned: through the version's
+// index every row would cost a lookup of its own.
+template <typename Each>
+void forEachGalaxyVector (const LibraryConnection& database, int minQuality, Each&& each)
+{
+    LibraryStatement query (database.connection(), "SELECT file_id, vector FROM galaxy_vectors NOT INDEXED"
+                                                   " WHERE quality >= ?1 AND version = ?2 ORDER BY file_id");
     if (! query)
-        return result;
-
+        return;
     query.bind (1, minQuality);
     query.bind (2, currentVectorVersion);
     while (query.stepRow())
     {
-        auto vector = GalaxyBlobCodec::decodeF32LE (query.columnBlob (1), (size_t) query.columnBytes (1));
-        if (! vector.empty())
-            result.emplace_back (query.columnInt64 (0), std::move (vector));
+        const auto* blob = query.columnBlob (1);
+        each (query.columnInt64 (0), blob, (size_t) query.columnBytes (1));
     }
+}
+} // namespace
+
+std::vector<std::pair<std::int64_t, std::vector<float>>> GalaxyRows::getAllGalaxyVectors (const LibraryConnection& database, int minQuality)
+{
+    std::vector<std::pair<std::int64_t, std::vector<float>>> result;
+    forEachGalaxyVector (database, minQuality, [&result] (std::int64_t fileId, const void* blob, size_t bytes)
+    {
+        auto vector = GalaxyBlobCodec::decodeF32LE (blob, bytes);
+        if (! vector.empty())
+            result.emplace_back (fileId, std::move (vector));
+    });
     return result;
+}
+
+GalaxySimilaritySearch::Candidates GalaxyRows::getGalaxySimilarityCandidates (LibraryConnection& database, int minQuality)
+{
+    // The whole table in file order reads through a map of the file: one fault brings in
+    // many pages, where the page cache reads each alone (a connection's first read paid
+    // that for every page), and the connection's cache keeps the pages of its other
+    // reads. The map goes with the read: scattered reads cost less without it.
+    const auto mapped = database.execute ("PRAGMA mmap_size=2147418112"); // SQLite's largest, the whole file
+    const auto unmap = [&database, mapped] { if (mapped) database.execute (QuilloDatabase::memoryMapPragma); };
+    GalaxySimilaritySearch::Candidates candidates;
+    // Every row at most (counted on the version's small index), so the block is
+    // allocated once.
+    LibraryStatement count (database.connection(), "SELECT COUNT(*) FROM galaxy_vectors");
+    if (count && count.stepRow())
+        candidates.reserve ((size_t) juce::jmax<juce::int64> (0, count.columnInt64 (0)));
+    forEachGalaxyVector (database, minQuality, [&candidates] (std::int64_t fileId, const void* blob, size_t bytes)
+    {
+        // A vector of the usual length is decoded in place, any other as it always was.
+        if (blob != nullptr && bytes == (size_t) anchorVectorBytes)
+            GalaxyBlobCodec::decodeF32LEInto (blob, candidates.addRow (fileId), (size_t) GalaxyVectorWeights::vectorSize);
+        else if (const auto vector = GalaxyBlobCodec::decodeF32LE (blob, bytes); ! vector.empty())
+            candidates.add (fileId, vector);
+    });
+    unmap();
+    return candidates;
 }
 
 int GalaxyRows::getGalaxyVectorCount (const LibraryConnection& database, int minQuality)

@@ -138,7 +138,7 @@ GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile)
 GalaxyVectors readAllGalaxyVectors (LibraryConnectionSlot& kept, int minQuality)
 {
     const LibraryConnectionSlot::Use db (kept);
-    return db.isOpen() ? GalaxyRows::getAllGalaxyVectors (*db, minQuality) : GalaxyVectors {};
+    return db.isOpen() ? GalaxyRows::getGalaxySimilarityCandidates (*db, minQuality) : GalaxyVectors {};
 }
 
 std::vector<std::pair<juce::String, int>> readGenreCounts (const juce::File& databaseFile)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/galaxy/GalaxySimilaritySearch.h"
 #include "library/records/BrowseRow.h"
 #include "library/records/DbImportResult.h"
 #include "library/records/GalaxyLayoutPoint.h"
@@ -87,10 +88,11 @@ struct GalaxyLayoutRows
 
 GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile);
 
-// Every stored galaxy vector of at least that quality, by file id, on the connection the
+// Every stored galaxy vector of at least that quality, by file id, as the nearest-file
+// search takes them, on the connection the
 // similar reads keep (its cache warm from one read to the next); none when the library
 // does not open.
-using GalaxyVectors = std::vector<std::pair<std::int64_t, std::vector<float>>>;
+using GalaxyVectors = GalaxySimilaritySearch::Candidates;
 GalaxyVectors readAllGalaxyVectors (LibraryConnectionSlot& kept, int minQuality);
 
 // The files per stored genre; none when the file is missing or does not open.

@@ -234,7 +234,10 @@ public:
     void getAllGalaxyVectors (ui::WindowWorkers::Lane&, int, Flags flags, std::function<void (master::GalaxyVectors)> answer) override
     {
         calls.add ("getAllGalaxyVectors");
-        ui::WindowWorkers::postIfAlive (std::move (flags), [answer, vectors = galaxyVectors] { answer (vectors); });
+        master::GalaxyVectors vectors;
+        for (const auto& [fileId, vector] : galaxyVectors)
+            vectors.add (fileId, vector);
+        ui::WindowWorkers::postIfAlive (std::move (flags), [answer, vectors = std::move (vectors)] { answer (vectors); });
     }
     void readGalaxyLayout (ui::WindowWorkers::Lane&, std::function<void (const master::GalaxyLayoutRows&)> build) override;
     void readGalaxyScope (ui::WindowWorkers::Lane&, master::GalaxyScopePass::Job job) override;

@@ -4,10 +4,19 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
-using Candidate = GalaxySimilaritySearch::Candidate;
+using Candidates = GalaxySimilaritySearch::Candidates;
+
+Candidates candidatesOf (const std::vector<std::pair<std::int64_t, std::vector<float>>>& vectors)
+{
+    Candidates candidates;
+    for (const auto& [fileId, vector] : vectors)
+        candidates.add (fileId, vector);
+    return candidates;
+}
 
 std::vector<float> offsetVector (int slot, float offset)
 {
@@ -20,11 +29,12 @@ std::vector<float> offsetVector (int slot, float offset)
 TEST (GalaxySimilaritySearch, NearestFirstWithTiesByIdAndDrumsWeighted)
 {
     const std::vector<float> asking (58, 0.25f);
-    std::vector<Candidate> candidates;
+    std::vector<std::pair<std::int64_t, std::vector<float>>> vectors;
     for (int i = 0; i < 10; ++i)
-        candidates.push_back ({ 100 - i, offsetVector (0, 0.05f * (float) (i + 1)) });
-    candidates.push_back ({ 5, offsetVector (1, 0.1f) }); // ties with id 99
-    candidates.push_back ({ 7, offsetVector (30, 1.0f) });
+        vectors.push_back ({ 100 - i, offsetVector (0, 0.05f * (float) (i + 1)) });
+    vectors.push_back ({ 5, offsetVector (1, 0.1f) }); // ties with id 99
+    vectors.push_back ({ 7, offsetVector (30, 1.0f) });
+    const auto candidates = candidatesOf (vectors);
 
     const auto nearest = GalaxySimilaritySearch::findNearest (1, asking, candidates, 3);
     ASSERT_EQ (nearest.size(), 3u);
@@ -44,12 +54,13 @@ TEST (GalaxySimilaritySearch, NearestFirstWithTiesByIdAndDrumsWeighted)
 TEST (GalaxySimilaritySearch, UnusableInputGivesNothingOrIsLeftOut)
 {
     const std::vector<float> asking (58, 0.5f);
-    std::vector<Candidate> candidates {
+    const std::vector<std::pair<std::int64_t, std::vector<float>>> vectors {
         { 1, std::vector<float> (58, 0.5f) },  // the asking file itself
         { 2, std::vector<float> (57, 0.5f) },  // wrong length
         { 3, offsetVector (4, std::numeric_limits<float>::quiet_NaN()) },
         { 4, std::vector<float> (58, 0.75f) },
     };
+    const auto candidates = candidatesOf (vectors);
 
     const auto nearest = GalaxySimilaritySearch::findNearest (1, asking, candidates, 5);
     ASSERT_EQ (nearest.size(), 1u);
@@ -59,5 +70,5 @@ TEST (GalaxySimilaritySearch, UnusableInputGivesNothingOrIsLeftOut)
     EXPECT_TRUE (GalaxySimilaritySearch::findNearest (1, asking, candidates, 0).empty());
     EXPECT_TRUE (GalaxySimilaritySearch::findNearest (1, std::vector<float> (59, 0.5f), candidates, 5).empty());
     EXPECT_TRUE (GalaxySimilaritySearch::findNearest (1, asking, {}, 5).empty());
-    EXPECT_TRUE (GalaxySimilaritySearch::findNearest (1, asking, { candidates[0], candidates[1] }, 5).empty());
+    EXPECT_TRUE (GalaxySimilaritySearch::findNearest (1, asking, candidatesOf ({ vectors[0], vectors[1] }), 5).empty());
 }

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 using quillo::test::addFile;
 using quillo::test::freshLibraryFile;
 using quillo::test::layoutPoint;
@@ -230,6 +236,95 @@ TEST_F (GalaxyLibrary, ParentlessVectorsAreDeletedOnlyWithoutTheirFile)
     EXPECT_TRUE (GalaxyRows::deleteParentlessGalaxyVectors (db, {}).empty());
 }
 
+// The search over the vectors read in one block finds what it found over each vector
+// read alone: the same rows, and the same neighbours, distances and tie order.
+TEST_F (GalaxyLibrary, TheSearchOverTheBlockFindsWhatItFoundOverEachVector)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    std::vector<float> shared (58);
+    for (auto& v : shared)
+        v = value (random);
+    for (std::int64_t id = 1; id <= 240; ++id)
+    {
+        if (id > 3)
+        {
+            ASSERT_EQ (addFile (db, 0, "/g/" + juce::String (id) + ".mid"), id);
+        }
+        auto vector = id % 7 == 0 ? shared : std::vector<float> (58); // every seventh ties
+        if (id % 7 != 0)
+            for (auto& v : vector)
+                v = value (random);
+        if (id == 20)
+            vector.resize (57); // another length takes no part
+        if (id == 21)
+            vector[5] = std::numeric_limits<float>::quiet_NaN();
+        ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { id, id == 22 ? 1 : 2, vector, 0.0f, id == 23 ? 0 : 1 }));
+    }
+    ASSERT_TRUE (db.execute ("UPDATE galaxy_vectors SET vector = x'01020304050607' WHERE file_id = 24"));
+
+    for (const int minQuality : { 0, 1 })
+    {
+        SCOPED_TRACE (minQuality);
+        ScopedLogCapture log;
+        const auto each = GalaxyRows::getAllGalaxyVectors (db, minQuality);
+        const auto block = GalaxyRows::getGalaxySimilarityCandidates (db, minQuality);
+        EXPECT_TRUE (log.contains ("GalaxyBlobCodec corrupt f32 blob size: 7")) << "a corrupt row is left out as before";
+        ASSERT_EQ (block.size(), each.size());
+        for (size_t row = 0; row < each.size(); ++row)
+        {
+            ASSERT_EQ (block.fileId (row), each[row].first);
+            if (each[row].second.size() == 58)
+            {
+                EXPECT_EQ (std::memcmp (block.values (row), each[row].second.data(), 58 * sizeof (float)), 0) << "bit for bit, NaN too";
+            }
+        }
+
+        // The search as it was, over the vectors one by one.
+        const auto nearestEach = [&each] (std::int64_t fileId, const std::vector<float>& asking)
+        {
+            std::vector<GalaxySimilaritySearch::Neighbor> found;
+            if (asking.size() != 58)
+                return found;
+            for (const auto& [id, vector] : each)
+            {
+                if (id == fileId || vector.size() != 58)
+                    continue;
+                float sum = 0.0f;
+                for (int slot = 0; slot < 58; ++slot)
+                    sum += (slot == 30 ? 25.0f : 1.0f) * std::abs (asking[(size_t) slot] - vector[(size_t) slot]);
+                if (! std::isnan (sum))
+                    found.push_back ({ id, sum });
+            }
+            std::sort (found.begin(), found.end(), [] (const auto& a, const auto& b)
+                       { return a.distance < b.distance || (! (b.distance < a.distance) && a.fileId < b.fileId); });
+            found.resize (std::min<size_t> (found.size(), 20));
+            return found;
+        };
+        for (const std::int64_t asker : { 1, 7, 20, 21, 100, 239 })
+        {
+            SCOPED_TRACE (asker);
+            const auto source = std::find_if (each.begin(), each.end(), [asker] (const auto& e) { return e.first == asker; });
+            const auto row = block.find (asker);
+            ASSERT_EQ (row.has_value(), source != each.end());
+            if (! row)
+                continue;
+            const auto nearest = GalaxySimilaritySearch::findNearest (asker, block.vector (*row), block, 20);
+            const auto expected = nearestEach (asker, source->second);
+            ASSERT_EQ (nearest.size(), expected.size());
+            for (size_t i = 0; i < nearest.size(); ++i)
+            {
+                EXPECT_EQ (nearest[i].fileId, expected[i].fileId) << i;
+                EXPECT_EQ (std::memcmp (&nearest[i].distance, &expected[i].distance, sizeof (float)), 0) << "bit for bit, at " << i;
+            }
+            if (asker == 7)
+            {
+                EXPECT_EQ (nearest[0].fileId, 14) << "the ties come by ascending id";
+            }
+        }
+    }
+}
+
 TEST (QuilloDatabaseGalaxy, ClosedObjectGivesEmptyResults)
 {
     QuilloDatabase db;
@@ -239,5 +334,6 @@ TEST (QuilloDatabaseGalaxy, ClosedObjectGivesEmptyResults)
     EXPECT_EQ (GalaxyRows::reserveGalaxyLayoutVersion (db), 0);
     EXPECT_FALSE (GalaxyRows::hasStaleGalaxyRows (db, 2));
     EXPECT_TRUE (GalaxyRows::getAllGalaxyVectors (db, 0).empty());
+    EXPECT_TRUE (GalaxyRows::getGalaxySimilarityCandidates (db, 0).empty());
     EXPECT_EQ (GalaxyRows::getLatestGalaxyLayoutMethod (db), "");
 }

@@ -369,11 +369,7 @@ void GalaxyController::similarityIndexRead (GalaxyVectors vectors)
         QuilloLog::write ("[Galaxy] Similarity: no vectors, cannot find similar");
         return;
     }
-    auto index = std::make_shared<std::vector<GalaxySimilaritySearch::Candidate>>();
-    index->reserve (vectors.size());
-    for (auto& [id, vector] : vectors)
-        index->push_back ({ id, std::move (vector) });
-    galaxySimilarityIndex = std::move (index);
+    galaxySimilarityIndex = std::make_shared<const GalaxySimilaritySearch::Candidates> (std::move (vectors));
     QuilloLog::write ("[Galaxy] Similarity index built: " + juce::String ((int) galaxySimilarityIndex->size()) + " vectors");
     for (const auto dbId : sources)
         searchNearest (dbId);
@@ -382,8 +378,8 @@ void GalaxyController::similarityIndexRead (GalaxyVectors vectors)
 void GalaxyController::searchNearest (juce::int64 dbId)
 {
     const auto& index = *galaxySimilarityIndex;
-    const auto source = std::find_if (index.begin(), index.end(), [dbId] (const auto& c) { return c.fileId == dbId; });
-    if (source == index.end())
+    const auto source = index.find (dbId);
+    if (! source)
     {
         QuilloLog::write ("[Galaxy] Similarity: source vector not found for id " + juce::String (dbId));
         return;
@@ -391,7 +387,7 @@ void GalaxyController::searchNearest (juce::int64 dbId)
 
     // The view is this controller's own: while it lives, so does the controller.
     galaxyLoadPool.addJob (
-        [this, shared = galaxySimilarityIndex, vector = source->vector, dbId, lifetime = context.lifetime,
+        [this, shared = galaxySimilarityIndex, vector = index.vector (*source), dbId, lifetime = context.lifetime,
          view = juce::Component::SafePointer<GalaxyRenderer> (galaxyView.get())]
         {
             if (lifetime->load())

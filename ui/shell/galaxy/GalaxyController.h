@@ -39,8 +39,8 @@ struct WindowContext;
 class GalaxyController
 {
 public:
-    using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
-    using GalaxyVectors = std::vector<std::pair<std::int64_t, std::vector<float>>>;
+    using GalaxySimilarityIndex = std::shared_ptr<const GalaxySimilaritySearch::Candidates>;
+    using GalaxyVectors = GalaxySimilaritySearch::Candidates;
 
     // What only the window's frame answers; called on the message thread.
     struct Window
