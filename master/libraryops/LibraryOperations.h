@@ -117,10 +117,6 @@ public:
 
     //==== Reads on the processor's connection ==================================
     LibraryBrowse::FileRecord getLibraryFileById (std::int64_t id) const { return readSide.getLibraryFileById (id); }
-    std::vector<std::pair<std::int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const
-    {
-        return readSide.getAllGalaxyVectors (minQuality);
-    }
     std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const { return readSide.getWatchedFolders(); }
     std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const
     {

@@ -7,7 +7,6 @@
 #include "library/db/QuilloDatabase.h"
 #include "library/db/RowWrites.h"
 #include "library/db/WatchedFolderRows.h"
-#include "library/galaxy/GalaxyRows.h"
 #include "master/libraryops/LibraryJobContext.h"
 
 #include <juce_events/juce_events.h>
@@ -38,12 +37,6 @@ LibraryBrowse::FileRecord LibraryReads::getLibraryFileById (std::int64_t id) con
 {
     const auto* db = ready ("getLibraryFileById");
     return db != nullptr ? FileRecordReads::getMidiFileById (*db, id) : LibraryBrowse::FileRecord {};
-}
-
-std::vector<std::pair<std::int64_t, std::vector<float>>> LibraryReads::getAllGalaxyVectors (int minQuality) const
-{
-    const auto* db = ready ("getAllGalaxyVectors");
-    return db != nullptr ? GalaxyRows::getAllGalaxyVectors (*db, minQuality) : std::vector<std::pair<std::int64_t, std::vector<float>>> {};
 }
 
 std::vector<LibraryBrowse::WatchedFolder> LibraryReads::getWatchedFolders() const

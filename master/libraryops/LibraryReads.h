@@ -26,7 +26,6 @@ public:
     explicit LibraryReads (const LibraryJobContext& context) : context (context) {}
 
     LibraryBrowse::FileRecord getLibraryFileById (std::int64_t id) const;
-    std::vector<std::pair<std::int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
     std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const;
     std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const;
     std::vector<LibraryBrowse::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
