@@ -167,6 +167,62 @@ TEST_F (DrumMapFilesWindow, DeletingTheCurrentOrAnotherMapping)
     panel->applyDelete ("Rock.csv"); // already gone
     EXPECT_TRUE (closeDialog());
 }
+// The menu's rename and delete ask in dialogs that name the mapping, and a refused or
+// failed step says why in the mapping's own words.
+TEST_F (DrumMapFilesWindow, TheRenameAndDeleteDialogsSayWhatHappens)
+{
+    using quillo::test::answerNewestDialog;
+    using quillo::test::newestDialogText;
+    const auto ask = [&] (int item)
+    {
+        panel->mappingMenuChosen (item);
+        TestWindow::pump();
+        return newestDialogText (*panel);
+    };
+    EXPECT_EQ (ask (1), "Rename Mapping|Enter a new name for the mapping:");
+    answerNewestDialog (*panel, "Cancel");
+    EXPECT_TRUE (folder.getChildFile ("Rock.csv").existsAsFile());
+
+    struct Case
+    {
+        const char* typed;
+        const char* told; // empty: no message
+    };
+    for (const auto& c : { Case { "jazz", "Rename Mapping|A mapping with this name already exists." },
+                           Case { "CON", "Rename Mapping|This name cannot be used as a file name." }, Case { "Rock", "" } })
+    {
+        ask (1);
+        answerNewestDialog (*panel, "Rename", c.typed);
+        EXPECT_EQ (newestDialogText (*panel), juce::String (c.told)) << c.typed;
+        closeDialog();
+        EXPECT_EQ (panel->model().getMappingName(), "Rock.csv") << c.typed;
+    }
+    ask (1);
+    answerNewestDialog (*panel, "Rename", "Rock Kit");
+    EXPECT_EQ (panel->model().getMappingName(), "Rock Kit.csv");
+    EXPECT_EQ (panel->getMappingBox().getText(), "Rock Kit.csv");
+
+    EXPECT_EQ (ask (2), "Delete Mapping|Move \"Rock Kit.csv\" to the Trash? Projects that use this mapping will lose it.");
+    answerNewestDialog (*panel, "Cancel");
+    EXPECT_TRUE (folder.getChildFile ("Rock Kit.csv").existsAsFile());
+    ask (2);
+    ASSERT_TRUE (folder.getChildFile ("Rock Kit.csv").deleteFile()); // gone outside the plug-in meanwhile
+    answerNewestDialog (*panel, "Delete");
+    EXPECT_EQ (newestDialogText (*panel), "Delete Mapping|Could not move the mapping file to the Trash.");
+    closeDialog();
+    EXPECT_EQ (panel->model().getRows(), rows);
+
+    // Save As onto an existing mapping's name replaces it without asking.
+    panel->onRequestSaveAs = [] (juce::String, std::function<void (juce::String)> done) { done ("Jazz"); };
+    auto edited = rows;
+    edited[0].targetNote = 38;
+    panel->model().setRows (edited);
+    panel->showSaveAsDialog();
+    EXPECT_FALSE (closeDialog());
+    EXPECT_EQ (panel->model().getMappingName(), "Jazz.csv");
+    EXPECT_EQ (DrumMapProcessor::Parser::parseCSV (folder.getChildFile ("Jazz.csv").loadFileAsString(), nullptr), edited);
+}
+
 TEST_F (DrumMapFilesWindow, CreatingFromPresetsAndMidiTakesAFreeName)
 {
     const auto presets = DrumMapFiles::listMappingFiles (folder.getChildFile ("presets"));

@@ -58,6 +58,12 @@ TEST_F (DiagnosticReportTest, RecentSmallFilesAreCollectedFlatAndNothingIsReplac
     write (home ("Library/Logs/DiagnosticReports/Host_2026.crash"), 100);
     write (home ("Library/Logs/DiagnosticReports/Host-Quillo_2026.crash"), 100);
     write (home ("Documents/Image-Line/FL Studio/Support/Logs/deep/fl.txt"), 100);
+    write (home ("Library/Logs/CoreAudio/coreaudio.log"), 100);
+    write (home ("Library/Logs/CoreAudio/sub/nested.log"), 100);
+    write (home ("Library/Logs/CoreAudio/notes.txt"), 100);
+    write (home ("Library/Logs/Steinberg/steinberg.log"), 100);
+    write (home ("Library/Logs/Steinberg/stale.log"), 100, 49.0);
+    write (sources.logFile.getSiblingFile ("corrupted.log"), 3'000'000, 100.0); // own files whatever their size and age
 
     const auto archive = DiagnosticReport::build (sources, "summary\r\n", now);
     ASSERT_TRUE (archive.existsAsFile());
@@ -73,8 +79,8 @@ TEST_F (DiagnosticReportTest, RecentSmallFilesAreCollectedFlatAndNothingIsReplac
     }
     names.sort (false);
     EXPECT_EQ (names.joinIntoString (","),
-               "Ableton_Log 2.txt,Ableton_Log.txt,Bitwig_edge.log,Crash_Host-Quillo_2026.crash,FLStudio_fl.txt,"
-               "Quillo_Diagnostic.txt,StudioOne_b.log,activity.log,plugin.log,settings.json");
+               "Ableton_Log 2.txt,Ableton_Log.txt,Bitwig_edge.log,Crash_Host-Quillo_2026.crash,Cubase_steinberg.log,FLStudio_fl.txt,"
+               "Logic_coreaudio.log,Quillo_Diagnostic.txt,StudioOne_b.log,activity.log,corrupted.log,plugin.log,settings.json");
     EXPECT_TRUE (sources.tempFolder.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty())
         << "the staging folder is removed";
 }

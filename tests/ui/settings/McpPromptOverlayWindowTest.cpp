@@ -21,6 +21,9 @@ TEST_F (McpPromptOverlayWindow, IdeasOpenOnTheFirstAndCopyShowsCopiedForAWhile)
     EXPECT_TRUE (overlay->isCurrentlyModal());
     EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
     EXPECT_EQ (overlay->getPreview().getText(), quillo::ui::kMcpIdeas[0].prompt);
+    EXPECT_EQ (overlay->getSubtitleLabel().getText(), "Pick an idea to preview and copy. Search and export work on their own; "
+                                                      "playing, generating or renaming needs a running Doruvu with MCP on.");
+    EXPECT_EQ (overlay->getCopyButton().getButtonText(), "Copy selected");
 
     juce::SystemClipboard::copyTextToClipboard ("before");
     overlay->getCopyButton().triggerClick();
@@ -36,6 +39,11 @@ TEST_F (McpPromptOverlayWindow, IdeasOpenOnTheFirstAndCopyShowsCopiedForAWhile)
     EXPECT_EQ (overlay->getPreview().getText(), quillo::ui::kMcpIdeas[4].prompt);
     overlay->getList()->selectRow (2);
     EXPECT_TRUE (overlay->getCopyButton().isEnabled());
+
+    // Escape with a modifier is not the close key.
+    window->press (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
+    window->pump();
+    ASSERT_NE (overlay, nullptr);
 
     // Closed while "Copied" shows: the restore finds nothing and does nothing.
     overlay->getCopyButton().triggerClick();

@@ -5,6 +5,7 @@
 
 #include "tests/support/FakeLibraryPort.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -48,13 +49,20 @@ TEST_F (SettingsMaintenanceTabWindow, ConfirmingClosesTheWindowThenHandsOverAndC
     {
         SettingsMaintenanceTab::Action action;
         const char* asked; // what the library port is asked
+        const char* told;  // the dialog's title and how its message starts
+        const char* ok;    // its confirm button
     };
     const Case cases[] = {
-        { SettingsMaintenanceTab::quickScan, "requestLibraryRescan 0" },
-        { SettingsMaintenanceTab::fullScan, "requestLibraryRescan 1" },
-        { SettingsMaintenanceTab::galaxy, "requestGalaxyRebuild" },
-        { SettingsMaintenanceTab::clearRecent, "clearRecentCollection" },
-        { SettingsMaintenanceTab::shrink, "shrinkDatabase" },
+        { SettingsMaintenanceTab::quickScan, "requestLibraryRescan 0",
+          "Quick Scan|Re-index files that changed since the last scan. Start quick scan?", "Run" },
+        { SettingsMaintenanceTab::fullScan, "requestLibraryRescan 1",
+          "Full Scan|This will perform a full scan of all added folders.\n\n- Uses maximum CPU", "Start Scan" },
+        { SettingsMaintenanceTab::galaxy, "requestGalaxyRebuild",
+          "Recalculate Galaxy|This will recalculate positions of files missing from the Galaxy view.", "Calculate" },
+        { SettingsMaintenanceTab::clearRecent, "clearRecentCollection",
+          "Clear Recent Files|This will clear all recently played MIDI files from the 'Recent' collection.", "Clear" },
+        { SettingsMaintenanceTab::shrink, "shrinkDatabase",
+          "Shrink database|This will optimize and shrink the database by:\n- Removing duplicate file entries", "Optimize" },
     };
     for (const auto& c : cases)
     {
@@ -64,6 +72,14 @@ TEST_F (SettingsMaintenanceTabWindow, ConfirmingClosesTheWindowThenHandsOverAndC
         page->getButton (c.action).triggerClick();
         window->pump();
         ASSERT_TRUE (dialogShown());
+        EXPECT_TRUE (quillo::test::newestDialogText (*page).startsWith (c.told)) << quillo::test::newestDialogText (*page);
+        juce::StringArray buttons;
+        for (auto* b : quillo::test::childrenOf<quillo::ui::StyledButton> (*quillo::test::newestDialog (*page)))
+            buttons.add (b->getButtonText());
+        juce::StringArray expected ({ "Cancel", c.ok });
+        buttons.sort (false);
+        expected.sort (false);
+        EXPECT_EQ (buttons, expected);
         window->press (juce::KeyPress (juce::KeyPress::escapeKey));
         window->pump();
         EXPECT_FALSE (dialogShown());

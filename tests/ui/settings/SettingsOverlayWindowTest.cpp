@@ -10,6 +10,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/shell/header/HeaderController.h"
@@ -264,6 +265,45 @@ TEST_F (SettingsOverlayWindow, ResetAsksForThePageOrSaysThereIsNothing)
     window->press (juce::KeyPress (juce::KeyPress::returnKey));
     window->pump();
     EXPECT_FALSE (rig.output.remoteControlEnabled);
+}
+
+// The footer's reset button asks with the page's name and what its reset changes;
+// the pages without settings say so.
+TEST_F (SettingsOverlayWindow, TheResetQuestionNamesThePageAndWhatItResets)
+{
+    auto* overlay = openFromKeys();
+    ASSERT_NE (overlay, nullptr);
+    auto& body = overlay->getBody();
+    struct Case
+    {
+        int page;
+        const char* told;
+    };
+    const Case cases[] = {
+        { 0, "Reset General Settings|Resets interface language to System default, search-while-typing off, tooltips on, matching tool tab "
+             "on.\n\nReset to defaults?" },
+        { 1, "Reset Audio Settings|Resets Internal Synth master volume to factory default. Audio device, sample rate, and buffer size "
+             "are left unchanged.\n\nReset to defaults?" },
+        { 2, "Reset MIDI Settings|Resets the preview output to the built-in sound and switches Drum files on channel 10 off.\n\nReset "
+             "to defaults?" },
+        { 3, "Reset Playback Settings|Resets Loop playback, Auto-play, Launch quantization, Take tempo from the file, Stop on focus "
+             "lost, Stop on drag, Sync to DAW transport, and DAW controls play/stop to factory defaults.\n\nReset to defaults?" },
+        { 4, "Reset Library Settings|Resets Background scan, Duplicate detection, Show file counts, and Show empty folders to factory "
+             "defaults.\n\nReset to defaults?" },
+        { 5, "Reset to Defaults|This tab has no settings to reset." },
+        { 6, "Reset to Defaults|This tab has no settings to reset." },
+        { 7, "Reset AI Assistants Settings|Turns remote control off. Connected AI apps stay connected.\n\nReset to defaults?" },
+    };
+    for (const auto& c : cases)
+    {
+        body.showTab (c.page);
+        body.getResetButton().triggerClick();
+        window->pump();
+        EXPECT_EQ (quillo::test::newestDialogText (body), c.told) << c.page;
+        window->press (juce::KeyPress (juce::KeyPress::escapeKey));
+        window->pump();
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), overlay) << c.page;
+    }
 }
 
 TEST (SettingsButtonWidth, SmallTextsGetTheMinimum)

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsSupportTab.h"
 
+#include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
@@ -103,6 +104,36 @@ TEST_F (SettingsSupportTabWindow, AMissingFileIsNamedAndThePreviewIsWrittenBefor
     window->pump();
     EXPECT_EQ (opened[1], "https://quillo.app/#contact");
     EXPECT_EQ (opened[2], "mailto:support@quillo.app");
+}
+
+// The three file buttons open what their rows name; a file no program opens is named
+// with its full path instead.
+TEST_F (SettingsSupportTabWindow, TheFileButtonsOpenWhatTheyNameOrSayWhereItIs)
+{
+    const auto log = QuilloLog::getLogFile();
+    ASSERT_TRUE (log.existsAsFile() || log.create());
+    QuilloSettings().setValue ("usageConsent", "denied"); // the settings file exists
+    const auto settingsFile = QuilloSettings().getSettingsFile();
+    ASSERT_TRUE (settingsFile.existsAsFile());
+    EXPECT_EQ (settingsFile.getFileName(), "settings.json");
+
+    page->getButton (SettingsSupportTab::logButton).triggerClick();
+    page->getButton (SettingsSupportTab::configButton).triggerClick();
+    page->getButton (SettingsSupportTab::folderButton).triggerClick();
+    window->pump();
+    EXPECT_TRUE (dialogTexts().isEmpty()) << dialogTexts().joinIntoString ("|");
+    juce::StringArray expected;
+    expected.add (log.getFullPathName());
+    expected.add (settingsFile.getFullPathName());
+    expected.add (PathProvider::defaultDataFolder().getFullPathName());
+    EXPECT_EQ (opened, expected);
+
+    quillo::platform::setDesktopOpenerForTesting ([] (const juce::String&) { return false; });
+    page->getButton (SettingsSupportTab::logButton).triggerClick();
+    window->pump();
+    EXPECT_EQ (dialogTexts().joinIntoString ("|"), "Log file|Log file location: " + log.getFullPathName());
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    window->pump();
 }
 
 TEST_F (SettingsSupportTabWindow, CopyPutsTheAddressOnTheClipboardAndSaysCopiedForAWhile)
