@@ -76,6 +76,7 @@ TEST_F (SettingsPlaybackTabWindow, EachControlReachesItsKeyOrThePort)
 
     page.getChips().choose (2);
     EXPECT_EQ (grid.launchQuantization, Quantization::song);
+    page.getChips().choose (2); // the chip already chosen: nothing is asked
 
     page.getSwitch (Row::dawSync).triggerClick();
     quillo::test::TestWindow::pump();
