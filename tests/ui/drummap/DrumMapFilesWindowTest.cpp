@@ -287,7 +287,9 @@ TEST_F (DrumMapFilesWindow, AFolderThatCannotBeWrittenChangesNeitherNameNorRows)
     ASSERT_TRUE (folder.replaceWithText ("not a folder"));
 
     EXPECT_FALSE (panel->writeMappingToFile ("New"));
-    EXPECT_TRUE (closeDialog()); // "Could not write mapping file."
+    TestWindow::pump();
+    EXPECT_EQ (quillo::test::newestDialogText (*panel), "DrumMap|Could not write mapping file.");
+    EXPECT_TRUE (closeDialog());
     panel->applyCreateResult (1, {}, {}, 0, 0);
     EXPECT_TRUE (closeDialog());
     EXPECT_EQ (panel->model().getMappingName(), "Rock.csv");
