@@ -182,9 +182,8 @@ void QuilloAnalysisPanel::updateSimilarPlayback (juce::int64 playingId, float po
     if (playingSimilarRow != nullptr)
     {
         auto& preview = playingSimilarRow->preview;
-        preview.getModel().setPlayheadFraction (playingId > 0 ? juce::jlimit (-1.0f, 1.0f, position) : -1.0f);
-        preview.getModel().setPlaybackAxisBeats (juce::jmax (0.0, axis));
-        preview.repaint();
+        if (preview.getModel().showPlayhead (playingId > 0 ? position : -1.0, playingId > 0 ? axis : 0.0))
+            preview.repaint();
     }
 }
 

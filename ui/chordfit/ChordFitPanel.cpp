@@ -608,20 +608,14 @@ void ChordFitPanel::updatePlayhead()
     if (state.active)
     {
         model.auditionSeenPlayingNow();
-        const float position = state.progress < 0.0f ? -1.0f : juce::jmin (state.progress, 1.0f);
-        const double axis = state.lengthBeats > 0.0 ? state.lengthBeats : 0.0;
         for (auto* thumb : { &referenceThumb, &previewThumb })
         {
             const bool plays = thumb == &referenceThumb ? model.referenceShowsPlaying() : model.previewShowsPlaying();
             if (! plays)
                 continue;
             thumb->getGutter().setPlaying (true);
-            if (thumb->getModel().getPlayheadFraction() != position || thumb->getModel().getPlaybackAxisBeats() != axis)
-            {
-                thumb->getModel().setPlayheadFraction (position);
-                thumb->getModel().setPlaybackAxisBeats (axis);
+            if (thumb->getModel().showPlayhead (state.progress, state.lengthBeats))
                 thumb->repaint();
-            }
         }
         return;
     }

@@ -819,14 +819,8 @@ void DrumMapPanel::updateAudition (bool playing, bool mapped, float position, do
 
     for (auto [thumb, plays] : { std::pair { &sourceThumbnail, originalPlaying }, std::pair { &mappedThumbnail, mappingPlaying } })
     {
-        const float head = plays ? (position < 0.0f ? -1.0f : juce::jmin (position, 1.0f)) : -1.0f;
-        const double beats = plays ? juce::jmax (clipBeats, 0.0) : 0.0;
-        if (head != thumb->getModel().getPlayheadFraction() || beats != thumb->getModel().getPlaybackAxisBeats())
-        {
-            thumb->getModel().setPlayheadFraction (head);
-            thumb->getModel().setPlaybackAxisBeats (beats);
+        if (thumb->getModel().showPlayhead (plays ? position : -1.0, plays ? clipBeats : 0.0))
             thumb->repaint();
-        }
     }
 
     if (change.stepChanged)

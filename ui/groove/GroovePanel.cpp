@@ -259,17 +259,13 @@ void QuilloGroovePanel::showEnabled (bool on)
     repaint();
 }
 
-void QuilloGroovePanel::followAudition (bool playing, float progress)
+void QuilloGroovePanel::followAudition (bool playing, double progress, double lengthBeats)
 {
     if (model.setPreviewPlaying (playing))
         updateGutter();
     previewThumbnail.getGutter().setPlaying (playing);
-    const float fraction = playing ? progress : -1.0f;
-    if (fraction != previewThumbnail.getModel().getPlayheadFraction())
-    {
-        previewThumbnail.getModel().setPlayheadFraction (fraction);
+    if (previewThumbnail.getModel().showPlayhead (playing ? progress : -1.0, playing ? lengthBeats : 0.0))
         previewThumbnail.repaint();
-    }
 }
 
 void QuilloGroovePanel::setEnabledLook (bool on)

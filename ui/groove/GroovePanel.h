@@ -103,7 +103,7 @@ public:
     // The drawer's enable switch: the look of on or off, and the preview renders again.
     void showEnabled (bool on);
     // The audition as it stands for the inspected file: the gutter's play state and the playhead.
-    void followAudition (bool playing, float progress);
+    void followAudition (bool playing, double progress, double lengthBeats);
 
     // Callbacks the window assigns.
     std::function<void()> onChanged;

@@ -68,18 +68,15 @@ void HookCard::setSounding (bool sounding)
     data.playing = sounding;
     thumbnail.getGutter().setPlaying (sounding);
     if (! sounding)
-        setPlayhead (-1.0f, 0.0);
+        setPlayhead (-1.0, 0.0);
     updateGutterButtons();
     repaint();
 }
 
-void HookCard::setPlayhead (float position, double axis)
+void HookCard::setPlayhead (double position, double lengthBeats)
 {
-    if (position == thumbnail.getModel().getPlayheadFraction() && axis == thumbnail.getModel().getPlaybackAxisBeats())
-        return;
-    thumbnail.getModel().setPlayheadFraction (position);
-    thumbnail.getModel().setPlaybackAxisBeats (axis);
-    thumbnail.repaint();
+    if (thumbnail.getModel().showPlayhead (position, lengthBeats))
+        thumbnail.repaint();
 }
 
 void HookCard::resized()

@@ -36,7 +36,7 @@ public:
     // The loop length the idle thumbnail shows: the pattern's end in whole bars.
     double idleAxisBeats() const;
     void setSounding (bool sounding);
-    void setPlayhead (float position, double axis);
+    void setPlayhead (double position, double lengthBeats);
 
     void paint (juce::Graphics&) override;
     void resized() override;

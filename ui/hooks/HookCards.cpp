@@ -336,7 +336,7 @@ void QuilloHooksPanel::updateAudition (const AuditionPort::State& state)
                                   + juce::String (card.idleAxisBeats(), 3) + " playAxis=" + juce::String (state.lengthBeats, 3));
                 card.setSounding (true);
             }
-            card.setPlayhead (juce::jlimit (-1.0f, 1.0f, state.progress), juce::jmax (0.0, state.lengthBeats));
+            card.setPlayhead (state.progress, state.lengthBeats);
         }
         else if (card.data.playing)
         {
@@ -359,14 +359,8 @@ void QuilloHooksPanel::updateAudition (const AuditionPort::State& state)
         updateGutter();
     const bool topPlaying = model.isTopPlaying();
     fileThumbnail.getGutter().setPlaying (topPlaying);
-    const float position = topPlaying ? juce::jlimit (-1.0f, 1.0f, state.progress) : -1.0f;
-    const double axis = topPlaying ? juce::jmax (0.0, state.lengthBeats) : 0.0;
-    if (position != fileThumbnail.getModel().getPlayheadFraction() || axis != fileThumbnail.getModel().getPlaybackAxisBeats())
-    {
-        fileThumbnail.getModel().setPlayheadFraction (position);
-        fileThumbnail.getModel().setPlaybackAxisBeats (axis);
+    if (fileThumbnail.getModel().showPlayhead (topPlaying ? state.progress : -1.0, topPlaying ? state.lengthBeats : 0.0))
         fileThumbnail.repaint();
-    }
 }
 
 //==== Drag and piano roll ===========================================================

@@ -779,6 +779,9 @@ void DetailPianoRollOverlay::setLaunchArmed (bool armed)
     updateTransportButton();
     if (armed && ! isTimerRunning())
         startTimer (33);
+    // The blink rings reach beyond the button: a stop clears them there too.
+    if (playButton != nullptr)
+        repaint (playButton->getBounds().expanded (12).getIntersection (getLocalBounds()));
 }
 
 void DetailPianoRollOverlay::setSoundDiffersFromPicture (bool differs)

@@ -1,6 +1,7 @@
 #include "ui/notes/DetailRollModel.h"
 
 #include "core/audition/AuditionEngine.h"
+#include "ui/notes/NoteThumbnailModel.h"
 
 #include <cmath>
 
@@ -283,7 +284,7 @@ DetailRollModel::PlayheadMove DetailRollModel::setPlayhead (float norm, double a
     PlayheadMove move;
     const double oldAxis = overlayAxis();
     move.oldNorm = play.norm;
-    play.norm = norm < 0.0f ? -1.0f : juce::jmin (norm, 1.0f);
+    play.norm = NoteThumbnailModel::playheadAt (norm);
     play.visible = play.norm >= 0.0f;
     const double a = axisBeats > 0.0 ? axisBeats : thumbAxis;
     if (play.visible)

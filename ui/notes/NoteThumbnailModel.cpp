@@ -2,6 +2,7 @@
 
 #include "core/audition/AuditionEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -28,6 +29,19 @@ void NoteThumbnailModel::setPattern (const std::optional<NotePattern>& newPatter
         patternShown = false;
         patternAxisBeats = 0.0;
     }
+}
+
+float NoteThumbnailModel::playheadAt (double position) noexcept { return position < 0.0 ? -1.0f : (float) std::min (position, 1.0); }
+
+bool NoteThumbnailModel::showPlayhead (double position, double lengthBeats) noexcept
+{
+    const float shown = playheadAt (position);
+    const double axis = lengthBeats > 0.0 ? lengthBeats : 0.0;
+    if (shown == playheadFraction && axis == playbackAxisBeats)
+        return false;
+    playheadFraction = shown;
+    playbackAxisBeats = axis;
+    return true;
 }
 
 double NoteThumbnailModel::axisBeats() const noexcept

@@ -77,6 +77,11 @@ public:
     // Below 0: no playhead.
     void setPlayheadFraction (float fraction) noexcept { playheadFraction = fraction; }
     float getPlayheadFraction() const noexcept { return playheadFraction; }
+    // Where every view shows an audition's position: -1 (none) when it is negative, else capped at 1.
+    static float playheadAt (double position) noexcept;
+    // An audition's playhead by that rule, with the length as axis when positive, else 0.
+    // True when either changed, for the owner to repaint.
+    bool showPlayhead (double position, double lengthBeats) noexcept;
 
     //==== The file ===============================================================
     void setFile (const juce::File& f) { file = f; }

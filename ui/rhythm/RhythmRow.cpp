@@ -351,18 +351,10 @@ void Row::setSelected (bool isSelected)
     repaint();
 }
 
-void Row::followPlayhead (bool playing, float progress)
+void Row::followPlayhead (bool playing, double progress, double lengthBeats)
 {
-    if (playing)
-    {
-        thumbnail.getModel().setPlayheadFraction (juce::jlimit (-1.0f, 1.0f, progress));
+    if (thumbnail.getModel().showPlayhead (playing ? progress : -1.0, playing ? lengthBeats : 0.0))
         thumbnail.repaint();
-    }
-    else if (thumbnail.getModel().getPlayheadFraction() >= 0.0f)
-    {
-        thumbnail.getModel().setPlayheadFraction (-1.0f);
-        thumbnail.repaint();
-    }
 }
 
 void Row::applyDeclineLocks()

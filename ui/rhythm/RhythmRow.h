@@ -113,8 +113,8 @@ public:
     void showStackConfirmation (const juce::String& text);
     // The editor's poll: the row's playing state, its button look and tooltip.
     void setPlaying (bool isPlaying);
-    // The playhead at the audition's progress while playing, hidden otherwise.
-    void followPlayhead (bool playing, float progress);
+    // The playhead at the audition's progress on its length while playing, hidden otherwise.
+    void followPlayhead (bool playing, double progress, double lengthBeats);
     void startDragExport();
 
     // The slider's value as it stands, and the sequence its result must carry.

@@ -851,7 +851,7 @@ void QuilloRhythmTransformPanel::updatePlayStates()
     {
         const bool playing = model.rowPlays (row->rowKey(), row->getData().resultFile.getFullPathName(), state.active, state.filePath);
         row->setPlaying (playing);
-        row->followPlayhead (playing, state.progress);
+        row->followPlayhead (playing, state.progress, state.lengthBeats);
     }
     model.followAudition (state.active);
 }

@@ -67,11 +67,6 @@ struct SeekDrumMapAudition
     double position = 0.0;
     bool mapped = false;
 };
-// Whether the drum map's mapped preview is what plays.
-struct DrumMapPreviewPlays
-{
-    using Result = bool;
-};
 // A running browser preview moves to the output just chosen.
 struct RepublishAuditionForOutput
 {

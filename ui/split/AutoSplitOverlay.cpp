@@ -384,14 +384,8 @@ void AutoSplitOverlay::followAudition (const quillo::ui::AuditionPort::State& st
     if (ours)
     {
         seenPlaying = true;
-        const float fraction = state.progress < 0.0f ? -1.0f : std::min (1.0f, state.progress);
-        const double beats = std::max (0.0, state.lengthBeats);
-        if (row.thumbnail.getModel().getPlayheadFraction() != fraction || row.thumbnail.getModel().getPlaybackAxisBeats() != beats)
-        {
-            row.thumbnail.getModel().setPlayheadFraction (fraction);
-            row.thumbnail.getModel().setPlaybackAxisBeats (beats);
+        if (row.thumbnail.getModel().showPlayhead (state.progress, state.lengthBeats))
             row.thumbnail.repaint();
-        }
         return;
     }
     if (state.launchArmed && ! sounding)

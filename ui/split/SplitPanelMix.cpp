@@ -15,17 +15,12 @@
 
 namespace
 {
-// A thumbnail's playhead at (fraction, beats), repainted only on a change.
-void showPlayhead (NoteThumbnailComponent& thumbnail, float fraction, double beats)
+// A thumbnail's playhead, repainted only on a change.
+void showPlayhead (NoteThumbnailComponent& thumbnail, double position, double lengthBeats)
 {
-    if (thumbnail.getModel().getPlayheadFraction() == fraction && thumbnail.getModel().getPlaybackAxisBeats() == beats)
-        return;
-    thumbnail.getModel().setPlayheadFraction (fraction);
-    thumbnail.getModel().setPlaybackAxisBeats (beats);
-    thumbnail.repaint();
+    if (thumbnail.getModel().showPlayhead (position, lengthBeats))
+        thumbnail.repaint();
 }
-
-float playheadFraction (double fraction) { return fraction < 0.0 ? -1.0f : (float) std::min (1.0, fraction); }
 
 bool regularFile (const juce::File& file) { return file.getFullPathName().isNotEmpty() && file.existsAsFile(); }
 
@@ -201,9 +196,9 @@ void SplitPanel::updateMixPlayheads (double positionBeats)
         auto& card = *cards[i];
         const double length = card.loopAxisBeats();
         if (model.isPartAudible (i) && length > 0.0 && positionBeats <= length)
-            showPlayhead (card.getThumbnail(), playheadFraction (positionBeats / length), length);
+            showPlayhead (card.getThumbnail(), positionBeats / length, length);
         else
-            showPlayhead (card.getThumbnail(), -1.0f, 0.0);
+            showPlayhead (card.getThumbnail(), -1.0, 0.0);
     }
 }
 
@@ -215,16 +210,14 @@ void SplitPanel::followAudition()
     if (state.playing || state.active)
     {
         auditionSeenPlaying = true;
-        const float fraction = playheadFraction (state.progress);
-        const double beats = std::max (0.0, state.lengthBeats);
         if (originalPlaying)
         {
             originalThumbnail.getGutter().setPlaying (true);
-            showPlayhead (originalThumbnail, fraction, beats);
+            showPlayhead (originalThumbnail, state.progress, state.lengthBeats);
         }
         else if (playingCard != nullptr)
         {
-            showPlayhead (playingCard->getThumbnail(), fraction, beats);
+            showPlayhead (playingCard->getThumbnail(), state.progress, state.lengthBeats);
         }
         else
         {

@@ -782,18 +782,12 @@ void VariationsPanel::updatePlayhead()
     if (playingCard == nullptr && ! sourcePlaying)
         return;
     const auto state = audition.getAuditionState();
-    if (state.playing)
+    if (state.active)
     {
         auditionSeenPlaying = true;
         auto& thumb = playingCard != nullptr ? playingCard->getThumbnail() : sourceThumbnail;
-        const float position = juce::jlimit (-1.0f, 1.0f, state.progress);
-        const double beats = std::max (0.0, state.lengthBeats);
-        if (thumb.getModel().getPlayheadFraction() != position || thumb.getModel().getPlaybackAxisBeats() != beats)
-        {
-            thumb.getModel().setPlayheadFraction (position);
-            thumb.getModel().setPlaybackAxisBeats (beats);
+        if (thumb.getModel().showPlayhead (state.progress, state.lengthBeats))
             thumb.repaint();
-        }
         return;
     }
     if (! auditionSeenPlaying)

@@ -28,6 +28,12 @@
 #include "ui/shell/audition/TransportStartArm.h"
 #include "ui/shell/browse/BrowseController.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/analysis/AnalysisPanel.h"
+#include "ui/groove/GroovePanel.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/shell/drawer/ToolDrawer.h"
+#include "ui/shell/inspector/DetailRollController.h"
+#include "ui/notes/DetailPianoRollOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +256,82 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     e.getLibraryAudition().updatePlayhead();
     EXPECT_EQ (e.getBrowse().getLiveModel()->playback.playheadFileId, -1);
     EXPECT_FALSE (e.getLibraryAudition().getNowPlaying().active);
+}
+
+// A remote "play" of the selected file: the groove and analysis thumbnails of that file
+// show its playhead although no library audition plays, and drop it with the audition.
+TEST_F (AuditionArmWindow, ARemoteAuditionOfTheSelectedFileMovesTheToolPanelsPlayheads)
+{
+    auto& e = open();
+    e.getBrowse().getSource().setSelectedFile (ids[2], e.getBrowse().getLiveState().selectionFromGalaxy);
+    e.getInspectorArea().updateInspector();
+    auto& groove = *e.getToolDrawer().groove();
+    auto& analysis = *e.getToolDrawer().analysis();
+    ASSERT_EQ (analysis.getModel().getFile().id, ids[2]);
+
+    processor->auditionFile (juce::File (paths[2]), TransformChain(), 0.3, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0,
+                             false, 0, nullptr);
+    processor->getAuditionController().fileAuditionDbId = ids[2];
+    render (8);
+    const auto state = processor->getAuditionState();
+    ASSERT_FALSE (state.playing);
+    ASSERT_EQ (state.fileDbId, ids[2]);
+    e.getLibraryAudition().updatePlayhead();
+    for (auto* thumb : { &groove.getPreviewThumbnail(), &analysis.getThumbnail() })
+    {
+        EXPECT_GE (thumb->getModel().getPlayheadFraction(), 0.0f);
+        EXPECT_DOUBLE_EQ (thumb->getModel().getPlaybackAxisBeats(), processor->getAuditionState().lengthBeats);
+        EXPECT_TRUE (thumb->getGutter().playing);
+    }
+
+    processor->stopAudition();
+    render (2);
+    e.getLibraryAudition().updatePlayhead();
+    for (auto* thumb : { &groove.getPreviewThumbnail(), &analysis.getThumbnail() })
+    {
+        EXPECT_EQ (thumb->getModel().getPlayheadFraction(), -1.0f);
+        EXPECT_EQ (thumb->getModel().getPlaybackAxisBeats(), 0.0);
+        EXPECT_FALSE (thumb->getGutter().playing);
+    }
+}
+
+// A clip waiting for the host's start: the inspector's gutter pulses and the open roll of
+// that file waits with it; no playhead shows, and selecting another file ends the wait there.
+TEST_F (AuditionArmWindow, AClipWaitingForItsLaunchPulsesTheInspectorAndTheRoll)
+{
+    auto& e = open();
+    followTheBrowser();
+    e.getBrowse().getSource().setSelectedFile (ids[0], e.getBrowse().getLiveState().selectionFromGalaxy);
+    e.getInspectorArea().updateInspector();
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
+    ASSERT_EQ (processorArm(), ids[0]);
+    render (1);
+    ASSERT_TRUE (processor->getAuditionState().launchArmed);
+    ASSERT_EQ (processor->getAuditionState().armedDbId, ids[0]);
+    NotePattern pattern;
+    pattern.notes.push_back ({ 0.0, 1.0, 60, 100, 0 });
+    pattern.lastNoteEndBeats = pattern.lastEventBeats = 2.0;
+    e.getInspectorArea().getDetailRoll()->openDetailPianoRollOverlay (pattern, juce::File (paths[0]), {}, true, {}, std::nullopt, false, std::nullopt);
+    auto* overlay = e.getInspectorArea().getDetailRoll()->getDetailOverlay();
+    ASSERT_NE (overlay, nullptr);
+
+    e.getLibraryAudition().updatePlayhead();
+    auto& inspector = e.getInspectorArea().getInspector();
+    EXPECT_TRUE (inspector.model().isWaitingForLaunch());
+    EXPECT_TRUE (inspector.getThumbnail().getGutter().busy);
+    EXPECT_EQ (inspector.getThumbnail().getModel().getPlayheadFraction(), -1.0f);
+    EXPECT_TRUE (overlay->model().playhead().launchArmed);
+    EXPECT_LT (overlay->model().playhead().norm, 0.0f);
+    EXPECT_EQ (overlay->getPlayButton().getTooltip(), "Play");
+    overlay->exitModalState (0);
+    ASSERT_TRUE (pumpMessagesUntil ([&e] { return e.getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, failureDeadline));
+
+    e.getBrowse().getSource().setSelectedFile (ids[1], e.getBrowse().getLiveState().selectionFromGalaxy);
+    e.getInspectorArea().updateInspector();
+    e.getLibraryAudition().updatePlayhead();
+    EXPECT_FALSE (inspector.model().isWaitingForLaunch());
+    EXPECT_FALSE (inspector.getThumbnail().getGutter().busy);
+    EXPECT_EQ (inspector.getThumbnail().getGutter().pulsePhase, 0.0f);
 }
 
 TEST_F (AuditionArmWindow, AMissingSelectedFileIsNamedInTheFooterForEightSeconds)

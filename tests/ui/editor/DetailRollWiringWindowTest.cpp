@@ -192,6 +192,31 @@ TEST_F (DetailRollWiringWindow, PlainFilesSnapToTheirAccessorAxis)
     EXPECT_EQ (overlay.model().loop().start, 0.5);
 }
 
+// The roll of a file a tool plays by path (no library audition): its playhead and its
+// transport button follow that clip, and go with it.
+TEST_F (DetailRollWiringWindow, TheRollOfAFilePlayedByPathFollowsItsClip)
+{
+    processor->prepareToPlay (44100.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    quillo::test::ScriptedPlayHead head;
+    processor->setPlayHead (&head);
+    auto& overlay = open (false);
+    ASSERT_TRUE (overlay.model().matchesByPath());
+    processor->auditionFile (files[0], TransformChain(), 0.25, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0, false, 0, nullptr);
+    firstNoteOnWithin (head, 4);
+    ASSERT_TRUE (processor->getAuditionState().active);
+    ASSERT_FALSE (processor->getAuditionState().playing);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.model().playhead().norm >= 0.0f; }, 20s))
+        << "the roll shows where the clip is";
+    EXPECT_EQ (overlay.getPlayButton().getTooltip(), "Stop");
+
+    processor->stopAudition();
+    firstNoteOnWithin (head, 2);
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.model().playhead().norm < 0.0f; }, 20s));
+    EXPECT_EQ (overlay.getPlayButton().getTooltip(), "Play");
+    processor->setPlayHead (nullptr);
+}
+
 TEST_F (DetailRollWiringWindow, AStepWaitsForItsPattern)
 {
     auto& overlay = open (true);

@@ -16,6 +16,30 @@ NotePattern patternOf (double lastEventBeats, double lastNoteEndBeats, double be
     return pattern;
 }
 
+TEST (NoteThumbnailModel, PlayheadsAreCappedAndNegativeLengthsHaveNoAxis)
+{
+    struct Case
+    {
+        double position, length;
+        float shown;
+        double axis;
+        bool changed;
+    };
+    // In turn on one model: a value that stays the same is no change.
+    const std::vector<Case> cases {
+        { 1.3, 16.0, 1.0f, 16.0, true },   { 1.0, 16.0, 1.0f, 16.0, false }, { 0.25, -4.0, 0.25f, 0.0, true },
+        { -0.1, 8.0, -1.0f, 8.0, true },   { -0.5, 8.0, -1.0f, 8.0, false }, { -1.0, 0.0, -1.0f, 0.0, true },
+    };
+    NoteThumbnailModel model;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (model.showPlayhead (c.position, c.length), c.changed) << c.position << " " << c.length;
+        EXPECT_EQ (model.getPlayheadFraction(), c.shown) << c.position;
+        EXPECT_EQ (model.getPlaybackAxisBeats(), c.axis) << c.length;
+        EXPECT_EQ (NoteThumbnailModel::playheadAt (c.position), c.shown) << c.position;
+    }
+}
+
 TEST (NoteThumbnailModel, APressAndItsDragEndAsTheOwnerIsTold)
 {
     // Fractions of the note area; a region needs 0.05 (ten pixels of two hundred).

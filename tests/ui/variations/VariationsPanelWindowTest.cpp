@@ -245,6 +245,43 @@ TEST_F (VariationsPanelWindow, HidingThePanelClosesItsHelpCard)
     EXPECT_FALSE (panel->getHelpOverlay().isVisible());
 }
 
+// A card and the source play by path (no library audition): their playheads follow the
+// clip while it sounds, and the clip ending on its own lets the card and the source go.
+TEST_F (VariationsPanelWindow, APlayingCardAndTheSourceFollowTheirClipUntilItEnds)
+{
+    open();
+    panel->setFile (record (chords ("Pads.mid"), 3), {});
+    std::vector<VariationsPanel::GeneratedCardData> records { { chords ("c1.mid", 55), "chordgen", "", {} } };
+    panel->setCards (records);
+    auto& card = *panel->getCards()[0];
+    card.pressPlay();
+    ASSERT_EQ (panel->getPlayingCard(), &card);
+    audition.state.progress = 0.4f;
+    audition.state.lengthBeats = 16.0;
+    panel->updatePlayhead();
+    EXPECT_FLOAT_EQ (card.getThumbnail().getModel().getPlayheadFraction(), 0.4f);
+    EXPECT_DOUBLE_EQ (card.getThumbnail().getModel().getPlaybackAxisBeats(), 16.0);
+    audition.state = {};
+    panel->updatePlayhead();
+    EXPECT_EQ (panel->getPlayingCard(), nullptr);
+    EXPECT_FALSE (card.isPlaying());
+    EXPECT_EQ (card.getPlayButton().getTooltip(), "Play");
+
+    panel->toggleSourcePlay();
+    ASSERT_TRUE (panel->isSourcePlaying());
+    audition.state.progress = 1.3f;
+    audition.state.lengthBeats = 8.0;
+    panel->updatePlayhead();
+    EXPECT_EQ (panel->getSourceThumbnail().getModel().getPlayheadFraction(), 1.0f);
+    EXPECT_DOUBLE_EQ (panel->getSourceThumbnail().getModel().getPlaybackAxisBeats(), 8.0);
+    audition.state = {};
+    panel->updatePlayhead();
+    EXPECT_FALSE (panel->isSourcePlaying());
+    EXPECT_EQ (panel->getSourceHeader().playButton.getTooltip(), "Play");
+    EXPECT_EQ (panel->getSourceThumbnail().getModel().getPlayheadFraction(), -1.0f);
+    EXPECT_EQ (panel->getSourceThumbnail().getModel().getPlaybackAxisBeats(), 0.0);
+}
+
 // (That the card's audition is heard through the GM synth is shown on the session's audition port.)
 TEST_F (VariationsPanelWindow, APlayingCardPlaysItsFileAndASecondPlayStopsIt)
 {

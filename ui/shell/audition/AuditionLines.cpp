@@ -48,9 +48,4 @@ double effectiveTempo (const TempoInputs& in)
         return in.speed * in.playingFileTempo;
     return in.speed * host;
 }
-
-std::pair<float, double> playhead (double position, double lengthBeats)
-{
-    return { position < 0.0 ? -1.0f : (float) std::min (position, 1.0), lengthBeats > 0.0 ? lengthBeats : 0.0 };
-}
 } // namespace quillo::ui::AuditionLines

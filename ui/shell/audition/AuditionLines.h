@@ -3,10 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
-#include <utility>
 
-// The window's audition texts and rules that need no window: the "[SongPos]" lines,
-// the effective tempo the inspector shows and the one playhead rule of every view.
+// The window's audition texts and rules that need no window: the "[SongPos]" lines
+// and the effective tempo the inspector shows.
 // Pure functions; any thread.
 namespace quillo::ui::AuditionLines
 {
@@ -41,7 +40,4 @@ struct TempoInputs
     double playingFileTempo = 0.0;
 };
 double effectiveTempo (const TempoInputs& in);
-
-// Position -1 when negative, else capped at 1; axis the length when positive, else 0.
-std::pair<float, double> playhead (double position, double lengthBeats);
 } // namespace quillo::ui::AuditionLines

@@ -87,7 +87,6 @@ void LibraryAudition::handleCommands()
     commandHandlers.push_back (c.handle<command::LoopResetForFile> ([this] (const auto& v) { applyLoopResetForFile (v.fileId, v.path); }));
     commandHandlers.push_back (c.handle<command::PlayOrStopDrumMapAudition> ([this] (const auto& v) { playOrStopDrumMapAudition (v.mapped); }));
     commandHandlers.push_back (c.handle<command::SeekDrumMapAudition> ([this] (const auto& v) { seekDrumMapAudition (v.fileId, v.position, v.mapped); }));
-    commandHandlers.push_back (c.handle<command::DrumMapPreviewPlays> ([this] (const auto&) { return isDrumMapPreviewAudition(); }));
 }
 
 void LibraryAudition::auditionOwned (juce::int64 fileId) { view.setWindowAuditionFile (fileId); }

@@ -927,35 +927,22 @@ void ToolDrawer::pollGrooveReaudition (double nowMs)
         context.commands.perform (command::ReAuditionAfterToolChange {});
 }
 
-void ToolDrawer::updateGroovePlayhead (const quillo::master::AuditionStateReport::AuditionState& state)
-{
-    groovePanel->followAudition (state.playing && state.dbId > 0 && state.dbId == selectedId(), state.progress);
-}
-
 void ToolDrawer::followPlayhead (const quillo::master::AuditionStateReport::AuditionState& state)
 {
     if (! isBuilt())
         return;
-    updateGroovePlayhead (state);
+    const auto& view = context.model.audition();
+    groovePanel->followAudition (view.playsFile (selectedId()), state.progress, state.lengthBeats);
     hooksPanel->updateAudition (state);
-    const auto selected = selectedId();
-    const bool mappedPlays = context.commands.perform (command::DrumMapPreviewPlays {});
-    drumMapPanel->updateAudition (state.playing && selected > 0 && state.dbId == selected, mappedPlays, state.progress, state.lengthBeats);
+    // The thumbnail shows the analysed file, which the selection hands the panel.
     auto& analysis = *analysisPanel;
     const auto id = analysis.getModel().getFile().id;
-    const bool playing = state.playing && id > 0 && state.dbId == id;
+    const bool playing = id > 0 && view.playsFile (id);
     analysis.setPlaying (playing);
     auto& thumbnail = analysis.getThumbnail();
     thumbnail.getGutter().setPlaying (playing);
-    const float position = playing ? juce::jlimit (-1.0f, 1.0f, state.progress) : -1.0f;
-    const double axis = playing ? state.lengthBeats : 0.0;
-    if (position != thumbnail.getModel().getPlayheadFraction() || axis != thumbnail.getModel().getPlaybackAxisBeats())
-    {
-        thumbnail.getModel().setPlayheadFraction (position);
-        thumbnail.getModel().setPlaybackAxisBeats (axis);
+    if (thumbnail.getModel().showPlayhead (playing ? state.progress : -1.0, playing ? state.lengthBeats : 0.0))
         thumbnail.repaint();
-    }
-    const juce::int64 browserId = state.playing && state.dbId > 0 ? state.dbId : -1;
-    analysis.updateSimilarPlayback (browserId, state.playing ? state.progress : -1.0f, state.lengthBeats);
+    analysis.updateSimilarPlayback (view.soundingFileId(), view.sounds() ? state.progress : -1.0f, state.lengthBeats);
 }
 } // namespace quillo::ui

@@ -184,7 +184,6 @@ private:
     void wireAnalysis();
     void wireHooks();
     void followToolSettingChanges();
-    void updateGroovePlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
     // A panel's pattern in the detail roll.
     void openDetail (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile, ThumbLoopAccessor loop,
                      bool patternIncludesStoredShift, std::optional<TransformChain> chain);

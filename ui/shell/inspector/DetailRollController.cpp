@@ -644,13 +644,12 @@ void DetailRollController::updateOverlayPlayhead()
         overlay->setPlayhead ((float) f, info.playheadLoopLengthBeats);
         return;
     }
-    const auto state = auditionPort.getAuditionState();
-    const bool ofThis = overlay->model().matchesByPath() ? state.playing && state.filePath == overlay->model().file().getFullPathName()
+    const auto& state = auditionView.state();
+    const bool ofThis = overlay->model().matchesByPath() ? state.active && state.filePath == overlay->model().file().getFullPathName()
                                              : state.playing && overlay->model().libraryFileId() > 0 && state.dbId == overlay->model().libraryFileId();
     overlay->setPlayhead (ofThis ? state.progress : -1.0f, ofThis ? state.lengthBeats : 0.0);
     showSelectionLoop (*overlay);
-    const bool armed = ! overlay->model().matchesByPath() && state.launchArmed && state.armedDbId == overlay->model().libraryFileId();
-    overlay->setLaunchArmed (armed);
+    overlay->setLaunchArmed (! overlay->model().matchesByPath() && auditionView.waitsForFile (overlay->model().libraryFileId()));
 }
 
 void DetailRollController::followSelection()
@@ -664,8 +663,14 @@ void DetailRollController::followSelection()
 
 void DetailRollController::showSelectionLoop (DetailPianoRollOverlay& overlay)
 {
-    if (selection.details() == nullptr || overlay.model().matchesByPath() || detailOverlayStackCell || overlay.model().libraryFileId() != selection.fileId())
+    if (selection.details() == nullptr || overlay.model().matchesByPath() || detailOverlayStackCell)
         return;
+    // Another file than the selected one plays through the chain without a region.
+    if (overlay.model().libraryFileId() != selection.fileId())
+    {
+        overlay.setLoopRegion (0.0, 1.0, false);
+        return;
+    }
     const auto& loop = selection.loopRegion();
     overlay.setLoopRegion (loop.start, loop.end, loop.active);
 }

@@ -9,7 +9,6 @@
 #include "ui/session/BrowseSource.h"
 #include "ui/session/FileSelection.h"
 #include "ui/session/WindowModel.h"
-#include "ui/shell/audition/AuditionLines.h"
 #include "ui/shell/frame/VResizer.h"
 #include "ui/session/AuditionCommands.h"
 #include "ui/session/BrowseCommands.h"
@@ -242,14 +241,9 @@ void InspectorArea::showPlayhead()
     const auto selectedId = context->model.selection().fileId();
     const auto& state = view.state();
     const bool here = view.playsFile (selectedId);
-    const auto [position, axis] = here ? AuditionLines::playhead (state.progress, state.lengthBeats) : std::pair<float, double> { -1.0f, 0.0 };
     auto& thumb = panel.getThumbnail();
-    if (position != thumb.getModel().getPlayheadFraction() || axis != thumb.getModel().getPlaybackAxisBeats())
-    {
-        thumb.getModel().setPlayheadFraction (position);
-        thumb.getModel().setPlaybackAxisBeats (axis);
+    if (thumb.getModel().showPlayhead (here ? state.progress : -1.0, here ? state.lengthBeats : 0.0))
         thumb.repaint();
-    }
     // A collapsed inspector paints its own play disc, which pulses while it plays or waits.
     if (panel.model().isCollapsed() && panel.model().hasFile() && (panel.model().isAuditionPlaying() || panel.model().isWaitingForLaunch()))
         panel.repaint();

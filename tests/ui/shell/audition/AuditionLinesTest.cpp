@@ -81,10 +81,3 @@ TEST (AuditionLines, EffectiveTempoTable)
         EXPECT_DOUBLE_EQ (Lines::effectiveTempo (in), c.expected) << "mode " << c.mode << " custom " << c.custom;
     }
 }
-
-TEST (AuditionLines, PlayheadsAreCappedAndNegativeLengthsHaveNoAxis)
-{
-    EXPECT_EQ (Lines::playhead (1.3, 16.0), std::make_pair (1.0f, 16.0));
-    EXPECT_EQ (Lines::playhead (0.25, -4.0), std::make_pair (0.25f, 0.0));
-    EXPECT_EQ (Lines::playhead (-0.1, 8.0), std::make_pair (-1.0f, 8.0));
-}
