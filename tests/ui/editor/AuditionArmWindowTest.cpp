@@ -28,6 +28,7 @@
 #include "ui/shell/audition/TransportStartArm.h"
 #include "ui/shell/browse/BrowseController.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/shell/galaxy/GalaxyController.h"
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/notes/NoteThumbnailComponent.h"
@@ -277,6 +278,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionOfTheSelectedFileMovesTheToolPanelsPla
     ASSERT_FALSE (state.playing);
     ASSERT_EQ (state.fileDbId, ids[2]);
     e.getLibraryAudition().updatePlayhead();
+    EXPECT_EQ (e.getGalaxy().getView().model().playingFileId(), ids[2]) << "the map marks the file that plays";
     for (auto* thumb : { &groove.getPreviewThumbnail(), &analysis.getThumbnail() })
     {
         EXPECT_GE (thumb->getModel().getPlayheadFraction(), 0.0f);
@@ -287,6 +289,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionOfTheSelectedFileMovesTheToolPanelsPla
     processor->stopAudition();
     render (2);
     e.getLibraryAudition().updatePlayhead();
+    EXPECT_EQ (e.getGalaxy().getView().model().playingFileId(), -1);
     for (auto* thumb : { &groove.getPreviewThumbnail(), &analysis.getThumbnail() })
     {
         EXPECT_EQ (thumb->getModel().getPlayheadFraction(), -1.0f);
