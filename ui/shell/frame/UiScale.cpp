@@ -54,4 +54,8 @@ float overlayScaleFor (float w, float h, float uiScale)
 {
     return juce::jmin (juce::jmax (juce::jmin (h / 460.0f, w / 720.0f), 1.0f), uiScale);
 }
+juce::Rectangle<int> coveringBounds (float w, float h, float s)
+{
+    return { 0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s) };
+}
 } // namespace quillo::ui::Ui

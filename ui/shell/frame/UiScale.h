@@ -49,4 +49,7 @@ int roundHalfAway (double value);
 // The magnification of a full-window card over a window of w x h pixels: at least 1
 // where the window is bigger than the smallest layout, never above the UI scale.
 float overlayScaleFor (float w, float h, float uiScale);
+// A full-window card's bounds at magnification s, rounded up so that it always covers the
+// w x h window.
+juce::Rectangle<int> coveringBounds (float w, float h, float s);
 } // namespace quillo::ui::Ui

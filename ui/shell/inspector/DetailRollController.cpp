@@ -237,7 +237,7 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
     const float w = (float) editor.getWidth(), h = (float) editor.getHeight();
     const float s = Ui::overlayScaleFor (w, h, context.model.scale().factor());
     overlay.setTransform (juce::AffineTransform::scale (s));
-    overlay.setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
+    overlay.setBounds (Ui::coveringBounds (w, h, s));
     overlay.toFront (true);
     overlay.grabKeyboardFocus();
 

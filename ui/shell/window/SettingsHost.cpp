@@ -49,7 +49,7 @@ void SettingsHost::showSettings()
         const float w = (float) editor.getWidth(), h = (float) editor.getHeight();
         const float s = Ui::overlayScaleFor (w, h, context.model.scale().factor());
         card.setTransform (juce::AffineTransform::scale (s));
-        card.setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
+        card.setBounds (Ui::coveringBounds (w, h, s));
     };
     // The window re-reads its settings once the settings window is gone.
     const auto closed = [this] (std::unique_ptr<juce::Component> gone)
