@@ -66,6 +66,7 @@ public:
     int getScrollOffset() const noexcept { return scrollOffset; }
     int getNeededHeight() const noexcept { return neededHeight; }
 
+    const quillo::ui::StyledButton& getHelpButton() const noexcept { return helpButton; }
     const quillo::ui::PillToggle& getEnableToggle() const noexcept { return enableToggle; }
     const quillo::ui::PillToggle& getTransposeToggle() const noexcept { return transposeToggle; }
     const KeyShiftScaleList& getScaleList() const noexcept { return scaleList; }

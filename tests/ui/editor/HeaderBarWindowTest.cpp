@@ -13,6 +13,7 @@
 #include "master/synth/SystemSynthEngine.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/about/AboutOverlay.h"
+#include "ui/browse/FileTableBox.h"
 #include "ui/shell/header/HeaderImages.h"
 #include "ui/shell/header/HeaderSeparator.h"
 #include "ui/shell/header/IconPlateButton.h"

@@ -1,11 +1,15 @@
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/drummap/DrumMapPanel.h"
 #include "ui/groove/GroovePanel.h"
+#include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/shell/drawer/DrawerTabStrip.h"
 #include "ui/shell/drawer/ToolDrawer.h"
+#include "ui/toolkit/ToolHelpText.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace
@@ -41,42 +45,89 @@ TEST_F (GrooveEditorWindow, TheWindowStoresTheSwitchAndPullsOutsideChanges)
 }
 
 // A change from outside waits while a button is held on the panel, on its own background
-// or on one of its controls, and is taken on the first slow tick after the release.
+// or on one of its controls, and is taken on the first slow tick after the release; the
+// groove, drum map and key shift panels alike.
 TEST_F (GrooveEditorWindow, AnOutsideChangeWaitsWhileAButtonIsHeldOnThePanel)
 {
+    using Tool = quillo::ui::ToolHelpText::Tool;
     auto& drawer = editor->getToolDrawer();
+    struct Case
+    {
+        const char* name;
+        Tool tool;
+        std::function<juce::Component*()> panel;
+        std::function<const juce::Component&()> control; // one that a press and release leaves as it was
+        std::function<void (int)> changeFromOutside;
+        std::function<bool (int)> shows;
+    };
+    const Case cases[] = {
+        { "groove", Tool::Groove, [&] { return (juce::Component*) drawer.groove(); },
+          [&]() -> const juce::Component& { return drawer.groove()->getSwingKnob(); },
+          [this] (int n)
+          {
+              auto config = processor->getGrooveConfig();
+              config.swing = n;
+              processor->setGrooveConfig (config);
+              ++processor->grooveChangeCounter;
+          },
+          [&] (int n) { return drawer.groove()->getSwingKnob().value == n; } },
+        { "drum map", Tool::DrumMap, [&] { return (juce::Component*) drawer.drumMap(); },
+          [&]() -> const juce::Component& { return drawer.drumMap()->getStatusLabel(); },
+          [this] (int n)
+          {
+              auto config = processor->getDrumMapConfig();
+              config.enabled = n % 2 == 1;
+              processor->setDrumMapConfig (config);
+              ++processor->drumMapChangeCounter;
+          },
+          [&] (int n) { return drawer.drumMap()->model().isEnabled() == (n % 2 == 1); } },
+        { "key shift", Tool::KeyShift, [&] { return (juce::Component*) drawer.keyShift(); },
+          [&]() -> const juce::Component& { return drawer.keyShift()->getHelpButton(); },
+          [this] (int n)
+          {
+              auto config = processor->getKeyShiftConfig();
+              config.targetRoot = n % 12;
+              processor->setKeyShiftConfig (config);
+              ++processor->keyShiftChangeCounter;
+          },
+          [&] (int n) { return drawer.keyShift()->getModel().getTargetRoot() == n % 12; } },
+    };
+
     auto& strip = drawer.getTabs();
     const auto& order = drawer.getOrder();
-    const int slot = (int) (std::find (order.begin(), order.end(), 6) - order.begin());
-    window->click (editor->getLocalPoint (&strip, strip.tabBounds (slot).getCentre()));
-    auto* panel = drawer.groove();
-    ASSERT_NE (panel, nullptr);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([panel] { return panel->isShowing(); }, quillo::test::failureDeadline));
-    std::optional<juce::Point<int>> bare;
-    for (int y = 2; y < panel->getHeight() && ! bare; y += 3)
-        for (int x = 2; x < panel->getWidth() && ! bare; x += 3)
-            if (editor->getComponentAt (editor->getLocalPoint (panel, juce::Point<int> (x, y))) == panel)
-                bare = juce::Point<int> (x, y);
-    ASSERT_TRUE (bare.has_value());
-    auto& knob = panel->getSwingKnob();
-
     auto& poll = editor->getSessionPoll();
-    poll.stop();
-    int swing = 20;
-    for (const auto held : { editor->getLocalPoint (panel, *bare), editor->getLocalPoint (&knob, knob.getLocalBounds().getCentre()) })
+    int change = 20;
+    for (const auto& c : cases)
     {
-        window->mouseDown (held);
-        auto config = processor->getGrooveConfig();
-        config.swing = ++swing;
-        processor->setGrooveConfig (config);
-        ++processor->grooveChangeCounter;
-        for (int i = 0; i < 6; ++i)
-            poll.tick();
-        EXPECT_NE (knob.value, swing) << "held at " << held.toString();
-        window->mouseUp (held);
-        for (int i = 0; i < 3; ++i)
-            poll.tick();
-        EXPECT_EQ (knob.value, swing) << "released at " << held.toString();
+        SCOPED_TRACE (c.name);
+        poll.start();
+        const int slot = (int) (std::find (order.begin(), order.end(), (int) c.tool) - order.begin());
+        window->click (editor->getLocalPoint (&strip, strip.tabBounds (slot).getCentre()));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return c.panel() != nullptr && c.panel()->isShowing(); },
+                                                      quillo::test::failureDeadline));
+        auto* panel = c.panel();
+        std::optional<juce::Point<int>> bare;
+        for (int y = 2; y < panel->getHeight() && ! bare; y += 3)
+            for (int x = 2; x < panel->getWidth() && ! bare; x += 3)
+                if (editor->getComponentAt (editor->getLocalPoint (panel, juce::Point<int> (x, y))) == panel)
+                    bare = juce::Point<int> (x, y);
+        ASSERT_TRUE (bare.has_value());
+        auto& control = c.control();
+        ASSERT_TRUE (control.isShowing());
+
+        poll.stop();
+        for (const auto held : { editor->getLocalPoint (panel, *bare), editor->getLocalPoint (&control, control.getLocalBounds().getCentre()) })
+        {
+            window->mouseDown (held);
+            c.changeFromOutside (++change);
+            for (int i = 0; i < 6; ++i)
+                poll.tick();
+            EXPECT_FALSE (c.shows (change)) << "held at " << held.toString();
+            window->mouseUp (held);
+            for (int i = 0; i < 3; ++i)
+                poll.tick();
+            EXPECT_TRUE (c.shows (change)) << "released at " << held.toString();
+        }
     }
 }
 } // namespace
