@@ -11,6 +11,9 @@
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/notes/DetailPianoRollOverlay.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/inspector/DetailRollController.h"
 #include "ui/shell/inspector/InspectorArea.h"
 #include "ui/shell/audition/LibraryAudition.h"
 #include "ui/shell/drawer/ToolDrawer.h"
@@ -61,6 +64,35 @@ protected:
     {
         return ! notes.empty() && *notes.begin() >= low && *notes.rbegin() <= high;
     }
+
+    // The drawer opened on the drum map, its preview drawn for the selected file.
+    quillo::ui::DrumMapPanel* showDrumMap()
+    {
+        auto& drawer = editor->getToolDrawer();
+        const auto& order = drawer.getOrder();
+        const auto slot = (int) (std::find (order.begin(), order.end(), (int) quillo::ui::ToolHelpText::Tool::DrumMap) - order.begin());
+        window->click (editor->getLocalPoint (&drawer.getTabs(), drawer.getTabs().tabBounds (slot).getCentre()));
+        auto* panel = drawer.drumMap();
+        if (panel == nullptr
+            || ! pumpMessagesUntil ([panel] { return panel->isShowing() && panel->getMappedThumbnail().getModel().hasPattern(); },
+                                    quillo::test::failureDeadline))
+            return nullptr;
+        return panel;
+    }
+
+    bool clickGutter (NoteThumbnailComponent& thumbnail, const char* id)
+    {
+        auto& gutter = thumbnail.getGutter();
+        for (const auto& b : gutter.buttons)
+            if (b.id == id && b.enabled)
+            {
+                window->click (editor->getLocalPoint (&gutter, b.bounds.getCentre()));
+                return true;
+            }
+        return false;
+    }
+
+    quillo::master::AuditionController::LoopRegion auditionLoop() const { return processor->getAuditionController().browserLoopRegion; }
 };
 
 TEST_F (DrumMapAuditionWindow, TheOriginalIsUntouchedWhileTheStageIsOn)
@@ -228,6 +260,59 @@ TEST_F (DrumMapAuditionWindow, SelectingAnotherFileEndsTheMappedPreview)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().getRecord().id != first; }, quillo::test::failureDeadline));
     EXPECT_EQ (sounding(), first) << "a selection alone starts nothing";
     EXPECT_FALSE (editor->getLibraryAudition().isDrumMapPreviewAudition());
+}
+
+// The mapping's expand button opens the roll on the selected library file, named as
+// the mapping and showing the mapping thumbnail's notes.
+TEST_F (DrumMapAuditionWindow, TheMappingsExpandButtonOpensTheRollOnTheSelectedFile)
+{
+    processor->setDrumMapConfig (mapping (true));
+    editor->getBrowse().applySelectionEffect (ids[0]);
+    auto* panel = showDrumMap();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (clickGutter (panel->getMappedThumbnail(), "expand"));
+    const auto roll = [this] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay(); };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll() != nullptr; }, quillo::test::failureDeadline));
+    EXPECT_EQ (roll()->model().libraryFileId(), ids[0]) << "the roll works on the selected file";
+    EXPECT_EQ (roll()->model().displayName(), juce::File (paths[0]).getFileNameWithoutExtension() + " (Mapping)");
+    std::set<int> pitches;
+    for (const auto& note : roll()->model().pattern().notes)
+        pitches.insert (note.pitch);
+    std::set<int> shown;
+    for (const auto& note : panel->getMappedThumbnail().getModel().getPattern().notes)
+        shown.insert (note.pitch);
+    EXPECT_EQ (pitches, shown) << "the mapping thumbnail's notes";
+}
+
+// Starting either version puts the selected file's loop region on the audition; a file
+// without one plays whole.
+TEST_F (DrumMapAuditionWindow, EachVersionStartsWithTheSelectedFilesLoop)
+{
+    processor->setDrumMapConfig (mapping (true));
+    editor->getInspectorArea().getLoopRegionStore()->setRegion (paths[0], 0.25f, 0.75f);
+    editor->getBrowse().applySelectionEffect (ids[0]);
+    auto* panel = showDrumMap();
+    ASSERT_NE (panel, nullptr);
+    for (auto* thumbnail : { &panel->getMappedThumbnail(), &panel->getSourceThumbnail() })
+    {
+        processor->getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
+        ASSERT_TRUE (clickGutter (*thumbnail, "play"));
+        render (2);
+        ASSERT_EQ (sounding(), ids[0]);
+        EXPECT_TRUE (auditionLoop().enabled);
+        EXPECT_DOUBLE_EQ (auditionLoop().start, 0.25);
+        EXPECT_DOUBLE_EQ (auditionLoop().end, 0.75);
+    }
+
+    editor->getBrowse().applySelectionEffect (ids[1]);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel->model().getInspectedFile().id == ids[1]; }, quillo::test::failureDeadline));
+    processor->getAuditionController().setBrowserLoopRegion (true, 0.5, 0.9);
+    ASSERT_TRUE (clickGutter (panel->getMappedThumbnail(), "play"));
+    render (2);
+    ASSERT_EQ (sounding(), ids[1]);
+    EXPECT_FALSE (auditionLoop().enabled) << "no region: the whole file";
+    EXPECT_DOUBLE_EQ (auditionLoop().start, 0.0);
+    EXPECT_DOUBLE_EQ (auditionLoop().end, 1.0);
 }
 
 } // namespace
