@@ -179,4 +179,41 @@ TEST_F (SettingsAiTabWindow, WithoutTheToolProgramChipsAreOffAndConnectOpensHelp
     EXPECT_EQ (page.getAppRows()[0]->row->description, "Could not change the settings of Claude.");
     EXPECT_EQ (page.getAppRows()[0]->connectButton->getButtonText(), "Try again");
 }
+
+// With the tool program installed a click on a chip opens that client's set-up prompt
+// named after the client; the chips wrap on a narrow page and the page grows with them.
+TEST_F (SettingsAiTabWindow, AChipOpensItsClientsPromptAndTheChipsWrap)
+{
+    installHelper();
+    auto& page = openPage();
+    const auto& chips = page.getChips();
+    ASSERT_EQ (chips.size(), 5u);
+    for (const auto& chip : chips)
+        EXPECT_TRUE (chip->isEnabled());
+    EXPECT_EQ (page.getContentHeight(), 330 + 120 + 23 + 145) << "one line of chips";
+
+    auto& grok = *chips[1];
+    ASSERT_EQ (grok.getButtonText(), "Grok Build");
+    window->click (editor->getLocalPoint (&grok, grok.getLocalBounds().getCentre()));
+    window->pump();
+    auto* prompt = dynamic_cast<quillo::ui::McpPromptOverlay*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_TRUE (prompt->getSubtitleLabel().getText().startsWith ("Grok Build (formerly Cursor)"));
+    const auto text = prompt->getPreview().getText();
+    EXPECT_TRUE (text.startsWith ("Set up the installed Quillo MCP server for Grok Build (formerly Cursor) on this computer."));
+    EXPECT_TRUE (text.contains ("`grok mcp add quillo -- \"" + helper.getFullPathName() + "\"` with user scope"));
+    closeDialogs();
+
+    // Two chips to a line: three lines, each 28 lower.
+    const int twoWide = 32 + 4 + chips[0]->getWidth() + 5 + chips[1]->getWidth() + 4 + 32 + 1;
+    page.setSize (twoWide, page.getHeight());
+    EXPECT_EQ (chips[1]->getY(), chips[0]->getY());
+    EXPECT_EQ (chips[2]->getBounds().getTopLeft(), juce::Point<int> (36, chips[0]->getY() + 28));
+    for (const auto& chip : chips)
+        EXPECT_TRUE (chip->getX() == 36 || chip->getRight() <= twoWide - 36) << chip->getButtonText();
+    const int lines = (chips[4]->getY() - chips[0]->getY()) / 28;
+    EXPECT_GE (lines, 2);
+    EXPECT_EQ (chips[4]->getY(), chips[0]->getY() + 28 * lines);
+    EXPECT_EQ (page.getContentHeight(), 330 + 120 + 28 * lines + 23 + 145);
+}
 } // namespace
