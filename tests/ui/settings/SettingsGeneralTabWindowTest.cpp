@@ -93,6 +93,23 @@ TEST_F (SettingsGeneralTabWindow, ALanguageClickStoresItMarksItAndAsksForARestar
     EXPECT_EQ (activity.lines(), juce::StringArray ({ "settings.language.set.de code=de", "settings.language.set.de code=de" }));
 }
 
+// The buttons read the same in every language: the code and the language's own name.
+TEST_F (SettingsGeneralTabWindow, EachLanguageButtonShowsItsCodeAndItsOwnName)
+{
+    const char* const expected[][2] = { { "EN", "English" }, { "DE", "Deutsch" }, { "ES", "Espa\xc3\xb1ol" },
+                                        { "FR", "Fran\xc3\xa7" "ais" }, { "IT", "Italiano" }, { "NL", "Nederlands" },
+                                        { "PL", "Polski" }, { "PT", "Portugu\xc3\xaas (Brasil)" },
+                                        { "JA", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e" },
+                                        { "RU", "\xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9" },
+                                        { "UK", "\xd0\xa3\xd0\xba\xd1\x80\xd0\xb0\xd1\x97\xd0\xbd\xd1\x81\xd1\x8c\xd0\xba\xd0\xb0" } };
+    ASSERT_EQ (SettingsGeneralTab::languageCount, 11);
+    for (int i = 0; i < SettingsGeneralTab::languageCount; ++i)
+    {
+        EXPECT_EQ (page->getLanguageButton (i).getButtonText(), expected[i][0]);
+        EXPECT_EQ (page->getLanguageButton (i).getTooltip(), juce::String (juce::CharPointer_UTF8 (expected[i][1])));
+    }
+}
+
 TEST_F (SettingsGeneralTabWindow, LoadWritesNothingAndSwitchesWriteTheirKeys)
 {
     QuilloSettings().setValue ("uiLanguage", "xx");
