@@ -139,6 +139,35 @@ TEST_F (SettingsMidiTabWindow, ARememberedMissingDeviceIsListedLastAndChoosingBu
     output.midiOutputDevice = {};
     page->updateStatus();
     EXPECT_EQ (page->getStatusLabel().getText(), "Built-in sound");
+
+    // A remembered device without a name is listed by its identifier.
+    setDevice (output, MidiOutputSink::State::missing);
+    output.midiOutputDevice.selectedId = "ghost-port-id";
+    auto unnamed = makePage (true);
+    auto& unnamedBox = unnamed->getOutputBox();
+    EXPECT_EQ (unnamedBox.getItemText (unnamedBox.getNumItems() - 1), "ghost-port-id");
+    EXPECT_EQ (unnamedBox.getSelectedItemIndex(), unnamedBox.getNumItems() - 1);
+}
+
+// With a device open the button sends the device's test chord and keeps its text; the
+// built-in sound is not asked.
+TEST_F (SettingsMidiTabWindow, AnOpenDeviceGetsTheTestChordAndTheButtonStaysPlay)
+{
+    setDevice (output, MidiOutputSink::State::open);
+    output.midiOutputDevice.selectedId = "desk-id";
+    output.midiOutputDevice.selectedName = "Desk Synth";
+    auto page = makePage (true);
+    window = std::make_unique<quillo::test::TestWindow> (*page, 700, page->getContentHeight());
+    auto& button = page->getTestButton();
+    ASSERT_TRUE (button.isEnabled());
+    for (int i = 1; i <= 2; ++i)
+    {
+        window->click (page->getLocalPoint (&button, button.getLocalBounds().getCentre()));
+        EXPECT_EQ (output.deviceTestNotesSent, i);
+        EXPECT_EQ (button.getButtonText(), "Play");
+    }
+    EXPECT_EQ (output.synthTestsPlayed, 0);
+    window.reset(); // before the page it shows
 }
 
 TEST_F (SettingsMidiTabWindow, TheBuiltInTestStopsOnASecondClickADeviceOrThePageGoing)
