@@ -113,6 +113,21 @@ TEST_F (SettingsMidiTabWindow, StatusFollowsTheDeviceStateAndTheBuiltInSound)
     EXPECT_EQ (page->getStatusLabel().getText(), "Connected: Desk Synth");
 }
 
+// The status line sits in its band under the output row; the warning band pushes the
+// controller row down by its 54 px.
+TEST_F (SettingsMidiTabWindow, TheWarningBandMovesTheControllerRowDown)
+{
+    auto page = makePage (true);
+    EXPECT_EQ (page->getStatusLabel().getBounds(), juce::Rectangle<int> (36, 178, 628, 20));
+    EXPECT_EQ (page->getControllerRow().getBounds(), juce::Rectangle<int> (32, 370, 636, 60));
+
+    auto silent = makePage (false);
+    ASSERT_TRUE (silent->isWarningShown());
+    EXPECT_EQ (silent->getStatusLabel().getBounds(), juce::Rectangle<int> (36, 178, 628, 20));
+    EXPECT_EQ (silent->getControllerRow().getBounds(), juce::Rectangle<int> (32, 424, 636, 60));
+    EXPECT_LE (silent->getControllerRow().getBottom(), silent->getHeight());
+}
+
 TEST_F (SettingsMidiTabWindow, ARememberedMissingDeviceIsListedLastAndChoosingBuiltInClearsIt)
 {
     // What the sink answers for a remembered device no system lists.
