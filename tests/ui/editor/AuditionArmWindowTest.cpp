@@ -69,6 +69,19 @@ protected:
 
     void render (int blocks) { runProcessorBlocks (*processor, head, blocks); }
 
+    // What a remote "play" does: the third file by path from the given position,
+    // attributed to its library id; it is active but not a library audition.
+    void playTheThirdFileRemotely (double startNorm)
+    {
+        processor->auditionFile (juce::File (paths[2]), TransformChain(), startNorm, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0,
+                                 false, 0, nullptr);
+        processor->getAuditionController().fileAuditionDbId = ids[2];
+        render (8);
+        const auto state = processor->getAuditionState();
+        ASSERT_FALSE (state.playing);
+        ASSERT_EQ (state.fileDbId, ids[2]);
+    }
+
     void followTheBrowser()
     {
         processor->setDawSyncEnabled (true);
@@ -224,14 +237,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     browseSource.setSelectedFile (ids[0], live.selectionFromGalaxy);
     e.getInspectorArea().updateInspector();
 
-    // What a remote "play" does: the file by path, attributed to its library id.
-    processor->auditionFile (juce::File (paths[2]), TransformChain(), 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0,
-                             false, 0, nullptr);
-    processor->getAuditionController().fileAuditionDbId = ids[2];
-    render (8);
-    const auto state = processor->getAuditionState();
-    ASSERT_FALSE (state.playing);
-    ASSERT_EQ (state.fileDbId, ids[2]);
+    ASSERT_NO_FATAL_FAILURE (playTheThirdFileRemotely (0.0));
 
     e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), ids[2]);
@@ -270,13 +276,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionOfTheSelectedFileMovesTheToolPanelsPla
     auto& analysis = *e.getToolDrawer().analysis();
     ASSERT_EQ (analysis.getModel().getFile().id, ids[2]);
 
-    processor->auditionFile (juce::File (paths[2]), TransformChain(), 0.3, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0,
-                             false, 0, nullptr);
-    processor->getAuditionController().fileAuditionDbId = ids[2];
-    render (8);
-    const auto state = processor->getAuditionState();
-    ASSERT_FALSE (state.playing);
-    ASSERT_EQ (state.fileDbId, ids[2]);
+    ASSERT_NO_FATAL_FAILURE (playTheThirdFileRemotely (0.3));
     e.getLibraryAudition().updatePlayhead();
     EXPECT_EQ (e.getGalaxy().getView().model().playingFileId(), ids[2]) << "the map marks the file that plays";
     for (auto* thumb : { &groove.getPreviewThumbnail(), &analysis.getThumbnail() })
