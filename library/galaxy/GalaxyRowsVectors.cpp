@@ -150,7 +150,6 @@ GalaxySimilaritySearch::Candidates GalaxyRows::getGalaxySimilarityCandidates (Li
     // that for every page), and the connection's cache keeps the pages of its other
     // reads. The map goes with the read: scattered reads cost less without it.
     const auto mapped = database.execute ("PRAGMA mmap_size=2147418112"); // SQLite's largest, the whole file
-    const auto unmap = [&database, mapped] { if (mapped) database.execute (QuilloDatabase::memoryMapPragma); };
     GalaxySimilaritySearch::Candidates candidates;
     // Every row at most (counted on the version's small index), so the block is
     // allocated once.
@@ -165,7 +164,8 @@ GalaxySimilaritySearch::Candidates GalaxyRows::getGalaxySimilarityCandidates (Li
         else if (const auto vector = GalaxyBlobCodec::decodeF32LE (blob, bytes); ! vector.empty())
             candidates.add (fileId, vector);
     });
-    unmap();
+    if (mapped)
+        database.execute (QuilloDatabase::memoryMapPragma);
     return candidates;
 }
 

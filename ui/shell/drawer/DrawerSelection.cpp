@@ -32,7 +32,7 @@ void DrawerSelection::updateHolds (juce::int64 selectedFileId)
 
 bool DrawerSelection::heldNow (int panel) const noexcept
 {
-    return (panel == Split && splitHold.on) || (panel == Variations && variationsHold.on);
+    return (panel == Split || panel == Variations) && isHeld ((Panel) panel);
 }
 
 void DrawerSelection::followChange (const FileSelectionChange& change)
