@@ -296,6 +296,7 @@ void QuilloBrowseEditor::parentHierarchyChanged()
 
     if (getPeer() != nullptr)
         refreshScaleBox();
+    geometry->followFrame();
     geometry->followHostAttach (closedFlag, [this] { reconcileLogicalSizeFromCurrentBounds ("host-attach"); });
 }
 

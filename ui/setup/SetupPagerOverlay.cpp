@@ -3,7 +3,6 @@
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/header/DawName.h"
-#include "ui/toolkit/FrameClose.h"
 #include "ui/toolkit/PlainKey.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -262,11 +261,6 @@ void SetupPagerOverlay::paint (juce::Graphics& g)
     const auto buttons = inner.removeFromBottom (juce::jmin (inner.getHeight(), buttonZoneHeight));
     g.setColour (juce::Colour (0xff303030));
     g.fillRect (buttons.getX(), buttons.getY(), buttons.getWidth(), 1);
-}
-
-bool SetupPagerOverlay::canModalEventBeSentToComponent (const juce::Component* target)
-{
-    return isFrameCloseButton (*this, target);
 }
 
 bool SetupPagerOverlay::keyPressed (const juce::KeyPress& key)

@@ -72,8 +72,6 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
-    // Modal over the window, but not over the window's close button.
-    bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
     juce::Rectangle<int> getCardBounds() const;
     PageContent* getContent() const noexcept { return content.get(); }

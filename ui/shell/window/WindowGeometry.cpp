@@ -11,7 +11,7 @@
 
 namespace quillo::ui
 {
-WindowGeometry::WindowGeometry (juce::AudioProcessorEditor& w, QuilloSettings& s) : window (w), settings (s) {}
+WindowGeometry::WindowGeometry (juce::AudioProcessorEditor& w, QuilloSettings& s) : window (w), settings (s), frameClose (w) {}
 
 void WindowGeometry::openAt (juce::Point<int> logicalSize)
 {

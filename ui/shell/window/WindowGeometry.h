@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/FrameClose.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -52,6 +54,8 @@ public:
     // A host attached the window: on a later turn the logical size follows what the host
     // kept (reconcile), once per window.
     void followHostAttach (std::shared_ptr<std::atomic<bool>> lifetime, std::function<void()> reconcile);
+    // The window's parents changed: the close button of a frame around it closes it under any card.
+    void followFrame() { frameClose.follow(); }
     // True once: the first time the window is on screen with a peer.
     bool takeFirstShow();
     // The window has shown: true (and logged) the first time.
@@ -70,6 +74,7 @@ private:
     QuilloSettings& settings;
     int savedLogicalW = 880, savedLogicalH = 620;
     int userLogicalW = 880, userLogicalH = 620;
+    FrameCloseGuard frameClose;
 
     JUCE_DECLARE_NON_COPYABLE (WindowGeometry)
 };

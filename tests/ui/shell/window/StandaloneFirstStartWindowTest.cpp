@@ -6,12 +6,11 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/NativeWindowInput.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/shell/window/StandaloneFrame.h"
 #include "ui/setup/SetupFlow.h"
 #include "ui/setup/SetupPagerOverlay.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace quillo::test;
 
@@ -36,36 +35,15 @@ protected:
     }
 
     // The share of the consent card's inside that the Standalone's window shows as the card
-    // paints itself: the card is centred in the editor, which fills the window below its
-    // title bar inside an even border.
+    // paints itself: the card is centred in the editor.
     double cardShare (std::uintptr_t frame) const
     {
-        const auto area = nativeWindowArea (frame);
-        const int border = (area.getWidth() - shownEditorW) / 2;
-        const juce::Point<int> editorOrigin (border, area.getHeight() - border - shownEditorH);
         const auto inside = reference->getCardBounds().reduced (14);
-        const auto shown = nativeWindowImage (frame, inside + editorOrigin);
-        if (! shown.isValid())
-            return 0.0;
-        const auto painted = paintedImage (*reference);
-        int same = 0;
-        for (int y = 0; y < inside.getHeight(); ++y)
-            for (int x = 0; x < inside.getWidth(); ++x)
-            {
-                const auto a = shown.getPixelAt (x, y), b = painted.getPixelAt (inside.getX() + x, inside.getY() + y);
-                same += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) <= 6;
-            }
-        return same / (double) (inside.getWidth() * inside.getHeight());
+        const auto painted = paintedImage (*reference).getClippedImage (inside);
+        return standaloneShare (frame, inside + standaloneEditorOrigin (frame, editorSize), painted);
     }
 
-    // The framework's close button at the right of the window's title bar.
-    static juce::Point<int> closeButton (std::uintptr_t frame)
-    {
-        const auto area = nativeWindowArea (frame);
-        const int border = (area.getWidth() - shownEditorW) / 2;
-        const int titleBar = area.getHeight() - 2 * border - shownEditorH;
-        return { area.getWidth() - border - titleBar / 2, border + titleBar / 2 };
-    }
+    static constexpr juce::Point<int> editorSize { shownEditorW, shownEditorH };
 
     void paintReference()
     {
@@ -98,7 +76,7 @@ TEST_F (StandaloneFirstStartWindow, TheCloseButtonClosesTheProgramWhileTheConsen
     ASSERT_TRUE (pumpMessagesUntil ([&] { return cardShare (frame) > 0.9; }, failureDeadline))
         << "the consent card shows over the window (" << cardShare (frame) << " of it)";
 
-    ASSERT_TRUE (nativeClick (frame, closeButton (frame)));
+    ASSERT_TRUE (nativeClick (frame, standaloneCloseButton (frame, editorSize)));
     const auto exit = standalone.waitForExit (failureDeadline);
     ASSERT_TRUE (exit.has_value()) << "the program went on with its window closed to the card";
     EXPECT_EQ (*exit, 0);
