@@ -203,7 +203,7 @@ void SmartCollectionEditorModal::setupComponents()
     testButton->setTooltip (TRANS ("Count how many files currently match these rules."));
     testButton->onClick = guarded (&SmartCollectionEditorModal::handleTestClicked);
     addAndMakeVisible (*testButton);
-    closeButton = std::make_unique<StyledButton> (TRANS ("Close"), StyledButton::Quiet);
+    closeButton = std::make_unique<StyledButton> (TRANS ("Close"), StyledButton::Secondary);
     closeButton->setTooltip (TRANS ("Close the editor."));
     closeButton->onClick = guarded (&SmartCollectionEditorModal::handleCloseClicked);
     addAndMakeVisible (*closeButton);

@@ -66,6 +66,7 @@ public:
     juce::Label& getSearchTermsLabel() noexcept { return searchTermsLabel; }
     StyledButton& getDeleteButton() noexcept { return *deleteButton; }
     StyledButton& getTestButton() noexcept { return *testButton; }
+    StyledButton& getCloseButton() noexcept { return *closeButton; }
     int getTermCardCount() const noexcept { return (int) termCards.size(); }
 
     //==== The controls' flows ====================================================

@@ -9,6 +9,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/CloseColour.h"
 #include "tests/support/ScopedTranslation.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
@@ -393,4 +394,33 @@ TEST_F (SmartCollectionEditorWindow, ClosingDuringATestShowsNothingAfterwards)
     drainQueuedMessages();
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_EQ (processor->openDefinitionEditorCount, 0);
+}
+
+TEST_F (SmartCollectionEditorWindow, CloseIsDrawnAsAnEnabledButtonLikeTestBesideIt)
+{
+    window->click (centreOf (editor->getSidebar().getCollectionAddButton()));
+    auto* e = editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
+    ASSERT_NE (e, nullptr) << "the sidebar's + opens the editor";
+    quillo::test::TestWindow::pump();
+    const auto shot = window->snapshot();
+
+    struct Look
+    {
+        juce::Colour face;
+        float text = 0.0f;
+    };
+    // The face left of the centred text, and the brightest pixel: the text.
+    const auto lookOf = [&] (juce::Component& button)
+    {
+        const auto area = editor->getLocalArea (&button, button.getLocalBounds());
+        Look look { shot.getPixelAt (area.getX() + 6, area.getCentreY()) };
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                look.text = juce::jmax (look.text, shot.getPixelAt (x, y).getBrightness());
+        return look;
+    };
+    ASSERT_TRUE (e->getCloseButton().isEnabled());
+    const auto close = lookOf (e->getCloseButton()), test = lookOf (e->getTestButton());
+    EXPECT_NEAR (close.text, test.text, 0.05f) << "Close's text is as light as Test's";
+    EXPECT_TRUE (quillo::test::closeColour (close.face, test.face)) << close.face.toDisplayString (false) << " beside " << test.face.toDisplayString (false);
 }
