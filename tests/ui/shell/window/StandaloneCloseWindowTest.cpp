@@ -16,6 +16,7 @@
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/shell/header/HeaderController.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/StyledButton.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,9 @@ protected:
                     german = i;
             ASSERT_GE (german, 0);
             auto& button = general->getLanguageButton (german);
-            marks.german = editor->getLocalArea (&button, button.getLocalBounds()).getCentre();
-            marks.settingsArea = editor->getLocalArea (&body.getSidebar(), body.getSidebar().getLocalBounds());
+            // The settings window shows once its language row does.
+            marks.settingsArea = editor->getLocalArea (&button, button.getLocalBounds());
+            marks.german = marks.settingsArea.getCentre();
             marks.settingsPicture = window.snapshot().getClippedImage (marks.settingsArea);
 
             window.click (marks.german);
