@@ -24,8 +24,8 @@ using namespace quillo::test;
 
 namespace
 {
-constexpr int shownEditorW = 1180, shownEditorH = 720;
-constexpr juce::Point<int> editorSize { shownEditorW, shownEditorH };
+constexpr int framedEditorW = 1180, framedEditorH = 720;
+constexpr juce::Point<int> framedEditorSize { framedEditorW, framedEditorH };
 
 // Where the gear, the settings window and the language button "DE" sit, and how they
 // and the message card look: read off the same window in this process first, on the
@@ -49,8 +49,8 @@ protected:
         settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
         settings.setValue ("usageConsent", "denied");
         settings.setValue ("uiScaleFactor", 1.0);
-        settings.setValue ("browseWindowW", shownEditorW);
-        settings.setValue ("browseWindowH", shownEditorH);
+        settings.setValue ("browseWindowW", framedEditorW);
+        settings.setValue ("browseWindowH", framedEditorH);
         readMarks();
         settings.setValue ("uiLanguage", "en");
     }
@@ -59,10 +59,10 @@ protected:
     {
         auto processor = std::make_unique<QuilloMasterProcessor>();
         auto editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        ASSERT_EQ (editor->getWidth(), shownEditorW);
-        ASSERT_EQ (editor->getHeight(), shownEditorH);
+        ASSERT_EQ (editor->getWidth(), framedEditorW);
+        ASSERT_EQ (editor->getHeight(), framedEditorH);
         {
-            TestWindow window (*editor, shownEditorW, shownEditorH);
+            TestWindow window (*editor, framedEditorW, framedEditorH);
             ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->wasShownOnce(); }, failureDeadline));
             auto& gear = editor->getHeader().getSettingsButton();
             marks.gearArea = editor->getLocalArea (&gear, gear.getLocalBounds());
@@ -111,7 +111,7 @@ protected:
         EXPECT_TRUE (pumpMessagesUntil ([&]
         {
             frame = nativeWindowTitled ("Quillo Doruvu");
-            return frame != 0 && nativeWindowArea (frame).getWidth() >= shownEditorW;
+            return frame != 0 && nativeWindowArea (frame).getWidth() >= framedEditorW;
         }, failureDeadline)) << "the Standalone's window shows";
         EXPECT_TRUE (shows (frame, marks.gearArea, marks.gearPicture)) << "the header shows its gear";
         return frame;
@@ -120,13 +120,13 @@ protected:
     // Whether the window comes to show the picture at the editor's area.
     bool shows (std::uintptr_t frame, juce::Rectangle<int> area, const juce::Image& picture)
     {
-        return pumpMessagesUntil ([&] { return standaloneShare (frame, area + standaloneEditorOrigin (frame, editorSize), picture) > 0.9; },
+        return pumpMessagesUntil ([&] { return standaloneShare (frame, area + standaloneEditorOrigin (frame, framedEditorSize), picture) > 0.9; },
                                   failureDeadline);
     }
 
     bool click (std::uintptr_t frame, juce::Point<int> inEditor)
     {
-        return nativeClick (frame, inEditor + standaloneEditorOrigin (frame, editorSize));
+        return nativeClick (frame, inEditor + standaloneEditorOrigin (frame, framedEditorSize));
     }
 
     bool cardShows (std::uintptr_t frame)
@@ -141,7 +141,7 @@ protected:
     // The click on the title bar's close button, and the program's end.
     void closeEndsTheProgram (std::uintptr_t frame, const char* under)
     {
-        ASSERT_TRUE (nativeClick (frame, standaloneCloseButton (frame, editorSize)));
+        ASSERT_TRUE (nativeClick (frame, standaloneCloseButton (frame, framedEditorSize)));
         const auto exit = standalone.waitForExit (failureDeadline);
         ASSERT_TRUE (exit.has_value()) << "the program went on with its window closed to " << under;
         EXPECT_EQ (*exit, 0);
