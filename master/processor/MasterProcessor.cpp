@@ -104,7 +104,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
       build (b),
       sessionId (quillo::master::makePlainUuid()),
       ownerToken (quillo::master::makePlainUuid()),
-      accessToken (quillo::master::makeAccessToken()),
+      loopbackAuthToken (quillo::master::makeAccessToken()),
       headroomCells (std::make_unique<std::array<MidiStack::Cell, 16>>()),
       stackModel (std::make_unique<MidiStackModel>()),
       rowSnapshots (std::make_unique<quillo::master::RowSnapshots>()),
@@ -783,7 +783,7 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
         QuilloLog::write ("LoopbackCommandServer: disabled (remoteControlEnabled=false)");
         return;
     }
-    if (accessToken.length() != 64)
+    if (loopbackAuthToken.length() != 64)
     {
         QuilloLog::write ("LoopbackCommandServer: OS CSPRNG unavailable");
         return;
@@ -800,7 +800,7 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
     quillo::loopback::installRemoteRenameCommands (dispatches, *this);
     quillo::loopback::installRemoteDefinitionCommands (dispatches, *this);
     dispatches.getState = [this] { return getRemoteState(); };
-    loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
+    loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, loopbackAuthToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),
                                                               std::move (dispatches));
     if (! loopbackServer->startListening())

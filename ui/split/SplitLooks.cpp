@@ -80,7 +80,7 @@ juce::Point<float> origin (juce::Rectangle<float> r, float w, float h)
 }
 } // namespace
 
-juce::Path cardsView (juce::Rectangle<float> r)
+juce::Path cardsViewIcon (juce::Rectangle<float> r)
 {
     const auto o = origin (r, 12.0f, 12.0f);
     juce::Path p;
@@ -89,7 +89,7 @@ juce::Path cardsView (juce::Rectangle<float> r)
     return p;
 }
 
-juce::Path listView (juce::Rectangle<float> r)
+juce::Path listViewIcon (juce::Rectangle<float> r)
 {
     const auto o = origin (r, 12.0f, 11.0f);
     juce::Path p;
@@ -101,7 +101,7 @@ juce::Path listView (juce::Rectangle<float> r)
     return p;
 }
 
-juce::Path dragHandle (juce::Rectangle<float> r)
+juce::Path dragHandleIcon (juce::Rectangle<float> r)
 {
     const auto c = r.getCentre();
     juce::Path p;
@@ -111,7 +111,7 @@ juce::Path dragHandle (juce::Rectangle<float> r)
     return p;
 }
 
-juce::Path sendToStack (juce::Rectangle<float> r)
+juce::Path sendToStackIcon (juce::Rectangle<float> r)
 {
     const auto o = origin (r, 16.0f, 11.0f);
     juce::Path p;
@@ -123,7 +123,7 @@ juce::Path sendToStack (juce::Rectangle<float> r)
     return p;
 }
 
-juce::Path playAll (juce::Rectangle<float> r)
+juce::Path playAllIcon (juce::Rectangle<float> r)
 {
     const auto o = origin (r, 12.0f, 10.0f);
     juce::Path p;

@@ -44,9 +44,9 @@ public:
 // Icon glyphs of fixed design size, centred in the given rectangle.
 namespace SplitIcons
 {
-juce::Path cardsView (juce::Rectangle<float> r);
-juce::Path listView (juce::Rectangle<float> r);
-juce::Path dragHandle (juce::Rectangle<float> r);
-juce::Path sendToStack (juce::Rectangle<float> r);
-juce::Path playAll (juce::Rectangle<float> r);
+juce::Path cardsViewIcon (juce::Rectangle<float> r);
+juce::Path listViewIcon (juce::Rectangle<float> r);
+juce::Path dragHandleIcon (juce::Rectangle<float> r);
+juce::Path sendToStackIcon (juce::Rectangle<float> r);
+juce::Path playAllIcon (juce::Rectangle<float> r);
 } // namespace SplitIcons
