@@ -143,7 +143,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         *gridRows });
     auditionLink = std::make_unique<quillo::master::AuditionReceiverLink> (quillo::master::AuditionReceiverLink::Owner {
         processorLock, sessionRegistry, [this] { return getSessionId(); }, auditionStream->auditionStreamTarget,
-        [this] { return blockClock->newestHostTransport().playing; } });
+        [this] { return blockClock->newestHostTransport().isPlaying; } });
     conflictWarning = std::make_unique<quillo::master::MasterConflictWarning> (
         quillo::master::MasterConflictWarning::Dialog {
             [this] {

@@ -9,12 +9,12 @@
 
 namespace
 {
-using quillo::master::TransportSnapshot;
+using quillo::master::HostTimeline;
 using Kind = QuilloMasterProcessor::PendingLaunchKind;
 
-TransportSnapshot timelineAt (double ppq, double blockPpq, int numerator, int denominator, bool hasBar, double barStart)
+HostTimeline timelineAt (double ppq, double blockPpq, int numerator, int denominator, bool hasBar, double barStart)
 {
-    TransportSnapshot t;
+    HostTimeline t;
     t.playing = true;
     t.hasPpq = true;
     t.ppq = ppq;
@@ -34,7 +34,7 @@ TEST (LaunchPpq, FirstGridLineAfterTwoBlocksOfMargin)
     {
         const char* what;
         int quantization;
-        TransportSnapshot timeline;
+        HostTimeline timeline;
         double expected;
     };
     auto noSignature = timelineAt (0.5, 0.0, 4, 4, false, 0.0);

@@ -450,7 +450,7 @@ void LibraryAudition::logAuditionStart (const State& state)
     in.hasTimeSignature = host.hasTimeSignature;
     in.numerator = host.numerator;
     in.denominator = host.denominator;
-    in.hostPlaying = host.playing;
+    in.hostPlaying = host.isPlaying;
     in.hasPpq = host.hasPpq;
     in.ppq = host.ppq;
     QuilloLog::write (Lines::startLine (in));
