@@ -54,9 +54,6 @@ bool UsageStore::writeCountsLocked (const UsageDiskState& state) const
 
 void UsageStore::purgeCountsLocked() const
 {
-    // Nothing was ever counted here: leave no file behind.
-    if (! counts.exists())
-        return;
     auto state = readCountsLocked();
     state.purge();
     writeCountsLocked (state);
