@@ -28,7 +28,7 @@ struct SimilarFiles : ::testing::Test
                                  .noteCount = notes, .fileSize = size });
     }
 
-    void print (std::int64_t id, std::vector<std::int8_t> melody, std::vector<float> rhythm, std::vector<std::uint8_t> chords)
+    void print (std::int64_t id, std::vector<std::int8_t> melody, std::vector<float> rhythm, std::vector<std::int8_t> chords)
     {
         const auto count = (std::uint8_t) chords.size();
         ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { id, 2, std::move (melody), std::move (rhythm), std::move (chords), count, 128 }));
