@@ -130,7 +130,7 @@ void BlockClock::begin (const juce::AudioPlayHead::PositionInfo* host, int numSa
     launchGridValid.store (sync.clockPlaying && sync.clockHasPpq && sync.clockNextBar > 0.0 && sync.clockNextBeat > 0.0,
                            std::memory_order_relaxed);
 
-    HostTimeline timeline = hostSnapshot;
+    timeline = hostSnapshot;
     if (internalDrives)
     {
         timeline.isPlaying = true;
@@ -145,6 +145,10 @@ void BlockClock::begin (const juce::AudioPlayHead::PositionInfo* host, int numSa
         timeline.tempoBpm = internalBpm;
         timeline.blockPpq = internalBeats;
     }
+}
+
+void BlockClock::publishTimeline() noexcept
+{
     clockTimelineSnapshots.write (timeline);
     clockPpq.store (timeline.hasPpq ? timeline.ppq : 0.0, std::memory_order_relaxed);
 }

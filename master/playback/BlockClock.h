@@ -49,6 +49,10 @@ public:
     // Reads the host position (null: no play head or no position) for a block.
     void begin (const juce::AudioPlayHead::PositionInfo* host, int numSamples, double sampleRate, const Settings& settings);
 
+    // The block's timeline (the internal clock's while it drives the grid, else the host's)
+    // reaches the message thread once the audition of the block has been rendered.
+    void publishTimeline() noexcept;
+
     // The internal clock moves on after the grid rows used it.
     void advanceInternal (int numSamples, double sampleRate) noexcept;
 
@@ -99,6 +103,7 @@ private:
     bool hostIsPlaying = false;
     bool hostWasPlayingBefore = false;
     AuditionHostSync sync;
+    HostTimeline timeline;
     HostTimeline lastTakenHostTransport;
     HostTimeline lastTakenTimeline { false, false, false, 0.0, false, 0.0, false, 0, 0, 0.0, 0.0 };
 };

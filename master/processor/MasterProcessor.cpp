@@ -1008,6 +1008,7 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     audition->fillNextBlock (auditionBuffer, n, auditionTempo, sampleRate, clock.hostSync(), launchAllowed);
     previewPath->appendPreviewToAudition (auditionBuffer, n);
     routeAuditionBlock (midi, n, target, registryLayout);
+    clock.publishTimeline();
 
     quillo::master::GridRows::Block block;
     block.numSamples = n;
@@ -1451,7 +1452,7 @@ bool QuilloMasterProcessor::hasLoadedStackCells() const
     const juce::ScopedLock held (processorLock);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            if (const auto& cell = stackModel->getCell (row, column); cell.isFilled() && cell.filePath.isNotEmpty())
+            if (stackModel->getCell (row, column).isFilled())
                 return true;
     return false;
 }

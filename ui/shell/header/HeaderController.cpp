@@ -131,8 +131,11 @@ void HeaderController::followAuditionView()
     pollSubscriptions.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
     {
         const auto& state = view.state();
-        if (change.what == AuditionViewChange::What::playhead)
-            setStopAllAnimating (state.active && (state.playing || state.dbId < 0));
+        if (change.what != AuditionViewChange::What::playhead)
+            return;
+        const bool sounding = state.active && (state.playing || state.dbId < 0);
+        setStopAllAnimating (sounding);
+        setPreviewPulse (sounding);
     }));
 }
 
@@ -306,6 +309,24 @@ void HeaderController::stopAll()
 void HeaderController::setStopAllAnimating (bool on)
 {
     stopAllButton->setAnimating (on);
+}
+
+void HeaderController::setPreviewPulse (bool on)
+{
+    auto& picker = outputBar->picker;
+    if (picker.pulse == on)
+        return;
+    picker.pulse = on;
+    if (on)
+    {
+        picker.startTimer (33);
+    }
+    else
+    {
+        picker.stopTimer();
+        picker.pulsePhase = 0.0f;
+    }
+    picker.repaint();
 }
 
 //==== The UI Scale menu ===========================================================
@@ -593,11 +614,13 @@ void HeaderController::showDawSetupCallout()
     {
         h.gridPort.setDawSyncEnabled (on);
         h.output.refreshTransportStartArm();
+        h.pushDawSetupState();
     });
     panel->onTransportFollowChanged = guarded ([] (HeaderController& h, bool on)
     {
         h.gridPort.setAutoFollowDAWTransport (on);
         h.output.refreshTransportStartArm();
+        h.pushDawSetupState();
     });
     panel->onFollowSideChanged = guarded ([] (HeaderController& h, bool midiStack)
     {
@@ -609,11 +632,13 @@ void HeaderController::showDawSetupCallout()
         if (h.output.getAutoFollowTarget() != target)
             h.output.setAutoFollowTarget (target);
         h.output.refreshTransportStartArm();
+        h.pushDawSetupState();
     });
     panel->onLaunchQuantizationChanged = guarded ([] (HeaderController& h, int index)
     {
         h.gridPort.setLaunchQuantization ((GridPort::LaunchQuantization) juce::jlimit (0, 2, index));
         h.output.refreshTransportStartArm();
+        h.pushDawSetupState();
     });
     panel->onPreviewTargetChosen = guarded ([] (HeaderController& h, DawSetupPanel::PreviewKind kind, const juce::String& uuid)
     {
