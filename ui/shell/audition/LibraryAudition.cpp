@@ -235,6 +235,7 @@ void LibraryAudition::playOrStopDrumMapAudition (bool mapped)
     const auto id = selection.fileId();
     if (id < 0)
         return;
+    ++auditionRequestCounter;
     auto& audition = context.audition;
     const auto state = audition.getAuditionState();
     const bool drumMapOnly = view.isDrumMapPreview();

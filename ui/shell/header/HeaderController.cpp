@@ -108,6 +108,7 @@ HeaderController::HeaderController (juce::Component& contentToFill, WindowContex
     build();
     commandHandlers.push_back (context.commands.handle<command::ShowMidiControllerPopover> ([this] (const command::ShowMidiControllerPopover& v)
     { showMidiControllerPopover (v.target); }));
+    commandHandlers.push_back (context.commands.handle<command::RefreshOutputChoices> ([this] (const auto&) { refreshOutputChoices(); }));
     commandHandlers.push_back (context.commands.handle<command::ControllerCalloutOpen> ([this] (const auto&)
     { return getMidiControllerCallout() != nullptr; }));
 }
