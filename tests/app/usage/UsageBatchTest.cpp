@@ -1,6 +1,7 @@
 #include "app/usage/UsageBatch.h"
 #include "app/usage/UsageMetrics.h"
 
+#include "app/json/JsonReader.h"
 #include "app/platform/BinaryInfo.h"
 #include "app/platform/ProcessInfo.h"
 #include "app/settings/QuilloSettings.h"
@@ -306,4 +307,32 @@ TEST (UsageBatch, ThePreviewShowsTheNextBatchAndMergesWhatWasInMemory)
     EXPECT_EQ (claimed["batchId"].toString(), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ ((juce::int64) claimed["periodEnd"], UsageFixture::startMs - 800000);
     EXPECT_EQ (juce::JSON::toString (claimed["events"], true), R"({"Browse|x": 9})");
+}
+
+// Texts no JSON string holds as they stand (control characters, DEL) in the
+// identity and in count keys: the batch and its preview stay JSON of the standard
+// and carry every text unchanged.
+TEST (UsageBatch, ThePayloadAndThePreviewAreStandardJsonForAnyText)
+{
+    for (const juce::String odd : { juce::String::charToString (0x07), juce::String::charToString (0x01),
+                                    juce::String::charToString (0x1f), juce::String::charToString (0x7f),
+                                    juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x8e\xb9") })
+    {
+        SCOPED_TRACE (juce::String::toHexString (odd.toUTF8(), (int) odd.getNumBytesAsUTF8()).toStdString());
+        const UsageBatch::Identity identity { "id" + odd, "v1" + odd, "Linux" + odd, "VST3" + odd };
+        auto claimed = UsageFixture::claimedState (UsageFixture::startMs, 1, { { "Browse|" + odd, 2 } });
+        auto unclaimed = claimed;
+        unclaimed.clearClaim();
+        unclaimed.counts = { { "Browse|" + odd, 3 } };
+        for (const auto& text : { UsageBatch::payload (claimed, identity), UsageBatch::previewText (unclaimed, identity, 5) })
+        {
+            juce::var body;
+            ASSERT_TRUE (quillo::json::parseStandard (text, body).wasOk()) << text;
+            EXPECT_EQ (body["installId"].toString(), identity.installId);
+            EXPECT_EQ (body["appVersion"].toString(), identity.appVersion);
+            EXPECT_EQ (body["os"].toString(), identity.os);
+            EXPECT_EQ (body["dawWrapper"].toString(), identity.dawWrapper);
+            EXPECT_EQ (quillo::test::memberNames (body["events"]), juce::StringArray ({ "Browse|" + odd }));
+        }
+    }
 }
