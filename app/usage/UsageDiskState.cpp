@@ -20,7 +20,7 @@ juce::int64 whole (const juce::var& value)
 
 // A time in ms since the epoch; one before it reads as none (0), so the ages
 // taken from now can never overflow.
-juce::int64 time (const juce::var& value)
+juce::int64 storedTime (const juce::var& value)
 {
     return std::max<juce::int64> (0, whole (value));
 }
@@ -51,21 +51,21 @@ UsageDiskState UsageDiskState::fromJson (const juce::var& json)
     if (object == nullptr)
         return state;
 
-    state.periodStart = time (object->getProperty ("periodStart"));
+    state.periodStart = storedTime (object->getProperty ("periodStart"));
     state.sessions = saturated (whole (object->getProperty ("sessions")));
-    state.lastSendMs = time (object->getProperty ("lastSendMs"));
+    state.lastSendMs = storedTime (object->getProperty ("lastSendMs"));
     state.counts = countsFromJson (object->getProperty ("counts"));
 
     if (const auto* claim = object->getProperty ("claim").getDynamicObject())
     {
         state.hasClaim = true;
-        state.claimedAt = time (claim->getProperty ("claimedAt"));
+        state.claimedAt = storedTime (claim->getProperty ("claimedAt"));
         state.attempt = saturated (whole (claim->getProperty ("attempt")));
         state.ownerPid = saturated (whole (claim->getProperty ("ownerPid")));
         state.batchId = idText (claim->getProperty ("batchId"));
         state.claimSessions = saturated (whole (claim->getProperty ("sessions")));
-        state.claimPeriodStart = time (claim->getProperty ("periodStart"));
-        state.claimPeriodEnd = time (claim->getProperty ("periodEnd"));
+        state.claimPeriodStart = storedTime (claim->getProperty ("periodStart"));
+        state.claimPeriodEnd = storedTime (claim->getProperty ("periodEnd"));
         state.claimEvents = countsFromJson (claim->getProperty ("events"));
     }
     return state;
