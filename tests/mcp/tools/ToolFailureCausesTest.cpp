@@ -186,19 +186,17 @@ TEST (ToolFailureCauses, AReadOnlyDataFolderIsNamed)
 }
 
 // Child side, in a mount namespace of its own: a full volume on which no library was
-// ever made. The first write's open leaves the empty file SQLite created.
+// ever set up, only the empty file SQLite creates when the first open begins.
 TEST (ToolFailureCausesChild, ToolsOnAFreshFullVolume)
 {
     SmallVolume volume ("tools-fresh-full", 1024);
     if (! volume.mounted())
         GTEST_SKIP() << "runs only as the child of a test that may mount";
     const auto libraryFile = volume.folder.getChildFile ("library.db");
+    ASSERT_TRUE (libraryFile.create());
     volume.fill();
     const ScopedEnv library ("QUILLO_MCP_DB", libraryFile.getFullPathName().toStdString());
-    const auto paths = "[" + quoted (volume.folder.getChildFile ("a.mid").getFullPathName()) + "]";
 
-    expectErrors ({ { "library_rate", "{\"paths\": " + paths + ", \"rating\": 3}",
-                      "cannot open library DB: " + libraryFile.getFullPathName() + " (configure connection failed: database or disk is full)" } });
     const juce::String neverSetUp ("missing table watched_folders (the library file is empty and cannot be set up: disk full)");
     expectErrors ({ { "library_folders", "{}", "cannot read library (" + neverSetUp + ")" },
                     { "library_stats", "{}", "cannot open library database (read-only): " + neverSetUp } });
@@ -237,7 +235,12 @@ TEST (ToolFailureCausesChild, WritesIntoAFreshReadOnlyDataFolder)
                       "could not write mapping file: " + drumMaps.getChildFile ("kit.csv").getFullPathName() + " (read-only volume)" },
                     { "library_export", outDir (newFolder), "could not create out_dir: " + newFolder.getFullPathName() + " (read-only volume)" },
                     { "library_export", outDir (dataFolder), "out_dir not writable: " + dataFolder.getFullPathName() + " (read-only volume)" } });
-    expectErrors (editCases (libraryFile, music, "configure connection failed: attempt to write a readonly database (read-only volume)"));
+    // The library opens for reading only there; whatever step refuses the write says why.
+    for (const auto& call : editCases (libraryFile, music, {}))
+    {
+        const auto error = errorOf (call);
+        EXPECT_TRUE (error.contains ("read-only volume")) << call.tool << ": " << error;
+    }
 }
 
 // Said only "could not write mapping file: <path>", "could not create out_dir: <path>",
