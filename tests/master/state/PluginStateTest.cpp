@@ -441,12 +441,14 @@ TEST (PluginStateTest, NumbersThatAreNotFiniteTakeTheirDefaults)
     }
 }
 
-// Number texts whose exponent no int holds, though the number itself is plain:
-// each field gets the number the text holds, as a well-formed text does.
+// Number texts whose exponent no int holds, though the number itself is plain (0,
+// or too small for a double): each field gets the number the text holds, as a
+// well-formed text does. Read with a wrapped exponent, "1e-4294967295" was 10.
 TEST (PluginStateTest, NumberTextsWithHugeExponentsReadAsTheirNumber)
 {
     for (const auto& [text, number] : { std::pair { "0e2147483648", 0.0 }, std::pair { "1e-2147483648", 0.0 },
-                                        std::pair { "-0e2147483648", 0.0 }, std::pair { "1.25e2", 125.0 } })
+                                        std::pair { "-0e2147483648", 0.0 }, std::pair { "1e-4294967296", 0.0 },
+                                        std::pair { "1e-4294967295", 0.0 }, std::pair { "1.25e2", 125.0 } })
     {
         SCOPED_TRACE (text);
         auto t = rootOf (12);
