@@ -332,7 +332,7 @@ TEST (UsageBatch, ThePayloadAndThePreviewAreStandardJsonForAnyText)
             EXPECT_EQ (body["appVersion"].toString(), identity.appVersion);
             EXPECT_EQ (body["os"].toString(), identity.os);
             EXPECT_EQ (body["dawWrapper"].toString(), identity.dawWrapper);
-            EXPECT_EQ (quillo::test::memberNames (body["events"]), juce::StringArray ({ "Browse|" + odd }));
+            EXPECT_EQ (quillo::test::memberNames (body["events"]), juce::StringArray ("Browse|" + odd));
         }
     }
 }
