@@ -314,7 +314,7 @@ TEST (UsageBatch, ThePreviewShowsTheNextBatchAndMergesWhatWasInMemory)
 // and carry every text unchanged.
 TEST (UsageBatch, ThePayloadAndThePreviewAreStandardJsonForAnyText)
 {
-    for (const juce::String odd : { juce::String::charToString (0x07), juce::String::charToString (0x01),
+    for (const juce::String& odd : { juce::String::charToString (0x07), juce::String::charToString (0x01),
                                     juce::String::charToString (0x1f), juce::String::charToString (0x7f),
                                     juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x8e\xb9") })
     {
