@@ -65,7 +65,7 @@ juce::String UsageStore::ensureInstallIdLocked() const
     {
         const auto stored = quillo::json::parse (quillo::text::loadTextFile (install));
         if (const auto* object = stored.getDynamicObject())
-            if (const auto id = object->getProperty ("installId").toString(); id.isNotEmpty())
+            if (const auto id = UsageDiskState::idText (object->getProperty ("installId")); id.isNotEmpty())
                 return id;
     }
 
