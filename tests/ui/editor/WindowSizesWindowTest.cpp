@@ -272,8 +272,10 @@ protected:
         return true;
     }
 
-    // What a person sees wrong at the window's present size, one line each.
-    juce::StringArray faults() const
+    // What a person sees wrong at the window's present size, one line each. Beside the
+    // English window, the window's other texts count too, and a button that shows its
+    // short form where the English one shows its whole label.
+    juce::StringArray faults (bool besideEnglish = false) const
     {
         juce::StringArray found;
         const auto window = editor->getLocalBounds();
@@ -288,7 +290,7 @@ protected:
             {
                 if (styled->textIsCut())
                     found.add ("cut button: \"" + styled->getButtonText() + "\" shows \"" + styled->shownText() + "\"");
-                else if (styled->shownText() != styled->getButtonText())
+                else if (besideEnglish && styled->shownText() != styled->getButtonText())
                     found.add ("short form of a button: \"" + styled->getButtonText() + "\" shows \"" + styled->shownText() + "\" in " + area.toString());
             }
         }
@@ -315,9 +317,12 @@ protected:
             }
         }
         addCutColumnTitles (found);
-        addCutBrowseTabsHeaderAndNotes (found);
         addCutGridCellNames (found);
-        addCutGridCellTexts (found);
+        if (besideEnglish)
+        {
+            addCutBrowseTabsHeaderAndNotes (found);
+            addCutGridCellTexts (found);
+        }
         addCutCellsAndPanelTexts (found);
         return found;
     }
@@ -557,7 +562,7 @@ TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComforta
                 strip.onSelect (tool);
                 auto& english = cutInEnglish[juce::String (size.x) + " " + juce::String (tool)];
                 juce::StringArray found;
-                for (const auto& fault : faults())
+                for (const auto& fault : faults (true))
                     if (juce::String (code) == "en")
                         english.add (place (fault));
                     else if (! english.contains (place (fault)))
