@@ -433,7 +433,7 @@ protected:
         }
     }
 
-    std::int64_t folderId = 0;
+    juce::int64 folderId = 0; // as a settings value holds it
 
     bool showAt (int w, int h, float scale)
     {
