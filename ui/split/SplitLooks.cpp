@@ -1,5 +1,17 @@
 #include "ui/split/SplitLooks.h"
 
+juce::String shownPartName (const juce::String& name)
+{
+    const juce::String open (" (Track ");
+    const int at = name.lastIndexOf (open);
+    if (at < 0 || ! name.endsWithChar (')'))
+        return name;
+    const auto number = name.substring (at + open.length(), name.length() - 1);
+    if (number.isEmpty() || ! number.containsOnly ("0123456789"))
+        return name;
+    return TRANS ("{name} (Track {track})").replace ("{track}", number).replace ("{name}", name.substring (0, at));
+}
+
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 

@@ -9,6 +9,11 @@
 // The Split panel's small visual pieces: its mode tab, the combo-box font, the
 // dark drop-down look of its menu buttons and its icon glyphs. Message thread.
 
+// A part's name as the window shows it: the core names the track of a channel that
+// several tracks use in English (" (Track 2)"), as its files keep it; this says it in
+// the window's language.
+juce::String shownPartName (const juce::String& name);
+
 // One of the three mode tabs; a press released outside the tab does nothing.
 class SplitModeTab : public juce::Component, public juce::SettableTooltipClient
 {

@@ -444,7 +444,7 @@ void SplitPanel::populateSourcePartBox()
     for (size_t i = 0; i < model.sourceParts().size(); ++i)
     {
         const auto& part = model.sourceParts()[i];
-        sourcePartBox.addItem (TRANS ("{name} ({count} notes)").replace ("{count}", juce::String (part.noteCount)).replace ("{name}", part.name),
+        sourcePartBox.addItem (TRANS ("{name} ({count} notes)").replace ("{count}", juce::String (part.noteCount)).replace ("{name}", shownPartName (part.name)),
                                (int) i + 1);
     }
     if (model.sourceParts().empty())

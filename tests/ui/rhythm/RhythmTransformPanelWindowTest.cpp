@@ -113,6 +113,35 @@ protected:
     std::unique_ptr<TestWindow> window;
 };
 
+// The rework rows name their transform and its amount in the window's language.
+TEST_F (RhythmTransformPanelWindow, ReworkRowsNameTheirTransformAndAmountInTheLanguage)
+{
+    const struct
+    {
+        const char* key;
+        const char* name;
+        const char* amount; // empty: the rework has no amount
+    } cases[] = {
+        { "rework|simplify", "Vereinfachen", "Dichte" },
+        { "rework|more_hits", "Mehr Schl\xc3\xa4ge", "Dichte" },
+        { "rework|syncopate", "Synkopieren", "Offbeat" },
+        { "rework|polymeter", "Polymeter", "Zyklus" },
+    };
+    panel->setActive (true);
+    const quillo::test::UiLanguageScope language ("de", true);
+    panel->setFile (record (drumLoop ("loop-de.mid")));
+    panel->maybeDispatch();
+    ASSERT_TRUE (waitForResults());
+    for (const auto& c : cases)
+    {
+        auto* row = panel->findRow (c.key);
+        ASSERT_NE (row, nullptr) << c.key;
+        EXPECT_EQ (row->getDisplayName(), juce::String::fromUTF8 (c.name)) << c.key;
+        ASSERT_TRUE (row->getData().parameter.has_value()) << c.key;
+        EXPECT_EQ (juce::translate (row->getData().parameter->label), juce::String::fromUTF8 (c.amount)) << c.key;
+    }
+}
+
 // A group's heading is one template with its row count, in capitals of every script.
 TEST_F (RhythmTransformPanelWindow, AGroupHeadingIsOneTemplateWithItsCountInCapitals)
 {
