@@ -5,6 +5,7 @@
 #include "app/platform/FileTimes.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
+#include "core/midi/MidiFileTimeSignature.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/chordfit/ChordFitPreview.h"
 #include "ui/notes/BrowserLaunchMode.h"
@@ -502,8 +503,8 @@ void ChordFitPanel::refreshReferenceThumbnail()
     const auto stamp = quillo::platform::modificationTimeMs (file);
     patternCache.request (selectedFile.id, referencePath, stamp);
     const auto* cached = patternCache.getReady (selectedFile.id);
-    if (cached != nullptr)
-        model.setReferenceBeatsPerBar (cached->beatsPerBar);
+    // The ruler counts the reference's own bars also while its picture is on its way.
+    model.setReferenceBeatsPerBar (cached != nullptr ? cached->beatsPerBar : beatsPerBarOf (midiFileTimeSignature (file)));
     refreshReferenceThumbnailForPattern (cached);
 }
 
