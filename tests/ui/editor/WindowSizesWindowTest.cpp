@@ -45,6 +45,7 @@
 #include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/SectionHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -734,5 +735,69 @@ TEST_F (WindowSizesWindow, AResizeFitsTheOpenCardsAgain)
         EXPECT_EQ (coveredBy (*card), e.getLocalBounds());
         host.closeOverlay (tag);
         ASSERT_TRUE (resizeTo (880, 620));
+    }
+}
+
+// The smallest window the resize corner allows: the sidebar is at its narrowest and the
+// grid's rows are low, yet the Folders header reads its whole name (its count gives way)
+// and no control of a grid row lies over another: no "+Var" over the mute and solo
+// segments.
+TEST_F (WindowSizesWindow, AtTheSmallestSizeTheFoldersNameStaysWholeAndGridRowControlsApart)
+{
+    settings.setValue ("browseWindowW", quillo::ui::Ui::kMinLogicalW);
+    settings.setValue ("browseWindowH", quillo::ui::Ui::kMinLogicalH);
+    auto& e = openWindow();
+    ASSERT_EQ (juce::Point<int> (e.getWidth(), e.getHeight()), juce::Point<int> (720, 460));
+    ASSERT_TRUE (settleList());
+    auto& sidebar = e.getSidebar();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sidebar.getFoldersHeader().summaryText.isNotEmpty(); }, failureDeadline))
+        << "the Folders header counts its folders";
+    const auto shot = window->snapshot();
+
+    for (auto* header : { &sidebar.getFoldersHeader() })
+    {
+        SCOPED_TRACE (header->title);
+        ASSERT_TRUE (header->isShowing());
+        // The title's ink from the chevron's slot on, up to the first gap wider than a letter's.
+        const auto area = e.getLocalArea (header, header->getLocalBounds());
+        const auto background = shot.getPixelAt (area.getX() + 1, area.getCentreY());
+        int first = -1, last = -1;
+        for (int x = area.getX() + 18; x < area.getRight(); ++x)
+        {
+            bool ink = false;
+            for (int y = area.getY() + 4; y < area.getBottom() - 4 && ! ink; ++y)
+                ink = std::abs (shot.getPixelAt (x, y).getBrightness() - background.getBrightness()) > 0.12f;
+            if (! ink)
+            {
+                if (last >= 0 && x - last > 6)
+                    break;
+                continue;
+            }
+            first = first < 0 ? x : first;
+            last = x;
+        }
+        const auto whole = quillo::ui::leftSectionTitleFont().getStringWidthFloat (header->title.toUpperCase());
+        EXPECT_GE ((float) (last - first + 1), whole - 3.0f) << "the title shows " << (last - first + 1) << " px of its " << whole;
+    }
+
+    // The grid's rows: between the mute and solo segments lies the row header's own background.
+    e.getToolDrawer().getTabs().onSelect (0);
+    auto* grid = e.getToolDrawer().getMidiStackGrid();
+    ASSERT_TRUE (grid != nullptr && grid->isShowing());
+    TestWindow::pump();
+    const auto gridShot = window->snapshot();
+    for (int row = 0; row < 4; ++row)
+    {
+        SCOPED_TRACE (row);
+        const auto mute = e.getLocalArea (grid, grid->getRowMuteBounds (row));
+        const auto tile = grid->getRowVariationsTileBounds (row);
+        ASSERT_GT (mute.getHeight(), 4);
+        EXPECT_FALSE (tile.intersects (grid->getRowMuteBounds (row))) << "+Var at " << tile.toString();
+        for (int y = mute.getY() + 2; y < mute.getBottom() - 2; ++y)
+        {
+            const auto header = gridShot.getPixelAt (mute.getX() - 3, y);
+            for (int x = mute.getRight() + 1; x < mute.getRight() + 3; ++x)
+                EXPECT_EQ (gridShot.getPixelAt (x, y), header) << "painted over at " << x << ", " << y;
+        }
     }
 }
