@@ -15,15 +15,15 @@ using Kind = QuilloMasterProcessor::PendingLaunchKind;
 HostTimeline timelineAt (double ppq, double blockPpq, int numerator, int denominator, bool hasBar, double barStart)
 {
     HostTimeline t;
-    t.playing = true;
+    t.isPlaying = true;
     t.hasPpq = true;
     t.ppq = ppq;
-    t.blockBeats = blockPpq;
+    t.blockPpq = blockPpq;
     t.hasTimeSignature = true;
     t.numerator = numerator;
     t.denominator = denominator;
-    t.hasLastBar = hasBar;
-    t.lastBarPpq = barStart;
+    t.hasBarStart = hasBar;
+    t.barStartPpq = barStart;
     return t;
 }
 
@@ -40,7 +40,7 @@ TEST (LaunchPpq, FirstGridLineAfterTwoBlocksOfMargin)
     auto noSignature = timelineAt (0.5, 0.0, 4, 4, false, 0.0);
     noSignature.hasTimeSignature = false;
     auto stopped = timelineAt (3.0, 0.02, 4, 4, true, 0.0);
-    stopped.playing = false;
+    stopped.isPlaying = false;
     auto noPosition = timelineAt (3.0, 0.02, 4, 4, true, 0.0);
     noPosition.hasPpq = false;
     const Case cases[] = {
