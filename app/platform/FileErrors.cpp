@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace quillo::platform
@@ -38,15 +39,34 @@ juce::String withCause (const juce::String& text, const juce::String& cause)
     return cause.isEmpty() ? text : text + " (" + cause + ")";
 }
 
-juce::String writeFailureCause (const juce::File& folder)
+namespace
+{
+// The folder, or while it does not exist, its nearest existing parent.
+juce::File nearestExisting (const juce::File& folder)
 {
     auto existing = folder;
     while (! existing.isDirectory() && existing.getParentDirectory() != existing)
         existing = existing.getParentDirectory();
+    return existing;
+}
+} // namespace
+
+juce::String writeFailureCause (const juce::File& folder)
+{
     // A read-only volume refuses root too: access(2) asks the mount as well as the bits.
-    if (::access (existing.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0)
+    if (::access (nearestExisting (folder).getFullPathName().toRawUTF8(), W_OK | X_OK) == 0)
         return {};
     return describeFileError (errno);
+}
+
+juce::String noRoomCause (const juce::File& folder)
+{
+    if (const auto refused = writeFailureCause (folder); refused.isNotEmpty())
+        return refused;
+    struct statvfs volume {};
+    if (::statvfs (nearestExisting (folder).getFullPathName().toRawUTF8(), &volume) == 0 && volume.f_bavail == 0)
+        return describeFileError (ENOSPC);
+    return {};
 }
 
 juce::String fileAccessCause (const juce::File& file, bool writing)

@@ -37,4 +37,9 @@ juce::String fileAccessCause (const juce::File& file, bool writing);
 // denied"), asked of the folder or, while it does not exist, of its nearest
 // existing parent; empty when it can be written.
 juce::String writeFailureCause (const juce::File& folder);
+
+// Why nothing can be stored in the folder (or, while it does not exist, its nearest
+// existing parent): what writeFailureCause says, else "disk full" when its volume
+// has no block left for this process; empty when there is room.
+juce::String noRoomCause (const juce::File& folder);
 } // namespace quillo::platform

@@ -1,5 +1,6 @@
 #include "app/usage/UsageBatch.h"
 
+#include "app/json/JsonString.h"
 #include "app/platform/RandomBytes.h"
 
 #include <climits>
@@ -22,7 +23,7 @@ namespace
         object->setProperty ("sessions", sessions);
         object->setProperty ("batchId", batchId);
         object->setProperty ("events", UsageDiskState::countsToJson (events));
-        return juce::JSON::toString (json, true);
+        return quillo::json::toOneLineText (json);
     }
 } // namespace
 

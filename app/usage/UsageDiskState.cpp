@@ -2,6 +2,7 @@
 
 #include "app/json/FiniteNumber.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -15,6 +16,13 @@ int saturated (juce::int64 value)
 juce::int64 whole (const juce::var& value)
 {
     return quillo::json::wholeNumberOr<juce::int64> (value, 0);
+}
+
+// A time in ms since the epoch; one before it reads as none (0), so the ages
+// taken from now can never overflow.
+juce::int64 storedTime (const juce::var& value)
+{
+    return std::max<juce::int64> (0, whole (value));
 }
 
 // An older tool program counted any name a client sent: such a key is a client's
@@ -43,24 +51,29 @@ UsageDiskState UsageDiskState::fromJson (const juce::var& json)
     if (object == nullptr)
         return state;
 
-    state.periodStart = whole (object->getProperty ("periodStart"));
+    state.periodStart = storedTime (object->getProperty ("periodStart"));
     state.sessions = saturated (whole (object->getProperty ("sessions")));
-    state.lastSendMs = whole (object->getProperty ("lastSendMs"));
+    state.lastSendMs = storedTime (object->getProperty ("lastSendMs"));
     state.counts = countsFromJson (object->getProperty ("counts"));
 
     if (const auto* claim = object->getProperty ("claim").getDynamicObject())
     {
         state.hasClaim = true;
-        state.claimedAt = whole (claim->getProperty ("claimedAt"));
+        state.claimedAt = storedTime (claim->getProperty ("claimedAt"));
         state.attempt = saturated (whole (claim->getProperty ("attempt")));
         state.ownerPid = saturated (whole (claim->getProperty ("ownerPid")));
-        state.batchId = claim->getProperty ("batchId").toString();
+        state.batchId = idText (claim->getProperty ("batchId"));
         state.claimSessions = saturated (whole (claim->getProperty ("sessions")));
-        state.claimPeriodStart = whole (claim->getProperty ("periodStart"));
-        state.claimPeriodEnd = whole (claim->getProperty ("periodEnd"));
+        state.claimPeriodStart = storedTime (claim->getProperty ("periodStart"));
+        state.claimPeriodEnd = storedTime (claim->getProperty ("periodEnd"));
         state.claimEvents = countsFromJson (claim->getProperty ("events"));
     }
     return state;
+}
+
+juce::String UsageDiskState::idText (const juce::var& stored)
+{
+    return stored.isObject() || stored.isArray() ? juce::String() : stored.toString();
 }
 
 juce::var UsageDiskState::countsToJson (const Counts& counts)

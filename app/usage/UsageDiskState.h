@@ -31,6 +31,9 @@ struct UsageDiskState
     juce::var toJson() const;
 
     static juce::var countsToJson (const Counts& counts);
+    // A stored id member as text; an object or an array, whose framework text is no
+    // id (an object's names its address, new at every read), reads as missing: empty.
+    static juce::String idText (const juce::var& stored);
     // Adds `amount` to a count (a missing key starts at 0), saturating at the int range.
     static void add (Counts& counts, const juce::String& key, juce::int64 amount);
 

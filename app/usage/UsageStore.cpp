@@ -54,9 +54,6 @@ bool UsageStore::writeCountsLocked (const UsageDiskState& state) const
 
 void UsageStore::purgeCountsLocked() const
 {
-    // Nothing was ever counted here: leave no file behind.
-    if (! counts.exists())
-        return;
     auto state = readCountsLocked();
     state.purge();
     writeCountsLocked (state);
@@ -68,7 +65,7 @@ juce::String UsageStore::ensureInstallIdLocked() const
     {
         const auto stored = quillo::json::parse (quillo::text::loadTextFile (install));
         if (const auto* object = stored.getDynamicObject())
-            if (const auto id = object->getProperty ("installId").toString(); id.isNotEmpty())
+            if (const auto id = UsageDiskState::idText (object->getProperty ("installId")); id.isNotEmpty())
                 return id;
     }
 

@@ -43,7 +43,7 @@ juce::File analysedDataFolder()
             for (auto& onset : print.rhythmOnsets)
                 onset = 240.0f * (float) (1 + degree (random) % 4);
             for (auto& d : print.chordDegrees)
-                d = (std::uint8_t) degree (random);
+                d = (std::int8_t) degree (random);
             if (! GalaxyRows::storeGalaxyVector (db, record) || ! GalaxyRows::storeFingerprint (db, print))
                 return juce::File();
         }

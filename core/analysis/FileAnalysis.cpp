@@ -7,6 +7,16 @@
 
 #include <algorithm>
 
+namespace
+{
+// An SMPTE division without frames or without ticks per frame would put every event at an infinite time.
+bool hasTimeScale (const juce::MidiFile& file)
+{
+    const int timeFormat = file.getTimeFormat();
+    return timeFormat >= 0 || (-(timeFormat >> 8) * (timeFormat & 0xff)) > 0;
+}
+} // namespace
+
 FileAnalysis::AnalysisReport FileAnalysis::analyze (const juce::File& file)
 {
     juce::MidiFile midiFile;
@@ -23,12 +33,11 @@ FileAnalysis::AnalysisReport FileAnalysis::analyze (const juce::MidiFile& midiFi
 
     FileAnalysisSteps::readEvents (midiFile, report);
 
-    // Without ticks per quarter note (SMPTE or 0) nothing below may divide by the division.
+    // Harmony counts in ticks per quarter note; SMPTE and zero divisions have none.
     if (report.ppq > 0)
-    {
         FileAnalysisSteps::analyseHarmony (midiFile, report);
+    if (hasTimeScale (midiFile))
         FileAnalysisSteps::measurePlaying (midiFile, report);
-    }
     FileAnalysisSteps::readGroove (midiFile, file, report);
 
     report.valid = report.totalNotes > 0;

@@ -44,7 +44,7 @@ void readGroove (const juce::MidiFile& midiFile, const juce::File& file, Report&
         return;
 
     const auto [numerator, denominator] = midiFileTimeSignature (midiFile);
-    const auto beatsPerBar = GrooveImport::beatsPerBarFor (numerator, denominator);
+    const auto beatsPerBar = std::max (1, GrooveImport::roundedBeatsPerBar (numerator, denominator));
     auto groove = GrooveImport::extractFromSequence (sequence, GrooveBase::Sixteenth, resolution, beatsPerBar);
     if (groove.lengthSteps <= 0 || groove.steps.empty())
         return;

@@ -131,9 +131,17 @@ size_t lastKeyWordQualityLength (const Text& text, size_t position)
     return 0;
 }
 
+bool containsWordAnyCase (const Text& text, const char* word)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (startsWithWord (text, i, word))
+            return true;
+    return false;
+}
+
 KeyDetector::KeyInfo findSpelledAccidental (const Text& compact)
 {
-    if (compact.find (U"sharp") == Text::npos && compact.find (U"flat") == Text::npos)
+    if (! containsWordAnyCase (compact, "sharp") && ! containsWordAnyCase (compact, "flat"))
         return {};
 
     for (size_t i = 0; i < compact.size(); ++i)

@@ -112,7 +112,12 @@ bool DrumMapFileOps::writeMappingFile (const juce::File& file, const std::vector
     const auto text = DrumMapProcessor::Parser::toCSV (rows).replace ("\n", "\r\n");
     const auto folder = file.getParentDirectory();
     if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
-        return fail ("could not create folder " + folder.getFullPathName());
+    {
+        const auto why = quillo::platform::noRoomCause (folder);
+        if (causeOut != nullptr)
+            *causeOut = why;
+        return fail (quillo::platform::withCause ("could not create folder " + folder.getFullPathName(), why));
+    }
 
     // The framework's stream keeps only a text; errno still holds the failed call's number
     // right after it.

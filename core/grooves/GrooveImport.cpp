@@ -31,12 +31,18 @@ GrooveTemplate orEmpty (GrooveTemplate groove)
 }
 } // namespace
 
-int GrooveImport::beatsPerBarFor (int numerator, int denominator)
+int GrooveImport::roundedBeatsPerBar (int numerator, int denominator)
 {
     const auto value = (double) numerator * 4.0 / (double) denominator;
     if (! std::isfinite (value) || value <= 0.0)
         return 4;
-    return (int) std::max (1.0, std::min (std::round (value), 1024.0));
+    return (int) std::min (std::round (value), 1024.0);
+}
+
+int GrooveImport::beatsPerBarFor (int numerator, int denominator)
+{
+    const auto beats = roundedBeatsPerBar (numerator, denominator);
+    return beats > 0 ? beats : 4;
 }
 
 GrooveTemplate GrooveImport::extractFromSequence (const juce::MidiMessageSequence& sequence, GrooveBase base, int ticksPerQuarter, int beatsPerBar)
@@ -153,6 +159,6 @@ GrooveTemplate extractGrooveFromDonorFile (const juce::File& file, GrooveBase ba
         return {};
 
     const auto [numerator, denominator] = midiFileTimeSignature (file);
-    const auto beatsPerBar = GrooveImport::beatsPerBarFor (numerator, denominator);
+    const auto beatsPerBar = GrooveImport::roundedBeatsPerBar (numerator, denominator);
     return orEmpty (GrooveImport::extractFromSequence (sequence, base, timeFormat, beatsPerBar));
 }

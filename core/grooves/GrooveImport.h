@@ -26,8 +26,11 @@ struct GrooveImport
     static GrooveTemplate extractFromMidiFile (const juce::File& file, GrooveBase base, int targetTicksPerQuarter);
     static GrooveTemplate extractFromAgrFile (const juce::File& file, GrooveBase base, int ticksPerQuarter);
 
-    // Quarter notes per bar of a time signature, rounded; 4 for a signature that
-    // gives no finite positive value, and never less than 1.
+    // Quarter notes per bar of a time signature, rounded half away from zero; 4 for a
+    // signature that gives no finite positive value. A bar under half a quarter gives 0.
+    static int roundedBeatsPerBar (int numerator, int denominator);
+
+    // Beats per bar of a MIDI file's groove: the rounded value, 4 when that is not above 0.
     static int beatsPerBarFor (int numerator, int denominator);
 };
 

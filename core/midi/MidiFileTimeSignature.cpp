@@ -2,6 +2,8 @@
 
 #include "core/midi/MidiFileLoader.h"
 
+#include <cmath>
+
 std::pair<int, int> timeSignatureOf (const juce::MidiMessage& message)
 {
     const auto* data = message.getMetaEventData();
@@ -32,4 +34,16 @@ std::pair<int, int> midiFileTimeSignature (const juce::File& file)
     if (! MidiFileLoader::load (file, midi, true).ok)
         return { 4, 4 };
     return midiFileTimeSignature (midi);
+}
+
+double beatsPerBarOf (std::pair<int, int> timeSignature)
+{
+    const auto [numerator, denominator] = timeSignature;
+    const double beats = denominator != 0 ? numerator * 4.0 / denominator : 0.0;
+    return std::isfinite (beats) && beats > 0.0 ? beats : 4.0;
+}
+
+double midiFileBeatsPerBar (const juce::MidiFile& file)
+{
+    return beatsPerBarOf (midiFileTimeSignature (file));
 }

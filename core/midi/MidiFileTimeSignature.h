@@ -15,3 +15,8 @@ std::pair<int, int> midiFileTimeSignature (const juce::MidiFile& file);
 
 // The same for a file on disk; 4/4 also when it cannot be loaded.
 std::pair<int, int> midiFileTimeSignature (const juce::File& file);
+
+// A bar of the first time signature in quarter-note beats (6/8 is 3, 3/4 is 3); 4 when
+// there is none or it gives no positive length. What every picture numbers its bars by.
+double beatsPerBarOf (std::pair<int, int> timeSignature);
+double midiFileBeatsPerBar (const juce::MidiFile& file);

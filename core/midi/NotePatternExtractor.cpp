@@ -151,9 +151,7 @@ NotePattern NotePatternExtractor::extract (const juce::MidiFile& midiFile)
     if (timeFormat <= 0)
         return pattern;
 
-    const auto [numerator, denominator] = midiFileTimeSignature (midiFile);
-    const auto beatsPerBar = numerator * 4.0 / denominator;
-    pattern.beatsPerBar = std::isfinite (beatsPerBar) && beatsPerBar > 0.0 ? beatsPerBar : 4.0;
+    pattern.beatsPerBar = midiFileBeatsPerBar (midiFile);
 
     NoteCollector collector (pattern);
     for (int t = 0; t < midiFile.getNumTracks(); ++t)

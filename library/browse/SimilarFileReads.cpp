@@ -93,11 +93,6 @@ std::vector<std::int8_t> signedBytes (const void* bytes, int count)
     return { begin, begin + count };
 }
 
-std::vector<std::int8_t> asSigned (const std::vector<std::uint8_t>& bytes)
-{
-    return { bytes.begin(), bytes.end() };
-}
-
 // One fingerprint row by a prepared statement of fingerprintSql, reset for the next use.
 std::unique_ptr<LibraryBrowse::GalaxyFingerprint> readFingerprint (LibraryStatement& query, std::int64_t fileId)
 {
@@ -112,9 +107,7 @@ std::unique_ptr<LibraryBrowse::GalaxyFingerprint> readFingerprint (LibraryStatem
     fingerprint->melodyIntervals = signedBytes (query.columnBlob (2), query.columnBytes (2));
     fingerprint->rhythmOnsets = GalaxyBlobCodec::decodeRhythmOnsets (query.columnBlob (3), (size_t) query.columnBytes (3),
                                                                      query.columnInt (4));
-    const auto* degrees = static_cast<const std::uint8_t*> (query.columnBlob (5));
-    if (degrees != nullptr)
-        fingerprint->chordDegrees.assign (degrees, degrees + query.columnBytes (5));
+    fingerprint->chordDegrees = signedBytes (query.columnBlob (5), query.columnBytes (5));
     fingerprint->chordCount = (std::uint8_t) query.columnInt64 (6);
     fingerprint->articulationScore = (std::uint8_t) query.columnInt64 (7);
     return fingerprint;
@@ -130,8 +123,7 @@ float scoreCandidate (Mode mode, const LibraryBrowse::GalaxyFingerprint& source,
 
     const bool bothHaveChords = source.chordCount >= minimumChords && candidate.chordCount >= minimumChords;
     const bool compared = bothHaveChords && weights.chord > 0.0f;
-    const float chord = compared ? FingerprintSimilarity::compareChordDegrees (asSigned (source.chordDegrees),
-                                                                               asSigned (candidate.chordDegrees))
+    const float chord = compared ? FingerprintSimilarity::compareChordDegrees (source.chordDegrees, candidate.chordDegrees)
                                  : 0.0f;
     if (mode == Mode::Combined && ! bothHaveChords)
         weights = { 0.6f, 0.4f, 0.0f };

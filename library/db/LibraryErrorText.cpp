@@ -7,12 +7,14 @@
 
 namespace
 {
-juce::String cannotOpenCause (sqlite3* connection, const juce::File& databaseFile)
+// Why the library file or its folder refuses what the connection needed: reading it
+// (opening), or writing it and the journal files beside it.
+juce::String refusalCause (sqlite3* connection, const juce::File& databaseFile, bool writing)
 {
     if (databaseFile != juce::File())
     {
-        if (const auto unreadable = quillo::platform::fileAccessCause (databaseFile, false); unreadable.isNotEmpty())
-            return unreadable;
+        if (const auto refused = quillo::platform::fileAccessCause (databaseFile, writing); refused.isNotEmpty())
+            return refused;
         if (const auto unwritable = quillo::platform::writeFailureCause (databaseFile.getParentDirectory());
             unwritable.isNotEmpty())
             return "its folder cannot be written: " + unwritable;
@@ -35,7 +37,9 @@ juce::String libraryErrorText (sqlite3* connection, const juce::File& databaseFi
             return quillo::platform::withCause (text, error != 0 ? quillo::platform::describeFileError (error) : juce::String());
         }
         case SQLITE_CANTOPEN:
-            return quillo::platform::withCause (text, cannotOpenCause (connection, databaseFile));
+            return quillo::platform::withCause (text, refusalCause (connection, databaseFile, false));
+        case SQLITE_READONLY:
+            return quillo::platform::withCause (text, refusalCause (connection, databaseFile, true));
         default:
             return text;
     }

@@ -113,8 +113,15 @@ namespace
             if (auto* paths = settings.getProperty (key).getArray())
                 changed += rewriteStringArray (*paths, relocations);
         };
-        rewriteArray ("browseChordFitRecentRefs");
-        rewriteArray ("browseFolderExpandedPaths");
+        // These two lists are written back whether or not an entry moved.
+        for (const auto* key : { "browseChordFitRecentRefs", "browseFolderExpandedPaths" })
+        {
+            juce::Array<juce::var> paths;
+            if (const auto* stored = settings.getProperty (key).getArray())
+                paths = *stored;
+            changed += rewriteStringArray (paths, relocations);
+            settings.setProperty (key, paths);
+        }
 
         if (settings.getProperty ("browseFolderSelectedPaths").isArray())
         {
@@ -159,11 +166,6 @@ namespace
     int relocateSettings (const juce::File& dataFolder, const Relocations& relocations)
     {
         const QuilloSettings settings (dataFolder);
-        // Looked at first without the lock, so a relocation that touches no setting writes nothing.
-        const auto current = settings.loadObject();
-        if (relocateSettingsObject (*current.getDynamicObject()->clone(), relocations) == 0)
-            return 0;
-
         int changed = 0;
         settings.updateObject ([&] (juce::DynamicObject& object) { changed = relocateSettingsObject (object, relocations); });
         return changed;

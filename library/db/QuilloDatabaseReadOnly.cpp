@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/platform/FileErrors.h"
 #include "library/db/LibraryErrorText.h"
 
 #include <sqlite3.h>
@@ -84,6 +85,11 @@ bool QuilloDatabase::openReadOnly (const juce::File& file)
     {
         if (openError.isEmpty())
             openError = "schema sanity check failed: " + lastError();
+        // An empty file is a library whose first open could not set it up (a full
+        // disk, a folder it may not write): that is why it has no tables.
+        if (file.getSize() == 0)
+            if (const auto why = quillo::platform::noRoomCause (file.getParentDirectory()); why.isNotEmpty())
+                openError = quillo::platform::withCause (openError, "the library file is empty and cannot be set up: " + why);
         fail (openError);
         closeAfterFailure();
         return false;

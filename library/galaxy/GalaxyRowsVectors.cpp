@@ -97,12 +97,12 @@ bool GalaxyRows::storeGalaxyVector (LibraryConnection& database, const GalaxyVec
                                            bindVector, "DB galaxy vector store failed: ");
             row != NewRow::present)
             return row == NewRow::inserted;
-    // The quality always describes the stored numbers: a failed re-read stores zeroed
-    // content slots, which must not keep the grade of a vector read from the file.
+    // The stored quality never goes down: a re-read from stored data, or one that failed,
+    // takes the new numbers but keeps the grade of a vector once read from the file.
     auto* statement = database.reusableStatement ("INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
                                          " VALUES (?1, ?2, ?3, ?4, ?5)"
                                          " ON CONFLICT(file_id) DO UPDATE SET version = excluded.version, vector = excluded.vector,"
-                                         " snippet_offset = excluded.snippet_offset, quality = excluded.quality");
+                                         " snippet_offset = excluded.snippet_offset, quality = MAX(quality, excluded.quality)");
     if (statement == nullptr)
         return false;
     bindVector (*statement);

@@ -13,7 +13,7 @@ struct GalaxyFingerprint
     int version = 1;
     std::vector<std::int8_t> melodyIntervals;
     std::vector<float> rhythmOnsets;
-    std::vector<std::uint8_t> chordDegrees;
+    std::vector<std::int8_t> chordDegrees;
     std::uint8_t chordCount = 0;
     std::uint8_t articulationScore = 128;
 };

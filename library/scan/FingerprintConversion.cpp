@@ -7,7 +7,7 @@ GalaxyFingerprintData toFeatureFingerprint (const LibraryBrowse::GalaxyFingerpri
     GalaxyFingerprintData data;
     data.melodyIntervals = stored.melodyIntervals;
     data.rhythmOnsets = stored.rhythmOnsets;
-    data.chordDegrees.assign (stored.chordDegrees.begin(), stored.chordDegrees.end());
+    data.chordDegrees = stored.chordDegrees;
     data.chordCount = stored.chordCount;
     data.articulationScore = stored.articulationScore;
     return data;
@@ -19,7 +19,7 @@ LibraryBrowse::GalaxyFingerprint toFingerprintRow (const GalaxyFingerprintData& 
     row.version = version;
     row.melodyIntervals = data.melodyIntervals;
     row.rhythmOnsets = data.rhythmOnsets;
-    row.chordDegrees.assign (data.chordDegrees.begin(), data.chordDegrees.end());
+    row.chordDegrees = data.chordDegrees;
     row.chordCount = data.chordCount;
     row.articulationScore = data.articulationScore;
     return row;

@@ -214,8 +214,8 @@ std::optional<MidiFileWrite> createWriteRecord (const juce::File& file, const ju
 
     if (rejects.context.isSkipped (path))
         return std::nullopt;
-    if (const auto problem = midiFileFormatProblem (file); problem.isNotEmpty())
-        return rejects.skipAndReject (quillo::platform::withCause (reasonInvalidFormat, problem));
+    if (! isValidMidiFile (file))
+        return rejects.skipAndReject (reasonInvalidFormat);
     juce::String headerCause;
     if (! checkMagicBytes (file, &headerCause))
         return rejects.skipAndReject (invalidHeaderReason (headerCause));

@@ -48,21 +48,10 @@ bool hasMidiExtension (const juce::File& file)
 
 bool isValidMidiFile (const juce::File& file)
 {
-    return midiFileFormatProblem (file).isEmpty();
-}
-
-juce::String midiFileFormatProblem (const juce::File& file)
-{
-    if (! hasMidiExtension (file))
-        return "no MIDI file extension";
-    if (! file.existsAsFile())
-        return file.isDirectory() ? "a folder" : file.isSymbolicLink() ? "a link to nothing" : "file not found";
+    if (! hasMidiExtension (file) || ! file.existsAsFile())
+        return false;
     const auto size = file.getSize();
-    if (size < minMidiFileBytes)
-        return juce::String (size) + " bytes, under the " + juce::String (minMidiFileBytes) + " of a MIDI header";
-    if (size > maxMidiFileBytes)
-        return juce::String (size) + " bytes, over the " + juce::String (maxMidiFileBytes) + " a scan reads";
-    return {};
+    return size >= minMidiFileBytes && size <= maxMidiFileBytes;
 }
 
 bool checkMagicBytes (const juce::File& file, juce::String* cause)

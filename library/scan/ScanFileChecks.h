@@ -18,9 +18,6 @@ bool hasMidiExtension (const juce::File& file);
 
 // A MIDI extension, and an existing file of 14 bytes to 50 MiB.
 bool isValidMidiFile (const juce::File& file);
-// What keeps the file from that ("no MIDI file extension", "13 bytes, under the 14 of a
-// MIDI header"); empty when it passes.
-juce::String midiFileFormatProblem (const juce::File& file);
 
 // "MThd" where the reader finds it (at the start, or in a RIFF wrapper) with a
 // header length of at least 6, then a chunk walk as the reader walks: chunks of

@@ -7,6 +7,7 @@
 #include "library/scan/FolderWalk.h"
 #include "library/scan/DeleteGuard.h"
 #include "library/scan/ScanRecordUpsert.h"
+#include <algorithm>
 
 namespace LibraryScan
 {
@@ -220,7 +221,7 @@ void closingCheckpoint (LibraryConnection& db, double startMs, ApplyTiming* timi
 ApplyResult applyScanResults (LibraryConnection& db, const Records& newWrites, const Records& changedWrites,
                               const ScanPlan& deletes, std::int64_t watchedFolderId,
                               std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
-                              const DeleteGuardPolicy& policy, ApplyTiming* timing, bool checkpoint)
+                              const DeleteGuardPolicy& policy, ApplyTiming* timing, bool checkpoint, int firstAttempt)
 {
     const double startMs = juce::Time::getMillisecondCounterHiRes();
     ApplyCall call { db, newWrites, changedWrites, deletes, watchedFolderId, shouldCancel, policy, {}, false };
@@ -228,7 +229,7 @@ ApplyResult applyScanResults (LibraryConnection& db, const Records& newWrites, c
     call.deletesAllowed = deletesAllowed (deletes, policy, call.excluded);
 
     ApplyResult result;
-    for (int attempt = 1; attempt <= 3; ++attempt)
+    for (int attempt = std::clamp (firstAttempt, 1, 3); attempt <= 3; ++attempt)
     {
         if (timing != nullptr)
             timing->attempts = attempt;

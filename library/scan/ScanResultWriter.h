@@ -21,13 +21,15 @@ namespace LibraryScan
 // records not written appended to failedWrites as well, so the busy time-out is waited
 // at most once. It ends with a passive checkpoint unless
 // `checkpoint` is false (the caller copies the log later: after it let the other writers
-// in again, or once nothing waits for the write).
+// in again, or once nothing waits for the write). A caller whose own first attempt lost
+// starts at firstAttempt 2, so a folder still gets three attempts in all.
 // Scanner worker thread, over its own connection (or the tool program's request thread).
 ApplyResult applyScanResults (LibraryConnection& db, const std::vector<MidiFileWrite>& newWrites,
                               const std::vector<MidiFileWrite>& changedWrites,
                               const ScanPlan& plan, std::int64_t watchedFolderId,
                               std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
-                              const DeleteGuardPolicy& policy, ApplyTiming* timing, bool checkpoint = true);
+                              const DeleteGuardPolicy& policy, ApplyTiming* timing, bool checkpoint = true,
+                              int firstAttempt = 1);
 
 // A folder's write that met the library locked (WriteAttempt::locked) before it stored a
 // record: every record (but those under the excluded folders) goes to failedWrites (may be

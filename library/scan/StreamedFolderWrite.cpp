@@ -140,13 +140,11 @@ ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& keptN
     if (! streamed)
         return applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing, false);
 
-    // The streamed attempt lost (contention): the whole folder again from the lists.
+    // The streamed attempt lost (contention): it was the first; the whole folder again from
+    // the lists as the second and third.
     if (! sleepUnlessStopped (25, shouldCancel))
         return {};
-    auto result = applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing, false);
-    if (timing != nullptr)
-        ++timing->attempts;
-    return result;
+    return applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing, false, 2);
 }
 
 void StreamedFolderWrite::abandon()

@@ -26,9 +26,9 @@ struct GenreTagMaintenance
 // What a successful remote genre or smart-collection change tells the editor; a plain value.
 struct RemoteDefinitionChange
 {
-    std::vector<std::pair<juce::String, juce::String>> genreRenames;
-    juce::StringArray removedGenres;
-    juce::StringArray removedCollections;
+    std::vector<std::pair<juce::String, juce::String>> renamedGenres;
+    juce::StringArray deletedGenres;
+    juce::StringArray deletedCollectionIds;
 };
 
 // Genre definition edits: each is recorded in the re-detection journal before the

@@ -7,7 +7,7 @@ namespace quillo::master
 namespace
 {
     // One reader copy per buffer: refreshed only when the audio thread published since.
-    const TransportSnapshot& takeNewest (TripleBuffer<TransportSnapshot>& buffer, TransportSnapshot& copy) noexcept
+    const HostTimeline& takeNewest (TripleBuffer<HostTimeline>& buffer, HostTimeline& copy) noexcept
     {
         if (const auto* fresh = buffer.takeFresh())
             copy = *fresh;
@@ -15,12 +15,12 @@ namespace
     }
 } // namespace
 
-const TransportSnapshot& BlockClock::newestHostTransport() noexcept
+const HostTimeline& BlockClock::newestHostTransport() noexcept
 {
     return takeNewest (hostTransportSnapshots, lastTakenHostTransport);
 }
 
-const TransportSnapshot& BlockClock::newestTimeline() noexcept
+const HostTimeline& BlockClock::newestTimeline() noexcept
 {
     return takeNewest (clockTimelineSnapshots, lastTakenTimeline);
 }
@@ -82,17 +82,17 @@ void BlockClock::begin (const juce::AudioPlayHead::PositionInfo* host, int numSa
 
     internalDrives = host == nullptr || ! playing;
 
-    TransportSnapshot hostSnapshot;
-    hostSnapshot.playing = playing;
+    HostTimeline hostSnapshot;
+    hostSnapshot.isPlaying = playing;
     hostSnapshot.hasPpq = hasPpq;
     hostSnapshot.ppq = ppq;
-    hostSnapshot.hasLastBar = hasLastBar;
-    hostSnapshot.lastBarPpq = hasLastBar ? *host->getPpqPositionOfLastBarStart() : 0.0;
+    hostSnapshot.hasBarStart = hasLastBar;
+    hostSnapshot.barStartPpq = hasLastBar ? *host->getPpqPositionOfLastBarStart() : 0.0;
     hostSnapshot.hasTimeSignature = signature.hasValue();
     hostSnapshot.numerator = hostNumerator;
     hostSnapshot.denominator = hostDenominator;
     hostSnapshot.tempoBpm = blockTempo;
-    hostSnapshot.blockBeats = blockBeats;
+    hostSnapshot.blockPpq = blockBeats;
     hostTransportSnapshots.write (hostSnapshot);
 
     internalBpm = settings.customInternalBpm > 0.0 ? settings.customInternalBpm : blockTempo;
@@ -130,21 +130,25 @@ void BlockClock::begin (const juce::AudioPlayHead::PositionInfo* host, int numSa
     launchGridValid.store (sync.clockPlaying && sync.clockHasPpq && sync.clockNextBar > 0.0 && sync.clockNextBeat > 0.0,
                            std::memory_order_relaxed);
 
-    TransportSnapshot timeline = hostSnapshot;
+    timeline = hostSnapshot;
     if (internalDrives)
     {
-        timeline.playing = true;
+        timeline.isPlaying = true;
         timeline.internalClock = true;
         timeline.hasPpq = true;
         timeline.ppq = internalPpq;
-        timeline.hasLastBar = true;
-        timeline.lastBarPpq = internalLastBar;
+        timeline.hasBarStart = true;
+        timeline.barStartPpq = internalLastBar;
         timeline.hasTimeSignature = true;
         timeline.numerator = lastNumerator;
         timeline.denominator = lastDenominator;
         timeline.tempoBpm = internalBpm;
-        timeline.blockBeats = internalBeats;
+        timeline.blockPpq = internalBeats;
     }
+}
+
+void BlockClock::publishTimeline() noexcept
+{
     clockTimelineSnapshots.write (timeline);
     clockPpq.store (timeline.hasPpq ? timeline.ppq : 0.0, std::memory_order_relaxed);
 }

@@ -11,19 +11,19 @@
 namespace quillo::master
 {
 // The timeline record the audio thread hands the message thread every block.
-struct TransportSnapshot
+struct HostTimeline
 {
-    bool playing = false;
+    bool isPlaying = false;
     bool internalClock = false;
     bool hasPpq = false;
     double ppq = 0.0;
-    bool hasLastBar = false;
-    double lastBarPpq = 0.0;
+    bool hasBarStart = false;
+    double barStartPpq = 0.0;
     bool hasTimeSignature = false;
     int32_t numerator = 4;
     int32_t denominator = 4;
     double tempoBpm = 120.0;
-    double blockBeats = 0.0;
+    double blockPpq = 0.0;
 };
 
 // The Doruvu's clocks for one block: the host's timeline when the host plays, else
@@ -48,6 +48,10 @@ public:
 
     // Reads the host position (null: no play head or no position) for a block.
     void begin (const juce::AudioPlayHead::PositionInfo* host, int numSamples, double sampleRate, const Settings& settings);
+
+    // The block's timeline (the internal clock's while it drives the grid, else the host's)
+    // reaches the message thread once the audition of the block has been rendered.
+    void publishTimeline() noexcept;
 
     // The internal clock moves on after the grid rows used it.
     void advanceInternal (int numSamples, double sampleRate) noexcept;
@@ -75,13 +79,13 @@ public:
     std::atomic<int32_t> launchGridValid { 0 };
     // Whether the last block had a host play head; the transport-start arm needs one.
     std::atomic<bool> hostPositionSeen { false };
-    TripleBuffer<TransportSnapshot> hostTransportSnapshots;
-    TripleBuffer<TransportSnapshot> clockTimelineSnapshots;
+    TripleBuffer<HostTimeline> hostTransportSnapshots;
+    TripleBuffer<HostTimeline> clockTimelineSnapshots;
 
     // Message thread: the newest host snapshot the audio thread has published.
-    const TransportSnapshot& newestHostTransport() noexcept;
+    const HostTimeline& newestHostTransport() noexcept;
     // Message thread: the newest timeline the grid plays against (all zero before the first block).
-    const TransportSnapshot& newestTimeline() noexcept;
+    const HostTimeline& newestTimeline() noexcept;
 
 private:
     double internalPpq = 0.0;
@@ -99,7 +103,8 @@ private:
     bool hostIsPlaying = false;
     bool hostWasPlayingBefore = false;
     AuditionHostSync sync;
-    TransportSnapshot lastTakenHostTransport;
-    TransportSnapshot lastTakenTimeline { false, false, false, 0.0, false, 0.0, false, 0, 0, 0.0, 0.0 };
+    HostTimeline timeline;
+    HostTimeline lastTakenHostTransport;
+    HostTimeline lastTakenTimeline { false, false, false, 0.0, false, 0.0, false, 0, 0, 0.0, 0.0 };
 };
 } // namespace quillo::master

@@ -20,7 +20,7 @@ double GridContext::lastTimelinePpq() const noexcept
     return clock.clockPpq.load (std::memory_order_relaxed);
 }
 
-const TransportSnapshot& GridContext::newestTimeline() const noexcept
+const HostTimeline& GridContext::newestTimeline() const noexcept
 {
     return clock.newestTimeline();
 }

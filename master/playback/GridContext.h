@@ -91,7 +91,7 @@ struct GridContext
 
     bool internalClock() const noexcept;
     double lastTimelinePpq() const noexcept;
-    const TransportSnapshot& newestTimeline() const noexcept;
+    const HostTimeline& newestTimeline() const noexcept;
     uint64_t nextSnapshotId() noexcept { return publisher.nextSnapshotId(); }
     bool publish (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead)
     {

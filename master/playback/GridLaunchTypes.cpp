@@ -15,9 +15,9 @@ const PendingLaunch& emptyPendingLaunch() noexcept
     return empty;
 }
 
-double launchPpqOnTimeline (int quantization, const TransportSnapshot& timeline) noexcept
+double launchPpqOnTimeline (int quantization, const HostTimeline& timeline) noexcept
 {
-    if (! timeline.playing || ! timeline.hasPpq)
+    if (! timeline.isPlaying || ! timeline.hasPpq)
         return 0.0;
     const bool beat = quantization == 1;
     const double d = timeline.denominator < 2 ? 1.0 : (double) timeline.denominator;
@@ -27,8 +27,8 @@ double launchPpqOnTimeline (int quantization, const TransportSnapshot& timeline)
         return 0.0;
     const double ppq = timeline.ppq;
     // Beats count from position 0, bars from the host's bar start when it gives one.
-    const double anchor = ! beat && timeline.hasLastBar ? timeline.lastBarPpq : std::floor (ppq / grid) * grid;
-    const double margin = 2.0 * timeline.blockBeats + 0.0001;
+    const double anchor = ! beat && timeline.hasBarStart ? timeline.barStartPpq : std::floor (ppq / grid) * grid;
+    const double margin = 2.0 * timeline.blockPpq + 0.0001;
     return anchor + std::ceil ((ppq - anchor + margin) / grid) * grid;
 }
 

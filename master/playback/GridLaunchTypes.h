@@ -57,7 +57,7 @@ using RowFlags = std::array<bool, 4>;
 // or bar for bar and song) at or after the position plus two blocks' margin; 0
 // (at once) without a running position or with a grid of no length.
 // quantization: 0 bar, 1 beat, 2 song. Any thread (pure).
-double launchPpqOnTimeline (int quantization, const TransportSnapshot& timeline) noexcept;
+double launchPpqOnTimeline (int quantization, const HostTimeline& timeline) noexcept;
 
 // The column of a grid row that a published snapshot carries, or -1.
 int liveColumnOf (const CellSnapshot& snapshot, int row) noexcept;

@@ -118,7 +118,7 @@ double GridPlayback::playheadPosition (double launchPpq, bool publishPlayhead)
     if (context.internalClock())
         return std::max (0.0, context.lastTimelinePpq());
     const auto& timeline = context.newestTimeline();
-    return std::max (0.0, timeline.playing && timeline.hasPpq ? timeline.ppq : 0.0);
+    return std::max (0.0, timeline.isPlaying && timeline.hasPpq ? timeline.ppq : 0.0);
 }
 
 GridScene GridPlayback::activeVariationSceneLocked() const
@@ -312,7 +312,7 @@ void GridPlayback::launchCell (int row, int column, const MidiStack::Cell& cell,
 
     if (launchPpq > 0.0)
     {
-        const bool timelinePlays = context.newestTimeline().playing;
+        const bool timelinePlays = context.newestTimeline().isPlaying;
         bool alreadyPlays = false, armed = false;
         PendingLaunchKind kind = PendingLaunchKind::None;
         {
@@ -615,7 +615,7 @@ bool GridPlayback::restartCellAt (int row, int column, double fraction, const Ro
     // internal clock (the Standalone's, and a stopped host's).
     const auto clock = context.newestTimeline();
     const double length = playhead.playheadLoopLengthBeats;
-    if (! clock.playing || ! clock.hasPpq || ! playhead.playing || ! (length > 0.0) || playhead.playheadStartPpq > clock.ppq
+    if (! clock.isPlaying || ! clock.hasPpq || ! playhead.playing || ! (length > 0.0) || playhead.playheadStartPpq > clock.ppq
         || playhead.playheadInternalClock != clock.internalClock)
         return false;
     auto copy = std::make_unique<CellSnapshot>();

@@ -16,7 +16,7 @@ namespace
 {
     juce::String fixed3 (double value) { return juce::String (value, 3); }
 
-    double barLengthOf (const TransportSnapshot& timeline)
+    double barLengthOf (const HostTimeline& timeline)
     {
         return timeline.hasTimeSignature ? timeline.numerator * 4.0 / std::max (1, (int) timeline.denominator) : 4.0;
     }
@@ -56,7 +56,7 @@ void StackFollowEngine::holdRowLocked (int row)
         runtime.heldRows[(size_t) row] = true;
 }
 
-StackFollow::Input StackFollowEngine::makeStackFollowInputLocked (const TransportSnapshot& timeline) const
+StackFollow::Input StackFollowEngine::makeStackFollowInputLocked (const HostTimeline& timeline) const
 {
     StackFollow::Input input;
     input.mode = context.stack.followMode;
@@ -95,7 +95,7 @@ void StackFollowEngine::stackFollowTick()
         const auto timeline = context.newestTimeline();
         if (takeoverPending != nullptr && takeoverPending())
             return;
-        if (pending.scope.empty() || ! timeline.playing || ! timeline.hasPpq)
+        if (pending.scope.empty() || ! timeline.isPlaying || ! timeline.hasPpq)
         {
             resetStackFollowRuntimeLocked();
             return;
@@ -133,7 +133,7 @@ void StackFollowEngine::stackFollowTick()
         {
             runtime.anchored = true;
             runtime.anchorInternal = internal;
-            runtime.periodStart = timeline.hasLastBar ? timeline.lastBarPpq : std::floor (now / bar) * bar;
+            runtime.periodStart = timeline.hasBarStart ? timeline.barStartPpq : std::floor (now / bar) * bar;
         }
 
         bool stepPending = false, userPending = false;
@@ -191,7 +191,7 @@ void StackFollowEngine::stackFollowTick()
                 const auto& plan = runtime.plan;
                 const double lead = std::max (timeline.tempoBpm * 0.15 / 60.0, runtime.beatLength);
                 const double distance = plan.boundaryPpq - now;
-                if (! plan.locked && distance <= lead && distance > 2.0 * timeline.blockBeats + 0.0001)
+                if (! plan.locked && distance <= lead && distance > 2.0 * timeline.blockPpq + 0.0001)
                 {
                     bool anyNew = false, anyStop = false;
                     for (int row = 0; row < 4; ++row)

@@ -91,7 +91,7 @@ private:
         double silenceBoundary = 0.0;
     };
 
-    StackFollow::Input makeStackFollowInputLocked (const TransportSnapshot& timeline) const;
+    StackFollow::Input makeStackFollowInputLocked (const HostTimeline& timeline) const;
     void launchStackFollowStep (const StackFollow::Step& step);
     bool followableLocked (int row, int column) const;
 

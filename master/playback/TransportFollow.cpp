@@ -49,7 +49,7 @@ void TransportFollow::transportFollowTick (uint32_t& lastAudioBlockCount, double
         lastAudioBlockChangeSeconds = now;
     }
     // A host that stopped calling the audio thread counts as stopped, whatever its transport says.
-    const bool hostPlaying = context.clock.newestHostTransport().playing
+    const bool hostPlaying = context.clock.newestHostTransport().isPlaying
                              && now - lastAudioBlockChangeSeconds <= hostSilentAfterSeconds;
 
     if (owner.auditionCommandStep != nullptr)
@@ -263,7 +263,7 @@ void TransportFollow::refreshTransportStartArm()
 {
     auto& context = owner.context;
     context.messageThread.assertCurrentThread();
-    const bool hostPlaying = context.clock.newestHostTransport().playing;
+    const bool hostPlaying = context.clock.newestHostTransport().isPlaying;
     const bool dawSync = context.dawSyncEnabled.load();
     const bool autoFollow = context.autoFollowDAWTransport.load();
     const bool hostPosition = context.clock.hostPositionSeen.load (std::memory_order_relaxed);

@@ -104,7 +104,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
       build (b),
       sessionId (quillo::master::makePlainUuid()),
       ownerToken (quillo::master::makePlainUuid()),
-      accessToken (quillo::master::makeAccessToken()),
+      loopbackAuthToken (quillo::master::makeAccessToken()),
       headroomCells (std::make_unique<std::array<MidiStack::Cell, 16>>()),
       stackModel (std::make_unique<MidiStackModel>()),
       rowSnapshots (std::make_unique<quillo::master::RowSnapshots>()),
@@ -143,7 +143,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         *gridRows });
     auditionLink = std::make_unique<quillo::master::AuditionReceiverLink> (quillo::master::AuditionReceiverLink::Owner {
         processorLock, sessionRegistry, [this] { return getSessionId(); }, auditionStream->auditionStreamTarget,
-        [this] { return blockClock->newestHostTransport().playing; } });
+        [this] { return blockClock->newestHostTransport().isPlaying; } });
     conflictWarning = std::make_unique<quillo::master::MasterConflictWarning> (
         quillo::master::MasterConflictWarning::Dialog {
             [this] {
@@ -783,7 +783,7 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
         QuilloLog::write ("LoopbackCommandServer: disabled (remoteControlEnabled=false)");
         return;
     }
-    if (accessToken.length() != 64)
+    if (loopbackAuthToken.length() != 64)
     {
         QuilloLog::write ("LoopbackCommandServer: OS CSPRNG unavailable");
         return;
@@ -800,7 +800,7 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
     quillo::loopback::installRemoteRenameCommands (dispatches, *this);
     quillo::loopback::installRemoteDefinitionCommands (dispatches, *this);
     dispatches.getState = [this] { return getRemoteState(); };
-    loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
+    loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, loopbackAuthToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),
                                                               std::move (dispatches));
     if (! loopbackServer->startListening())
@@ -1008,6 +1008,7 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     audition->fillNextBlock (auditionBuffer, n, auditionTempo, sampleRate, clock.hostSync(), launchAllowed);
     previewPath->appendPreviewToAudition (auditionBuffer, n);
     routeAuditionBlock (midi, n, target, registryLayout);
+    clock.publishTimeline();
 
     quillo::master::GridRows::Block block;
     block.numSamples = n;
@@ -1451,7 +1452,7 @@ bool QuilloMasterProcessor::hasLoadedStackCells() const
     const juce::ScopedLock held (processorLock);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            if (const auto& cell = stackModel->getCell (row, column); cell.isFilled() && cell.filePath.isNotEmpty())
+            if (stackModel->getCell (row, column).isFilled())
                 return true;
     return false;
 }

@@ -525,7 +525,7 @@ public:
 
     juce::String getSessionId() const;
     const juce::String& getOwnerToken() const noexcept { return ownerToken; }
-    const juce::String& getAccessToken() const noexcept { return accessToken; }
+    const juce::String& getAccessToken() const noexcept { return loopbackAuthToken; }
     int getMasterSlotIndex() const noexcept;
     bool isBitwigHost() const noexcept { return isBitwig; }
     bool isGhostMopEnabled() const noexcept { return ghostMop; }
@@ -580,7 +580,7 @@ private:
     // Identity
     juce::String sessionId;
     const juce::String ownerToken;
-    const juce::String accessToken;
+    const juce::String loopbackAuthToken;
 
     std::unique_ptr<std::array<MidiStack::Cell, 16>> headroomCells;
     std::unique_ptr<MidiStackModel> stackModel;

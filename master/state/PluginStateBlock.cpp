@@ -7,7 +7,6 @@
 #include "master/state/PluginStateIds.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace quillo::master
 {
@@ -15,19 +14,19 @@ using namespace PluginStateIds;
 
 namespace
 {
-// The stored value of a numeric field. One that is no finite number (NaN, an
-// infinity, a "nan" text) reads as missing: the field takes its default.
-juce::var numberProperty (const juce::ValueTree& tree, const juce::Identifier& id, const juce::var& fallback)
+// The number a numeric field holds, read once: the framework's own reading of a
+// text such as "0e2147483648" overflows its exponent. One that is no finite number
+// (NaN, an infinity, a "nan" text) reads as missing: the field takes its default.
+double numberProperty (const juce::ValueTree& tree, const juce::Identifier& id, double fallback)
 {
-    const auto& stored = tree.getProperty (id, fallback);
-    return std::isfinite (quillo::json::numberOf (stored)) ? stored : fallback;
+    return quillo::json::finiteNumber (tree.getProperty (id, fallback), fallback);
 }
 
 // A whole-number field: a number its type cannot hold (1e300 for an int) reads as missing too.
 template <typename Integer>
 Integer wholeProperty (const juce::ValueTree& tree, const juce::Identifier& id, Integer fallback)
 {
-    return quillo::json::wholeNumberOr (numberProperty (tree, id, fallback), fallback);
+    return quillo::json::wholeNumberOr (tree.getProperty (id, fallback), fallback);
 }
 
 int legacyAuditionOutputCode (int mode)
@@ -401,7 +400,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
     v.auditionGmInstrument = program < 0 ? -1 : std::min (program, 127);
     v.auditionGmDrums = tree.getProperty (kAuditionGmDrumsProp, false);
     v.auditionLoop = tree.getProperty (kAuditionLoopProp, true);
-    v.customInternalGmBpm = juce::jlimit (0.0, 1000.0, (double) numberProperty (tree, kCustomInternalGmBpmProp, 0.0));
+    v.customInternalGmBpm = juce::jlimit (0.0, 1000.0, numberProperty (tree, kCustomInternalGmBpmProp, 0.0));
 
     if (version >= 5)
         readKeyShift (tree, v.tools.keyShift);

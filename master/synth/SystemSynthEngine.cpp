@@ -88,7 +88,11 @@ void SystemSynthEngine::prepare (double newSampleRate, int largestBlock)
 
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     maxFramesPerSlice = std::max (4096, largestBlock);
-    renderBuffer.setSize (2, maxFramesPerSlice, false, true, true);
+    if (largestBlock != preparedBlock)
+    {
+        renderBuffer.setSize (2, (maxFramesPerSlice + 3) / 4 * 4, false, true, true);
+        preparedBlock = largestBlock;
+    }
     sampleTime = 0;
     prepared.store (true, std::memory_order_release);
 }

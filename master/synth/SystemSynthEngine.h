@@ -56,6 +56,7 @@ public:
     }
     bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
     int getMaxFramesPerSlice() const noexcept { return maxFramesPerSlice; }
+    int getRenderBufferFrames() const noexcept { return renderBuffer.getNumSamples(); }
     double getSampleRate() const noexcept { return sampleRate; }
     // Message thread, tests and diagnostics: the backend's view of a channel.
     const SynthBackend* backend() const noexcept { return unit.get(); }
@@ -101,6 +102,8 @@ private:
     std::atomic<bool> prepared { false };
     std::atomic<bool> initialized { false };
     juce::AudioBuffer<float> renderBuffer;
+    // The block size the render buffer was last sized for; 0 before the first prepare.
+    int preparedBlock = 0;
     int64_t sampleTime = 0;
     std::array<Deferred, maxDeferred> deferredEvents {};
     int32_t deferredCount = 0;

@@ -20,12 +20,6 @@ namespace quillo::master
 {
 namespace
 {
-double beatsPerBarOf (int numerator, int denominator)
-{
-    const double beats = denominator > 0 ? numerator * 4.0 / denominator : 0.0;
-    return beats > 0.0 && std::isfinite (beats) ? beats : 4.0;
-}
-
 void addNotes (NotePattern& pattern, const juce::MidiMessageSequence& events, int ticksPerQuarter, int channel)
 {
     const auto part = NotePatternExtractor::fromSequence (events, ticksPerQuarter);
@@ -140,8 +134,7 @@ std::vector<SplitPartDto> SplitParts::extractSplitPartsFromRecord (const Library
             for (size_t i = 0; i < channels.size(); ++i)
                 if ((int) i != options.sourcePart)
                     addNotes (pattern, channels[i].events, ticksPerQuarter, 0);
-        const auto [numerator, denominator] = midiFileTimeSignature (file);
-        pattern.beatsPerBar = beatsPerBarOf (numerator, denominator);
+        pattern.beatsPerBar = midiFileBeatsPerBar (file);
         *patternOut = pattern;
     }
 
@@ -216,8 +209,7 @@ double SplitParts::computeSplitCommonLengthBeats (const juce::File& file)
             endTick = std::max (endTick, track->getEventPointer (track->getNumEvents() - 1)->message.getTimeStamp());
     if (endTick <= 0.0)
         return 0.0;
-    const auto [numerator, denominator] = midiFileTimeSignature (midi);
-    const double beatsPerBar = beatsPerBarOf (numerator, denominator);
+    const double beatsPerBar = midiFileBeatsPerBar (midi);
     return std::ceil (endTick / midi.getTimeFormat() / beatsPerBar) * beatsPerBar;
 }
 } // namespace quillo::master

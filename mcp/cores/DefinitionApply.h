@@ -9,8 +9,11 @@
 // thread; blocks it for one exchange.
 namespace quillo::mcp
 {
-// One command to the one Doruvu the handler discovered, its reply back.
+// One command to the one Doruvu the handler discovered, its reply back. A
+// failure object ("ok" false) whose commandSentKey member is true says the command
+// went out whole but no reply came back: the Doruvu may be carrying it out.
 using SendCommand = std::function<juce::var (const juce::var& command)>;
+inline constexpr const char* commandSentKey = "command_sent";
 
 // {"ok": false, "status": "error", "error": text}
 juce::var definitionFailure (const juce::String& text);

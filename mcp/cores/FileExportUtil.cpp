@@ -2,6 +2,7 @@
 
 #include "app/locks/NamedLock.h"
 #include "app/paths/TemporaryFiles.h"
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileSystem.h"
 #include "app/platform/RandomBytes.h"
 #include "app/platform/ResolvedPath.h"
@@ -247,7 +248,7 @@ bool prepareOutDir (const juce::String& path, const std::vector<juce::File>& wat
     if (folder.existsAsFile())
         return (error = "out_dir is an existing file, not a directory: " + path), false;
     if (! platform::createFolderTree (folder))
-        return (error = "could not create out_dir: " + path), false;
+        return (error = platform::withCause ("could not create out_dir: " + path, platform::noRoomCause (folder))), false;
     if (folder.isSymbolicLink())
         folder = platform::linkedTarget (folder);
     if (! folder.isDirectory())
@@ -257,7 +258,7 @@ bool prepareOutDir (const juce::String& path, const std::vector<juce::File>& wat
     if (! platform::createFileExclusively (probe, "", 0, 0600))
     {
         probe.deleteFile();
-        return (error = "out_dir not writable: " + path), false;
+        return (error = platform::withCause ("out_dir not writable: " + path, platform::noRoomCause (folder))), false;
     }
     probe.deleteFile();
     outDir = folder;

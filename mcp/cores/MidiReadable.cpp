@@ -1,6 +1,5 @@
 #include "mcp/cores/MidiReadable.h"
 
-#include "app/platform/FileErrors.h"
 #include "core/midi/MidiFileLoader.h"
 
 namespace quillo::mcp
@@ -29,10 +28,7 @@ bool validateMidiContent (const juce::File& file, juce::String& reason)
 
     const auto result = MidiFileLoader::check (file);
     if (! result.opened)
-    {
-        const auto cause = platform::readFailureCause (file);
-        return (reason = platform::withCause ("file unreadable", cause)), false;
-    }
+        return (reason = "file unreadable"), false;
     if (! result.ok)
         return (reason = "not parseable as MIDI"), false;
     return true;

@@ -70,6 +70,10 @@ juce::var sendAndPoll (const juce::var& command, const SendCommand& send, const 
     if (! isOkReply (reply))
     {
         const auto reason = reply["error"].toString();
+        // The Doruvu got the command and went silent: it may rename still, once it runs on.
+        if (reply[commandSentKey].isBool() && (bool) reply[commandSentKey])
+            return error ("rename sent but no job id came back" + (reason.isNotEmpty() ? ": " + reason : juce::String())
+                          + "; outcome unknown; check get_state.rename");
         return error (reason.isNotEmpty() ? reason : juce::String ("rename unavailable"));
     }
 

@@ -182,7 +182,7 @@ bool resolveTarget (const std::vector<MasterRec>& masters, const juce::String& t
     return false;
 }
 
-juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master, int timeoutMs)
+juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master, int timeoutMs, bool* sentUnanswered)
 {
     const juce::var requestValue = command.getDynamicObject() != nullptr ? juce::var (command.getDynamicObject()->clone().get())
                                                                           : juce::var (new juce::DynamicObject());
@@ -190,13 +190,18 @@ juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master, 
     request->setProperty ("auth", master.authToken);
     request->setProperty ("reqId", juce::Time::currentTimeMillis() % 2000000000);
 
+    if (sentUnanswered != nullptr)
+        *sentUnanswered = false;
     juce::var reply;
+    bool sent = false;
     try
     {
-        reply = loopbackSend (requestValue, master.port, timeoutMs);
+        reply = loopbackSend (requestValue, master.port, timeoutMs, &sent);
     }
     catch (const ToolError& e)
     {
+        if (sentUnanswered != nullptr)
+            *sentUnanswered = sent;
         return failure ("target unavailable (died between discovery and connect?): " + e.message);
     }
     if (! reply.getDynamicObject()->hasProperty ("pid"))
@@ -204,8 +209,10 @@ juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master, 
     return reply;
 }
 
-juce::var loopbackSend (const juce::var& request, int port, int timeoutMs)
+juce::var loopbackSend (const juce::var& request, int port, int timeoutMs, bool* requestSent)
 {
+    if (requestSent != nullptr)
+        *requestSent = false;
     using namespace quillo::loopback;
     const auto frame = encodeFrame (SingleLineJson::toText (request));
 
@@ -216,6 +223,8 @@ juce::var loopbackSend (const juce::var& request, int port, int timeoutMs)
 
     if (writeAll (socket, frame.getData(), frame.getSize(), deadline, INT_MAX, nullptr) != Transfer::done)
         throw ToolError ("write failed");
+    if (requestSent != nullptr)
+        *requestSent = true;
 
     uint8_t header[frameHeaderSize];
     if (readExactly (socket, header, sizeof (header), deadline, INT_MAX, nullptr) != Transfer::done)

@@ -40,11 +40,14 @@ inline constexpr int commandTimeoutMs = 6000;
 
 // The command with "auth" and "reqId" appended, sent to the Doruvu; its reply,
 // or an "ok": false object when it could not be reached or did not answer in
-// time. Never throws.
-juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master, int timeoutMs = commandTimeoutMs);
+// time. sentUnanswered (when given) tells whether the whole command went out and
+// no reply was read: the Doruvu may be carrying it out unseen. Never throws.
+juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master, int timeoutMs = commandTimeoutMs,
+                             bool* sentUnanswered = nullptr);
 
-// One request, one reply over a new connection; throws ToolError.
-juce::var loopbackSend (const juce::var& request, int port, int timeoutMs);
+// One request, one reply over a new connection; throws ToolError. requestSent
+// (when given) is set once the whole request frame was written.
+juce::var loopbackSend (const juce::var& request, int port, int timeoutMs, bool* requestSent = nullptr);
 
 // Entries of pid, ownerToken, port and wrapper; never the access token.
 juce::var redactedListing (const std::vector<MasterRec>& masters);

@@ -14,7 +14,14 @@ const char* const severalMastersText = "more than one Quillo window is open; clo
 
 SendCommand sendTo (const MasterRec& master)
 {
-    return [master] (const juce::var& command) { return sendAuthedCommand (command, master); };
+    return [master] (const juce::var& command)
+    {
+        bool unanswered = false;
+        auto reply = sendAuthedCommand (command, master, commandTimeoutMs, &unanswered);
+        if (auto* failure = reply.getDynamicObject(); failure != nullptr && unanswered)
+            failure->setProperty (commandSentKey, true);
+        return reply;
+    };
 }
 } // namespace
 

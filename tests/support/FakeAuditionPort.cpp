@@ -105,7 +105,7 @@ void FakeAuditionPort::clearTransportStartArm()
 }
 
 AuditionEngine::SongRealign FakeAuditionPort::getSongRealign() const { return songRealign; }
-quillo::master::TransportSnapshot FakeAuditionPort::getHostTransport() const { return hostTransport; }
+quillo::master::HostTimeline FakeAuditionPort::getHostTransport() const { return hostTransport; }
 double FakeAuditionPort::getHostBpm() const { return hostBpm; }
 bool FakeAuditionPort::isAuditionUsingFileTempo() const { return usesFileTempo; }
 double FakeAuditionPort::getSelectedFileTempo() const { return selectedFileTempo; }

@@ -80,7 +80,7 @@ public:
     int commits = 0;
     int armClears = 0;
     AuditionEngine::SongRealign songRealign;
-    quillo::master::TransportSnapshot hostTransport;
+    quillo::master::HostTimeline hostTransport;
     double hostBpm = 0.0;
     juce::String followLogPrefix;
     bool shuttingDown = false;
@@ -129,7 +129,7 @@ public:
     int64_t commitTransportStartArm() override;
     void clearTransportStartArm() override;
     AuditionEngine::SongRealign getSongRealign() const override;
-    quillo::master::TransportSnapshot getHostTransport() const override;
+    quillo::master::HostTimeline getHostTransport() const override;
     double getHostBpm() const override;
     bool isAuditionUsingFileTempo() const override;
     double getSelectedFileTempo() const override;

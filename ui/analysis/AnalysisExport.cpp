@@ -4,6 +4,7 @@
 #include "ui/analysis/AnalysisTexts.h"
 
 #include <cmath>
+#include <utility>
 
 namespace quillo::ui
 {
@@ -21,6 +22,18 @@ AnalysisMetaRow row (const char* label, const juce::String& value, bool neverMis
 juce::String capitalised (const juce::String& s)
 {
     return s.isEmpty() ? s : s.substring (0, 1).toUpperCase() + s.substring (1);
+}
+
+// The harmony's style word as shown; the report keeps the word the theory tables match.
+juce::String shownStyle (const juce::String& style)
+{
+    static const std::pair<const char*, const char*> names[] = { { "jazz", NEEDS_TRANS ("Jazz") },
+                                                                 { "classical", NEEDS_TRANS ("Classical") },
+                                                                 { "pop", NEEDS_TRANS ("Pop") } };
+    for (const auto& [word, name] : names)
+        if (style == word)
+            return juce::translate (name);
+    return capitalised (style);
 }
 } // namespace
 
@@ -41,7 +54,7 @@ std::vector<AnalysisMetaGroup> analysisMetaGroups (const FileAnalysis::AnalysisR
         if (r.foreignPitchClasses[(size_t) pc])
             foreign.add (pitchClassName (pc));
     groups[1].title = juce::translate ("Harmony");
-    groups[1].rows = { row (NEEDS_TRANS ("Style"), capitalised (r.detectedStyle)), row (NEEDS_TRANS ("Known progr."), r.knownProgressionName),
+    groups[1].rows = { row (NEEDS_TRANS ("Style"), shownStyle (r.detectedStyle)), row (NEEDS_TRANS ("Known progr."), r.knownProgressionName),
                        row (NEEDS_TRANS ("Key signature"), r.keySignature), row (NEEDS_TRANS ("Foreign notes"), foreign.joinIntoString (", ")) };
 
     juce::StringArray names;

@@ -5,6 +5,7 @@
 #include "app/platform/FileTimes.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
+#include "core/midi/MidiFileTimeSignature.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/chordfit/ChordFitPreview.h"
 #include "ui/notes/BrowserLaunchMode.h"
@@ -458,7 +459,7 @@ void ChordFitPanel::refreshPreview()
     if (fitted.loopReferenceTo > 0)
         refreshReferenceThumbnailLoopedToLength (fitted.loopReferenceTo);
 
-    model.setPreview (std::move (fitted.sequence), fitted.ppq);
+    model.setPreview (std::move (fitted.sequence), fitted.ppq, fitted.beatsPerBar);
     previewThumb.getModel().setFile (juce::File());
     previewThumb.getModel().setDisplayName ({});
 
@@ -466,8 +467,7 @@ void ChordFitPanel::refreshPreview()
     model.setPreviewPattern (ChordFitPreview::buildPattern (previewSequence, model.getPreviewPpq()));
     const auto& previewPattern = model.getPreviewPattern();
     previewThumb.setPattern (previewPattern->notes.empty() ? std::nullopt : previewPattern);
-    const double beatsPerBar = model.referenceBeatsPerBar();
-    previewThumb.getModel().setBeatsPerBar (beatsPerBar);
+    previewThumb.getModel().setBeatsPerBar (model.previewBeatsPerBar());
     previewThumb.getModel().setAxisBeatsOverride (model.previewAxisBeats());
     previewThumb.repaint();
     updatePreviewGutter();
@@ -495,29 +495,29 @@ void ChordFitPanel::refreshReferenceThumbnail()
     {
         model.setReferencePattern (NotePatternExtractor::extract (file));
         const auto& pattern = model.getReferencePattern();
+        model.setReferenceBeatsPerBar (pattern->beatsPerBar);
         refreshReferenceThumbnailForPattern (pattern->notes.empty() ? nullptr : &*pattern);
         return;
     }
     // The library's own reading of the time, as every other view of the file asks with.
     const auto stamp = quillo::platform::modificationTimeMs (file);
     patternCache.request (selectedFile.id, referencePath, stamp);
-    refreshReferenceThumbnailForPattern (patternCache.getReady (selectedFile.id));
+    const auto* cached = patternCache.getReady (selectedFile.id);
+    // The ruler counts the reference's own bars also while its picture is on its way.
+    model.setReferenceBeatsPerBar (cached != nullptr ? cached->beatsPerBar : beatsPerBarOf (midiFileTimeSignature (file)));
+    refreshReferenceThumbnailForPattern (cached);
 }
 
 void ChordFitPanel::refreshReferenceThumbnailForPattern (const NotePattern* pattern)
 {
     const double end = pattern != nullptr ? pattern->lastNoteEndBeats : 0.0;
     double axis = juce::jmax (0.0, end);
-    double beatsPerBar = 4.0;
     const auto& referenceData = model.getReferenceData();
     if (referenceData != nullptr && referenceData->ppq > 0)
-    {
         axis = juce::jmax ((double) referenceData->loopLengthTicks / referenceData->ppq, end);
-        if (referenceData->ticksPerBar >= 1)
-            beatsPerBar = (double) referenceData->ticksPerBar / referenceData->ppq;
-    }
     referenceThumb.setPattern (pattern != nullptr ? std::optional<NotePattern> (*pattern) : std::nullopt);
-    referenceThumb.getModel().setBeatsPerBar (beatsPerBar > 0.0 ? beatsPerBar : 4.0);
+    // Numbered in the reference's own bars, also when it is shown looped.
+    referenceThumb.getModel().setBeatsPerBar (model.referenceBeatsPerBar());
     referenceThumb.getModel().setChordSegments (referenceData != nullptr ? MidiAlgorithms::ChordFitData::buildChordSegments (*referenceData, axis)
                                                             : std::vector<ChordSegment>());
     model.setReferenceAxisBeats (axis);
@@ -539,7 +539,7 @@ void ChordFitPanel::refreshReferenceThumbnailLoopedToLength (int targetTicks)
     const auto& pattern = model.getReferencePattern();
     refreshReferenceThumbnailForPattern (pattern->notes.empty() ? nullptr : &*pattern);
     model.setReferenceLoopedShown (true);
-    referenceNameLabel.setText (ChordFitPreview::loopedLabel (file.getFileName(), *referenceData, targetTicks), juce::dontSendNotification);
+    referenceNameLabel.setText (ChordFitPreview::loopedLabel (file.getFileName(), *referenceData, targetTicks, model.referenceBeatsPerBar()), juce::dontSendNotification);
 }
 
 juce::File ChordFitPanel::prepareWorkingFile (const juce::String& stem, const juce::File& previous)

@@ -53,6 +53,8 @@ int ChordFitPanelModel::selectedMode() const
 
 void ChordFitPanelModel::setReference (const juce::String& path, ChordData data)
 {
+    if (path != referencePath)
+        referenceBar = 4.0;
     referencePath = path;
     referenceData = std::move (data);
 }
@@ -60,14 +62,6 @@ void ChordFitPanelModel::setReference (const juce::String& path, ChordData data)
 bool ChordFitPanelModel::referenceExists() const
 {
     return namesExistingFile (referencePath);
-}
-
-double ChordFitPanelModel::referenceBeatsPerBar() const
-{
-    double beatsPerBar = 4.0;
-    if (referenceData != nullptr && referenceData->ticksPerBar >= 1 && referenceData->ppq >= 1)
-        beatsPerBar = (double) referenceData->ticksPerBar / referenceData->ppq;
-    return beatsPerBar > 0.0 ? beatsPerBar : 4.0;
 }
 
 void ChordFitPanelModel::rememberReference (const juce::String& path)
@@ -87,10 +81,11 @@ juce::String ChordFitPanelModel::claimRestore (const juce::String& storedReferen
     return {};
 }
 
-void ChordFitPanelModel::setPreview (juce::MidiMessageSequence sequence, int ppq)
+void ChordFitPanelModel::setPreview (juce::MidiMessageSequence sequence, int ppq, double beatsPerBar)
 {
     previewSequence = std::move (sequence);
     previewPpq = ppq;
+    previewBar = beatsPerBar > 0.0 ? beatsPerBar : 4.0;
     previewFileStale = bothFileStale = true;
 }
 
@@ -98,6 +93,7 @@ void ChordFitPanelModel::clearPreview()
 {
     previewSequence.clear();
     previewPpq = 0;
+    previewBar = 4.0;
     previewFileStale = bothFileStale = true;
 }
 
@@ -106,5 +102,5 @@ double ChordFitPanelModel::previewAxisBeats() const
     if (previewPpq < 1)
         return 0.0;
     const double last = previewSequence.getNumEvents() > 0 ? previewSequence.getEndTime() : 0.0;
-    return juce::jmax (0.0, AuditionEngine::snappedLoopBeats (last / previewPpq, referenceBeatsPerBar()));
+    return juce::jmax (0.0, AuditionEngine::snappedLoopBeats (last / previewPpq, previewBar));
 }

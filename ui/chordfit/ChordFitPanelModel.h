@@ -39,8 +39,10 @@ public:
     void setReference (const juce::String& path, ChordData data);
     // The reference names a file that exists.
     bool referenceExists() const;
-    // The reference's bar length in beats, 4 without one.
-    double referenceBeatsPerBar() const;
+    // The reference's bar length in beats as its picture numbers its bars: the
+    // reference file's own, 4 until it is known.
+    double referenceBeatsPerBar() const noexcept { return referenceBar; }
+    void setReferenceBeatsPerBar (double beats) noexcept { referenceBar = beats > 0.0 ? beats : 4.0; }
 
     //==== The inspected file =====================================================
     void setSelectedFile (const LibraryBrowse::FileRecord& record) { selectedFile = record; }
@@ -87,14 +89,17 @@ public:
     // A preview asked for while the panel was hidden waits for its showing.
     bool isPreviewPending() const noexcept { return previewPending; }
     void setPreviewPending (bool pending) noexcept { previewPending = pending; }
-    // The fitted sequence; its working files are to be written again.
-    void setPreview (juce::MidiMessageSequence sequence, int ppq);
+    // The fitted sequence and the bar length of the inspected file it came from; its
+    // working files are to be written again.
+    void setPreview (juce::MidiMessageSequence sequence, int ppq, double beatsPerBar);
     void clearPreview();
     bool previewReady() const { return previewSequence.getNumEvents() > 0 && previewPpq > 0; }
     const juce::MidiMessageSequence& getPreviewSequence() const noexcept { return previewSequence; }
     int getPreviewPpq() const noexcept { return previewPpq; }
     const std::optional<NotePattern>& getPreviewPattern() const noexcept { return previewPattern; }
-    // The preview's axis: its length rounded up to whole bars of the reference, 0 without a preview.
+    // The inspected file's bar length in beats, 4 without a preview.
+    double previewBeatsPerBar() const noexcept { return previewBar; }
+    // The preview's axis: its length rounded up to whole bars of the inspected file, 0 without a preview.
     double previewAxisBeats() const;
     void setPreviewPattern (std::optional<NotePattern> pattern) { previewPattern = std::move (pattern); }
     // The preview's working file to write again (the inspected file changed on disk).
@@ -111,6 +116,7 @@ private:
     juce::String mappingMode { "nearest" };
     juce::String referencePath;
     ChordData referenceData;
+    double referenceBar = 4.0;
 
     LibraryBrowse::FileRecord selectedFile;
     juce::StringArray recentRefs;
@@ -126,6 +132,7 @@ private:
     bool previewPending = false;
     juce::MidiMessageSequence previewSequence;
     int previewPpq = 0;
+    double previewBar = 4.0;
     std::optional<NotePattern> previewPattern;
     bool previewFileStale = true, bothFileStale = true;
     juce::File previewTempFile, bothTempFile;

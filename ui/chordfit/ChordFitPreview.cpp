@@ -1,6 +1,7 @@
 #include "ui/chordfit/ChordFitPreview.h"
 
 #include "core/chords/ChordFitProcessor.h"
+#include "core/midi/MidiFileTimeSignature.h"
 #include "core/stack/MidiStackBuilder.h"
 #include "core/stack/MidiStackCell.h"
 
@@ -97,6 +98,7 @@ Fitted fit (const juce::File& source, const MidiAlgorithms::ChordFitData& refere
     sequence.updateMatchedPairs();
     result.sequence = std::move (sequence);
     result.ppq = ppq;
+    result.beatsPerBar = beatsPerBarOf (midiFileTimeSignature (source));
     return result;
 }
 
@@ -155,9 +157,10 @@ std::optional<juce::MidiFile> loopReference (const juce::File& reference, const 
     return MidiAlgorithms::ChordFitProcessor::extendMidiFileToLength (asFile (sequence, ppq), length, repeat);
 }
 
-juce::String loopedLabel (const juce::String& fileName, const MidiAlgorithms::ChordFitData& data, int targetTicks)
+juce::String loopedLabel (const juce::String& fileName, const MidiAlgorithms::ChordFitData& data, int targetTicks, double beatsPerBar)
 {
-    const auto bars = [&] (int ticks) { return juce::String ((int) std::nearbyint ((double) ticks / data.ticksPerBar)); };
+    const double barTicks = (beatsPerBar > 0.0 ? beatsPerBar : 4.0) * data.ppq;
+    const auto bars = [&] (int ticks) { return juce::String ((int) std::nearbyint ((double) ticks / barTicks)); };
     return fileName + " | " + bars (data.loopLengthTicks) + " -> " + bars (targetTicks) + " " + TRANS ("bars (looped)");
 }
 

@@ -16,6 +16,8 @@ struct Fitted
 {
     juce::MidiMessageSequence sequence;
     int ppq = 0;
+    // The source's bar length in beats, from its first time signature.
+    double beatsPerBar = 4.0;
     // Above 0 when the source is longer than the reference loop: the source's
     // length in reference ticks, to which the reference picture is looped.
     int loopReferenceTo = 0;
@@ -34,8 +36,8 @@ NotePattern buildPattern (const juce::MidiMessageSequence& sequence, int ppq);
 // The reference repeated to a target length in reference ticks; none when it cannot be.
 std::optional<juce::MidiFile> loopReference (const juce::File& reference, const MidiAlgorithms::ChordFitData& data, int targetTicks);
 
-// "<name> | 4 -> 6 bars (looped)".
-juce::String loopedLabel (const juce::String& fileName, const MidiAlgorithms::ChordFitData& data, int targetTicks);
+// "<name> | 4 -> 6 bars (looped)", in bars of beatsPerBar quarter notes.
+juce::String loopedLabel (const juce::String& fileName, const MidiAlgorithms::ChordFitData& data, int targetTicks, double beatsPerBar);
 
 // "<stem>_<id>.mid", or "<stem>.mid" without a library id.
 juce::String workingFileName (const juce::String& stem, bool found, int64_t id);

@@ -31,9 +31,12 @@ struct Metrics
 {
     float header, titleInset, headerToPills, pillHeight, rowGap, exitHeight, glyphLine;
 };
-Metrics metricsFor (bool full)
+// The header never reaches below the overlay, so the pill rows move up with it.
+Metrics metricsFor (float height)
 {
-    return full ? Metrics { 44, 6, 18, 70, 20, 28, 24 } : Metrics { 36, 4, 6, 52, 8, 26, 22 };
+    auto m = height >= 276.0f ? Metrics { 44, 6, 18, 70, 20, 28, 24 } : Metrics { 36, 4, 6, 52, 8, 26, 22 };
+    m.header = std::min (m.header, std::max (height, 0.0f));
+    return m;
 }
 
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, juce::Justification j, bool ellipsis = true)
@@ -125,8 +128,7 @@ void LearnPillsOverlay::refreshBadges()
 void LearnPillsOverlay::resized()
 {
     const auto w = (float) getWidth();
-    const bool full = getHeight() >= 276;
-    const auto m = metricsFor (full);
+    const auto m = metricsFor ((float) getHeight());
     const auto p = std::max ((w - 28.0f - 30.0f) / 4.0f, 40.0f);
     const auto row1 = m.header + m.headerToPills;
     const auto row2 = row1 + m.pillHeight + m.rowGap;
@@ -145,10 +147,10 @@ void LearnPillsOverlay::paint (juce::Graphics& g)
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const bool full = getHeight() >= 276;
-    const auto m = metricsFor (full);
+    const auto m = metricsFor (h);
 
     g.fillAll (juce::Colour (0xdd141414));
-    const juce::Rectangle<float> band (14.0f, 0.0f, std::max (w - 28.0f, 0.0f), std::min (h, m.header));
+    const juce::Rectangle<float> band (14.0f, 0.0f, std::max (w - 28.0f, 0.0f), m.header);
     g.setColour (kHeaderBg);
     g.fillRoundedRectangle (band, 10.0f);
     g.setColour (kHeaderBorder);

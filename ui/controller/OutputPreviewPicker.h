@@ -11,7 +11,7 @@ namespace quillo::ui
 // track, the built-in synthesiser with an instrument, or a Receiver. It holds no
 // processor: the owner fills the data members and assigns the callbacks.
 // Message thread only.
-class OutputPreviewPicker : public juce::Component, public juce::TooltipClient, private juce::Timer
+class OutputPreviewPicker : public juce::Component, public juce::TooltipClient, public juce::Timer
 {
 public:
     struct Target
@@ -45,6 +45,8 @@ public:
     juce::String instrumentLabel { "Auto" };
     int program = -1;
     bool drums = false;
+    // A preview plays: the owner sets it, runs the timer at 33 ms while it holds,
+    // and resets the phase when it clears it.
     bool pulse = false;
     float pulsePhase = 0.0f;
 

@@ -893,17 +893,17 @@ void DrumMapPanel::openNotePicker (int displayRow, bool editSource, juce::Rectan
     picker->setSize (938, 320);
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     const auto flag = destroyedFlag;
-    picker->onPreviewNoteOn = [safe, flag] (int note)
+    picker->onNotePressed = [safe, flag] (int note)
     {
         if (! flag->load() && safe != nullptr)
             safe->soundPreviewNote (note);
     };
-    picker->onPreviewNoteOff = [safe, flag] (int note)
+    picker->onNoteReleased = [safe, flag] (int note)
     {
         if (! flag->load() && safe != nullptr)
             safe->queueNoteOff (note);
     };
-    picker->onNoteSelected = [safe, flag, editSource] (int note, int modelRow)
+    picker->onNotePicked = [safe, flag, editSource] (int note, int modelRow)
     {
         if (flag->load() || safe == nullptr || ! safe->state.setRowNote (modelRow, editSource, note))
             return;

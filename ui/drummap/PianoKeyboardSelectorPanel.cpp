@@ -55,8 +55,8 @@ PianoKeyboardSelectorPanel::PianoKeyboardSelectorPanel (int row, int currentNote
 
 PianoKeyboardSelectorPanel::~PianoKeyboardSelectorPanel()
 {
-    if (lastPreviewNote >= 0 && onPreviewNoteOff != nullptr)
-        onPreviewNoteOff (lastPreviewNote);
+    if (lastPreviewNote >= 0 && onNoteReleased != nullptr)
+        onNoteReleased (lastPreviewNote);
 }
 
 juce::String PianoKeyboardSelectorPanel::getNoteName (int note)
@@ -167,18 +167,18 @@ void PianoKeyboardSelectorPanel::navigateToRow (int delta)
 
 void PianoKeyboardSelectorPanel::pick (int r)
 {
-    if (lastPreviewNote >= 0 && lastPreviewNote != r && onPreviewNoteOff != nullptr)
-        onPreviewNoteOff (lastPreviewNote);
+    if (lastPreviewNote >= 0 && lastPreviewNote != r && onNoteReleased != nullptr)
+        onNoteReleased (lastPreviewNote);
     if (r >= 0)
     {
-        if (onPreviewNoteOn != nullptr)
-            onPreviewNoteOn (r);
+        if (onNotePressed != nullptr)
+            onNotePressed (r);
         lastPreviewNote = r;
     }
     selectedNote = r;
     lastClickedNote = r;
-    if (onNoteSelected != nullptr)
-        onNoteSelected (r, rowIndex);
+    if (onNotePicked != nullptr)
+        onNotePicked (r, rowIndex);
     rebuildKeyInfo();
     repaint();
 }

@@ -42,9 +42,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    std::function<void (int note, int row)> onNoteSelected;
-    std::function<void (int note)> onPreviewNoteOn;
-    std::function<void (int note)> onPreviewNoteOff;
+    std::function<void (int note, int row)> onNotePicked;
+    std::function<void (int note)> onNotePressed;
+    std::function<void (int note)> onNoteReleased;
     int lastPreviewNote = -1;
     int selectedNote = -1;
     int hoverNote = noKey;

@@ -108,8 +108,6 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     inspectorArea->build (*context, *content, startSettings.inspectorCollapsed);
     buildDrawer();
     filesInOut->attachDrop (*content);
-    session->library().setFolderScanFinishedHandler ([this] (std::int64_t id, bool ok, bool changed)
-                                                     { onFolderScanFinished (id, ok, changed); });
     wireSelectedFile();
     buildStatusFooter();
     startupSetup->getUpdateNotice().showUpdateNotification (session->getAvailableUpdateVersion());
@@ -122,13 +120,16 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
 // scale last (the first layout sees the final size), then the continuation.
 void QuilloBrowseEditor::finishStartup()
 {
-    // Callbacks and the footer.
+    // The last-click tracker, the callbacks with the footer between them.
+    buildKeys();
     processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (*context);
-    processorCallbacks->install();
+    processorCallbacks->installRemoteAndController();
     statusFooter->buildPanel (*content);
+    processorCallbacks->installTransportAndLibrary();
+    session->library().setFolderScanFinishedHandler ([this] (std::int64_t id, bool ok, bool changed)
+                                                     { onFolderScanFinished (id, ok, changed); });
     sidebar->buildSectionButtons();
     updateLeftButtons();
-    buildKeys();
 
     runFirstRefreshes();
 
@@ -320,6 +321,9 @@ void QuilloBrowseEditor::applyScale (float scale)
 void QuilloBrowseEditor::resized()
 {
     geometry->windowResized (getUiScale(), content.get());
+    // The galaxy's stack list sits at the point it was opened on, which a resize moves.
+    if (galaxy != nullptr)
+        galaxy->getGalaxyCentre().hideStackChooser();
     // The host's resize corner stays above the content.
     if (resizableCorner != nullptr)
         resizableCorner->toFront (false);

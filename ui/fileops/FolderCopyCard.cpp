@@ -10,9 +10,9 @@ FolderCopyCard::FolderCopyCard() : stopButton (juce::translate ("Stop"), StyledB
     setWantsKeyboardFocus (false);
     stopButton.setWantsKeyboardFocus (false);
     stopButton.onClick = [safe = juce::Component::SafePointer<FolderCopyCard> (this), flag = cancelFlag] {
-        if (flag->load() || safe == nullptr || ! safe->onCancel)
+        if (flag->load() || safe == nullptr || ! safe->onStop)
             return;
-        safe->onCancel();
+        safe->onStop();
     };
     addAndMakeVisible (stopButton);
 }
@@ -24,7 +24,7 @@ FolderCopyCard::~FolderCopyCard()
 
 juce::String FolderCopyCard::progressText() const
 {
-    return countOfText (copiedCount, totalCount, NEEDS_TRANS ("Copying %d of %n file..."), NEEDS_TRANS ("Copying %d of %n files..."));
+    return countOfText (filesDone, filesTotal, NEEDS_TRANS ("Copying %d of %n file..."), NEEDS_TRANS ("Copying %d of %n files..."));
 }
 
 void FolderCopyCard::paint (juce::Graphics& g)
@@ -45,7 +45,7 @@ void FolderCopyCard::paint (juce::Graphics& g)
     g.fillRoundedRectangle (16.0f, 57.0f, trackW, 5.0f, 2.5f);
 
     // No total yet: an empty bar rather than a division by zero.
-    const float fraction = totalCount >= 1 ? (float) copiedCount / (float) totalCount : 0.0f;
+    const float fraction = filesTotal >= 1 ? (float) filesDone / (float) filesTotal : 0.0f;
     g.setColour (juce::Colour (0xffff8c00));
     g.fillRoundedRectangle (16.0f, 57.0f, juce::jmax (trackW * fraction, 0.0f), 5.0f, 2.5f);
 }

@@ -25,9 +25,9 @@ public:
     // "Copying 3 of 12 files..." for the counts now.
     juce::String progressText() const;
 
-    std::function<void()> onCancel;
-    int copiedCount = 0;
-    int totalCount = 0;
+    std::function<void()> onStop;
+    int filesDone = 0;
+    int filesTotal = 0;
 
     // Set first thing by the destructor, so a click already queued does nothing.
     const std::shared_ptr<std::atomic<bool>> cancelFlag = std::make_shared<std::atomic<bool>> (false);

@@ -68,11 +68,7 @@ bool QuilloGroovePanel::refreshLaneSource (bool refreshPreview)
             drumFile = drumFile || m.getChannel() == 10;
         }
     }
-    const auto signature = midiFileTimeSignature (file);
-    double beatsPerBar = signature.second > 0 ? signature.first * 4.0 / signature.second : 4.0;
-    if (! (beatsPerBar > 0.0))
-        beatsPerBar = 4.0;
-    model.setLaneSourceMeasures (ticksPerQuarter >= 1 ? lastTick / ticksPerQuarter : 0.0, beatsPerBar);
+    model.setLaneSourceMeasures (ticksPerQuarter >= 1 ? lastTick / ticksPerQuarter : 0.0, beatsPerBarOf (midiFileTimeSignature (file)));
 
     DrumNameFunction lookup = [] (int note) { return DrumMapProcessor::getGMInstrumentName (note); };
     std::set<int> mapped;

@@ -25,10 +25,7 @@ void QuilloGroovePanel::renderPreview (juce::MidiMessageSequence sequence, int t
     sequence.updateMatchedPairs();
     auto pattern = NotePatternExtractor::fromSequence (sequence, ticksPerQuarter);
 
-    const auto signature = midiFileTimeSignature (juce::File (model.path()));
-    double beatsPerBar = signature.second != 0 ? signature.first * 4.0 / signature.second : 4.0;
-    if (! std::isfinite (beatsPerBar) || beatsPerBar <= 0.0)
-        beatsPerBar = 4.0;
+    const double beatsPerBar = beatsPerBarOf (midiFileTimeSignature (juce::File (model.path())));
     pattern.beatsPerBar = beatsPerBar;
     model.setPreviewPattern (pattern);
     previewThumbnail.getModel().setBeatsPerBar (beatsPerBar);

@@ -41,9 +41,7 @@ Result read (const juce::String& path, const TransformChain& chain, bool wantPat
         sequence.sort();
         sequence.updateMatchedPairs();
         result.pattern = NotePatternExtractor::fromSequence (sequence, ticksPerQuarter);
-        const auto [numerator, denominator] = midiFileTimeSignature (juce::File (path));
-        const double beatsPerBar = denominator != 0 ? numerator * 4.0 / denominator : 0.0;
-        result.pattern->beatsPerBar = std::isfinite (beatsPerBar) && beatsPerBar > 0.0 ? beatsPerBar : 4.0;
+        result.pattern->beatsPerBar = beatsPerBarOf (midiFileTimeSignature (juce::File (path)));
     }
     return result;
 }

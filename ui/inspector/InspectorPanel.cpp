@@ -49,7 +49,8 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int
 InspectorPanel::InspectorPanel (WindowWorkers& workers, WindowWorkers::Flag lifetime) : rangePool (workers, 1), windowLifetime (std::move (lifetime))
 {
     thumbnail.setGutterWidth (60);
-    thumbnail.getModel().setLooks ({ .showKeyboard = true });
+    thumbnail.getModel().setLooks ({ .showKeyboard = true, .companionDisplay = true });
+    thumbnail.repaint();
     thumbnail.callbacks().onClick = [this] (double fraction)
     {
         if (onSeek)

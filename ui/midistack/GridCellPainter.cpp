@@ -207,7 +207,15 @@ BottomTexts bottomTexts (juce::Rectangle<int> area, const Inputs& in)
     // Too narrow for both on one line, a cell tall enough puts the key on a line of its own above the length.
     const bool lengthFits = t.length.isEmpty() || std::ceil (t.lengthFont.getStringWidthFloat (t.length)) <= (float) t.lengthArea.getWidth();
     const bool keyFits = t.key.isEmpty() || std::ceil (t.keyFont.getStringWidthFloat (t.key) * 0.8f) <= (float) t.keyArea.getWidth();
-    if ((! lengthFits || ! keyFits) && t.length.isNotEmpty() && t.key.isNotEmpty() && inner.getHeight() >= 48)
+    // A length longer than its half (a longer language's word) takes the room a shorter key leaves.
+    const int lengthW = (int) std::ceil (t.lengthFont.getStringWidthFloat (t.length));
+    const int keyW = (int) std::ceil (t.keyFont.getStringWidthFloat (t.key) * 0.8f);
+    if (! lengthFits && keyFits && t.key.isNotEmpty() && t.lengthArea.getX() + lengthW + 4 + keyW <= inner.getRight())
+    {
+        t.lengthArea.setWidth (lengthW);
+        t.keyArea.setLeft (t.lengthArea.getRight() + 4);
+    }
+    else if ((! lengthFits || ! keyFits) && t.length.isNotEmpty() && t.key.isNotEmpty() && inner.getHeight() >= 48)
     {
         t.lengthArea.setWidth (inner.getRight() - t.lengthArea.getX());
         t.keyArea = { inner.getX(), inner.getBottom() - 24, inner.getWidth(), 12 };

@@ -89,21 +89,24 @@ juce::Rectangle<int> GridGeometry::rowVariationsTileBounds (int r) const
 {
     if (! validIndex (r))
         return {};
+    // The bottom band's right end: in a row too low for its 10-point text below the mute
+    // and solo segments there is no tile, rather than one over them.
     const auto b = rowBands (r);
-    const int h = std::min (20, b.inner);
-    return { 130, b.top + b.inner - h, 52, h };
+    if (b.b2 < 14)
+        return {};
+    return { 130, b.top + b.inner - b.b2, 52, b.b2 };
 }
 
 juce::Rectangle<int> GridGeometry::chordFitPillBounds (int r, bool stackChordFitOn) const
 {
     if (! validIndex (r) || ! stackChordFitOn)
         return {};
+    // The bottom band's left end, kept off the row's name above it as the tile is.
     const auto b = rowBands (r);
-    if (b.inner < 14)
+    if (b.b2 < 14)
         return {};
-    const int h = std::min (20, b.inner);
-    const int t = b.top + b.inner - h;
-    return { 22, t + (h - 18) / 2, 68, 18 };
+    const int t = b.top + b.inner - b.b2;
+    return { 22, t + (b.b2 - 18) / 2, 68, 18 };
 }
 
 juce::Rectangle<int> GridGeometry::rowTargetBounds (int r) const

@@ -24,6 +24,8 @@ public:
     struct Looks
     {
         bool showKeyboard = false;
+        // The owner shows the thumbnail with companions beside it; the picture stays as it is.
+        bool companionDisplay = false;
         bool showBars = false;
         bool showVelocityLane = false;
         int velocityLaneHeight = 0;

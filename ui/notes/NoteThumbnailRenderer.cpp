@@ -589,26 +589,31 @@ void NoteThumbnailRenderer::paintChordSegmentDetails (juce::Graphics& g, juce::R
     const int chipTop = area.getY() + std::max (2, (area.getHeight() - chipHeight) / 2);
     const int chipBottom = std::min (area.getBottom(), chipTop + chipHeight);
 
+    // Chords found within one bar share it: a name goes in the part of its chord that the
+    // names before it left free, and is left out where it does not fit there whole.
+    int freeFrom = 0;
     for (const auto& segment : segments)
     {
         const auto cols = segmentColumns (segment.startBeat, segment.endBeat, axisBeats, area.getWidth());
         if (! cols.visible)
             continue;
-        const int w = std::max (1, cols.x1 - cols.x0);
         g.setColour (juce::Colour (0x667f7f7f));
         g.fillRect (area.getX() + cols.x0, area.getY(), 2, area.getHeight());
         if (cols.x1 < area.getWidth())
             g.fillRect (area.getX() + cols.x1 - 1, area.getY(), 2, area.getHeight());
 
+        const int x0 = std::max (cols.x0, freeFrom);
+        const int w = std::max (1, cols.x1 - x0);
         const int textWidth = (int) std::ceil (font.getStringWidthFloat (segment.label));
-        if (w < textWidth + 8)
+        if (cols.x1 - x0 < textWidth + 8)
             continue;
         const int chipWidth = std::min (std::max (textWidth, 10) + 10, w - 4);
         const int pad = std::max (0, (w - chipWidth) / 2);
-        const int left = std::max (area.getX(), area.getX() + cols.x0 + pad);
-        const int right = std::min (area.getRight(), area.getX() + cols.x0 + pad + chipWidth);
+        const int left = std::max (area.getX(), area.getX() + x0 + pad);
+        const int right = std::min (area.getRight(), area.getX() + x0 + pad + chipWidth);
         if (right <= left || chipBottom <= chipTop)
             continue;
+        freeFrom = right - area.getX();
         const juce::Rectangle<int> chip { left, chipTop, right - left, chipBottom - chipTop };
         g.setColour (juce::Colour (0xeb1a1a1a));
         g.fillRoundedRectangle (chip.toFloat(), 4.0f);

@@ -35,7 +35,7 @@ void gap (juce::Rectangle<int>& space, bool fromRight)
 }
 } // namespace
 
-RhythmRowColumns rhythmRowColumns (juce::Rectangle<int> area, bool wide)
+RhythmRowColumns rowColumns (juce::Rectangle<int> area, bool wide)
 {
     RhythmRowColumns columns;
     columns.wide = wide;
@@ -66,7 +66,7 @@ RhythmRowColumns rhythmRowColumns (juce::Rectangle<int> area, bool wide)
     return columns;
 }
 
-std::pair<juce::String, juce::String> rhythmDeclineTextFor (SkeletonTransform::TransformOutcome::Status status)
+std::pair<juce::String, juce::String> declineTextFor (SkeletonTransform::TransformOutcome::Status status)
 {
     using S = SkeletonTransform::TransformOutcome::Status;
     const auto pair = [] (const char* shortText, const char* longText) { return std::make_pair (TRANS (shortText), TRANS (longText)); };
@@ -361,7 +361,7 @@ void Row::applyDeclineLocks()
 {
     if (! declined())
         return;
-    const auto longText = rhythmDeclineTextFor (data.status).second;
+    const auto longText = declineTextFor (data.status).second;
     for (auto* control : std::initializer_list<juce::Component*> { &playButton, &pianoRollButton, &saveButton, &saveIcon,
                                                                    &stackButton, &dragHandle })
     {
@@ -430,7 +430,7 @@ void Row::resized()
         }
     }
 
-    const auto columns = rhythmRowColumns ({ 0, 7, w, juce::jmax (0, h - 14) }, wide);
+    const auto columns = rowColumns ({ 0, 7, w, juce::jmax (0, h - 14) }, wide);
     const int t = columns.name.getY() + (columns.name.getHeight() - 48) / 2;
     nameLine = { columns.name.getX(), t, columns.name.getWidth(), 26 };
     secondLine = { columns.name.getX(), t + 30, wide ? columns.name.getWidth() : columns.stack.getRight() - columns.name.getX(), 18 };
@@ -508,7 +508,7 @@ void Row::paint (juce::Graphics& g)
     }
 
     if (declined())
-        g.drawText (rhythmDeclineTextFor (data.status).first, declineArea, juce::Justification::centredLeft, true);
+        g.drawText (declineTextFor (data.status).first, declineArea, juce::Justification::centredLeft, true);
     else if (hasAmount())
     {
         g.drawText (TRANS (data.parameter->label), amountLabelArea, juce::Justification::centredLeft, true);
@@ -569,7 +569,7 @@ juce::Font QuilloRhythmTransformPanel::ListHeader::captionFont()
 
 std::vector<quillo::ui::ColumnCaption> QuilloRhythmTransformPanel::ListHeader::captions() const
 {
-    const auto columns = rhythmRowColumns (getLocalBounds(), getWidth() >= 520);
+    const auto columns = rowColumns (getLocalBounds(), getWidth() >= 520);
     const auto caption = [] (const char* text, juce::Rectangle<int> area, juce::Justification justification)
     { return quillo::ui::ColumnCaption { quillo::text::toUpperCase (TRANS (text)), area, justification }; };
     return quillo::ui::layOutColumnCaptions ({ caption (NEEDS_TRANS ("Preview"), columns.preview, juce::Justification::centredLeft),

@@ -21,10 +21,10 @@ struct RhythmRowColumns
     bool wide = false;
 };
 
-RhythmRowColumns rhythmRowColumns (juce::Rectangle<int> area, bool wide);
+RhythmRowColumns rowColumns (juce::Rectangle<int> area, bool wide);
 
 // (short, long) decline texts, translated; two empty texts for Ok and the hard failures.
-std::pair<juce::String, juce::String> rhythmDeclineTextFor (SkeletonTransform::TransformOutcome::Status status);
+std::pair<juce::String, juce::String> declineTextFor (SkeletonTransform::TransformOutcome::Status status);
 
 class QuilloRhythmTransformPanel::RhythmRow : public juce::Component, public juce::SettableTooltipClient
 {

@@ -226,3 +226,11 @@ void RhythmTransformModel::followAudition (bool auditionActive)
     if (! auditionActive && ! auditionPending)
         stopPlaying();
 }
+
+bool RhythmTransformModel::auditionSignatureChanged (const juce::String& signature)
+{
+    if (signature == lastAuditionSignature)
+        return false;
+    lastAuditionSignature = signature;
+    return true;
+}

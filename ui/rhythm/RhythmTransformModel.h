@@ -144,6 +144,9 @@ public:
                    const juce::String& auditionPath) const;
     // The poll: an active audition ends the pending state; an ended one forgets the playing row.
     void followAudition (bool auditionActive);
+    bool isAuditionPending() const noexcept { return auditionPending; }
+    // True when the poll's audition signature differs from the last one, which it replaces.
+    bool auditionSignatureChanged (const juce::String& signature);
 
 private:
     std::vector<Group> groupList;
@@ -171,4 +174,5 @@ private:
 
     juce::String selectedKey, playingKey, playingFile;
     bool playingSource = false, auditionPending = false;
+    juce::String lastAuditionSignature;
 };

@@ -847,6 +847,11 @@ void QuilloRhythmTransformPanel::reportRhythmUse (const juce::String& action, co
 void QuilloRhythmTransformPanel::updatePlayStates()
 {
     const auto state = audition.getAuditionState();
+    const auto bit = [] (bool on) { return juce::String (on ? "1" : "0"); };
+    const auto active = bit (state.active), owner = bit (model.isPlaying()), original = bit (model.isPlayingOriginal()),
+               pending = bit (model.isAuditionPending());
+    if (model.auditionSignatureChanged (active + "/" + owner + "/" + original + "/" + pending))
+        QuilloLog::write ("RhythmTransform.updateAudition active=" + active + " owner=" + owner + " original=" + original + " pending=" + pending);
     for (auto& row : rows)
     {
         const bool playing = model.rowPlays (row->rowKey(), row->getData().resultFile.getFullPathName(), state.active, state.filePath);

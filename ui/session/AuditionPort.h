@@ -15,7 +15,7 @@ struct TransformChain;
 
 namespace quillo::master
 {
-struct TransportSnapshot;
+struct HostTimeline;
 }
 
 namespace quillo::ui
@@ -97,7 +97,7 @@ public:
     //==== What the window's start line and tempo show ========================
     // The engine's count of song realigns and the last one's positions.
     virtual AuditionEngine::SongRealign getSongRealign() const = 0;
-    virtual quillo::master::TransportSnapshot getHostTransport() const = 0;
+    virtual quillo::master::HostTimeline getHostTransport() const = 0;
     // The tempo the host reported last; 0 before any.
     virtual double getHostBpm() const = 0;
     virtual bool isAuditionUsingFileTempo() const = 0;

@@ -146,7 +146,7 @@ std::uint32_t ProcessorAuditionPort::audioBlocksRendered() const
 bool ProcessorAuditionPort::isHostPlaying() const
 {
     messageThread.assertCurrentThread();
-    return processor.getBlockClock().newestHostTransport().playing;
+    return processor.getBlockClock().newestHostTransport().isPlaying;
 }
 
 AuditionEngine::SongRealign ProcessorAuditionPort::getSongRealign() const
@@ -155,7 +155,7 @@ AuditionEngine::SongRealign ProcessorAuditionPort::getSongRealign() const
     return processor.getAuditionEngine().getSongRealign();
 }
 
-quillo::master::TransportSnapshot ProcessorAuditionPort::getHostTransport() const
+quillo::master::HostTimeline ProcessorAuditionPort::getHostTransport() const
 {
     messageThread.assertCurrentThread();
     return processor.getBlockClock().newestHostTransport();

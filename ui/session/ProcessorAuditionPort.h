@@ -54,7 +54,7 @@ public:
     int64_t commitTransportStartArm() override;
     void clearTransportStartArm() override;
     AuditionEngine::SongRealign getSongRealign() const override;
-    quillo::master::TransportSnapshot getHostTransport() const override;
+    quillo::master::HostTimeline getHostTransport() const override;
     double getHostBpm() const override;
     bool isAuditionUsingFileTempo() const override;
     double getSelectedFileTempo() const override;

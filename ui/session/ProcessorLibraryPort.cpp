@@ -673,7 +673,8 @@ void ProcessorLibraryPort::countLibraryFolderNames (Flags flags, std::function<v
     jobs.addJob ([file = getDatabaseFile(), flags = std::move (flags), answer = std::move (answer)]
                  {
                      auto result = std::make_shared<GenreFolderScan::Result> (GenreFolderScan::scan (file));
-                     WindowWorkers::postIfAlive (flags, [answer, result] { answer (std::move (*result)); });
+                     if (! WindowWorkers::postIfAlive (flags, [answer, result] { answer (std::move (*result)); }))
+                         QuilloLog::write ("genre wizard scheduling failed");
                  });
 }
 
@@ -691,7 +692,8 @@ void ProcessorLibraryPort::suggestGenresFromFolderNames (std::vector<GenreDefini
                      auto suggestions = std::make_shared<std::vector<FolderClusterEngine::Cluster>> (
                          FolderClusterEngine::clusterFolderNames (result.counts, genres, maxSuggestions));
                      auto counts = std::make_shared<std::map<juce::String, int>> (std::move (result.counts));
-                     WindowWorkers::postIfAlive (flags, [answer, suggestions, counts] { answer (std::move (*suggestions), std::move (*counts)); });
+                     if (! WindowWorkers::postIfAlive (flags, [answer, suggestions, counts] { answer (std::move (*suggestions), std::move (*counts)); }))
+                         QuilloLog::write ("genre suggestions scheduling failed");
                  });
 }
 
@@ -705,9 +707,14 @@ void ProcessorLibraryPort::countGenreTest (GenreTestRun::Input input, Flags flag
                      bool opened = false;
                      const auto totals = GenreTestRun::count (input, opened);
                      if (! opened)
-                         WindowWorkers::postIfAlive (flags, failed);
-                     else if (totals.has_value())
-                         WindowWorkers::postIfAlive (flags, [done, result = *totals] { done (result); });
+                     {
+                         if (! WindowWorkers::postIfAlive (flags, failed))
+                             QuilloLog::write ("genre test DB-open failure scheduling failed");
+                     }
+                     else if (totals.has_value() && ! WindowWorkers::postIfAlive (flags, [done, result = *totals] { done (result); }))
+                     {
+                         QuilloLog::write ("genre test completion scheduling failed");
+                     }
                  });
 }
 

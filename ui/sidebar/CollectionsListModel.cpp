@@ -5,7 +5,6 @@
 #include "ui/browse/BrowseQueryBuilding.h"
 #include "ui/session/SidebarCommands.h"
 #include "ui/session/WindowCommands.h"
-#include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/SourceTitles.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -205,7 +204,7 @@ bool CollectionsListModel::moveGroup (const juce::String& description, int inser
     if (to > from)
         --to; // the group's own slot goes first
     if (to == from)
-        return false;
+        return true;
     const auto g = *found;
     groupOrder.erase (found);
     groupOrder.insert (groupOrder.begin() + to, g);
@@ -351,7 +350,7 @@ void CollectionsListModel::paintListBoxItem (int row, juce::Graphics& g, int w, 
     {
         const auto found = state.collectionCountCache.find (SourceTitles::collectionCacheKey (e.collection));
         const auto text = found != state.collectionCountCache.end() ? juce::String (found->second) : juce::String ("...");
-        const int K = countSlotWidth (text, juce::jmin (W, 46));
+        const int K = juce::jmin (W, 46);
         // The counts are library-wide, so they dim while folders narrow the list.
         const double F = state.activeFolderSelection.isEmpty() ? 1.0 : 0.45;
         const int base = bold ? 255 : 199;

@@ -78,7 +78,8 @@ public:
 
     // Flips the group's flag, tells the window, rebuilds and reselects.
     void toggleGroup (Group group);
-    // A dropped group header moved to insertion index i; false (and nothing written) when nothing moved.
+    // A dropped group header moved to insertion index i (a drop on its own place keeps the
+    // order); false when the drop names no group.
     bool moveGroup (const juce::String& description, int insertionIndex);
     // Rows rebuilt: back on the primary active collection, list updated, summary and highlights moved.
     void afterRowsChanged (bool animateSummary);

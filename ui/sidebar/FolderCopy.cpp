@@ -139,7 +139,7 @@ void FolderCopy::start (const juce::File& source, const juce::File& target, std:
     {
         folderCopyCard = std::make_unique<FolderCopyCard>();
         std::weak_ptr<BulkExportJob> weakJob = job;
-        folderCopyCard->onCancel = [life, flag = goneFlag, weakJob]
+        folderCopyCard->onStop = [life, flag = goneFlag, weakJob]
         {
             if (flag->load() || life.expired())
                 return;
@@ -154,11 +154,11 @@ void FolderCopy::start (const juce::File& source, const juce::File& target, std:
         {
             if (flag->load() || card == nullptr)
                 return;
-            card->copiedCount = done;
-            card->totalCount = total;
+            card->filesDone = done;
+            card->filesTotal = total;
             card->repaint();
         };
-        folderCopyCard->totalCount = (int) items->size();
+        folderCopyCard->filesTotal = (int) items->size();
         if (hooks.showCard)
             hooks.showCard (*folderCopyCard);
     }

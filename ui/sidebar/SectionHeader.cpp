@@ -101,19 +101,23 @@ void SectionHeader::paint (juce::Graphics& g)
 
     if (summaryEnabled && summaryText.isNotEmpty())
     {
-        R -= juce::jmin (R, 6);
-        R -= juce::jmin (R, P);
+        int room = R;
+        room -= juce::jmin (room, 6);
+        room -= juce::jmin (room, P);
         const auto font = leftMonoFont (10.0f);
         juce::GlyphArrangement ga;
         ga.addLineOfText (font, summaryText, 0.0f, 0.0f);
-        const int S = juce::jlimit (0, juce::jmax (R, 0), (int) std::lround (ga.getBoundingBox (0, -1, true).getWidth() + 10.0f));
-        g.setColour (juce::Colour (0xb88a8a8a));
-        g.setFont (font);
-        g.drawText (summaryText, C + R - S, 0, S, h, juce::Justification::centredRight, true);
-        R -= S;
-        R -= juce::jmin (R, 4);
-        drawTitle (R);
-        return;
+        const int S = juce::jlimit (0, juce::jmax (room, 0), (int) std::lround (ga.getBoundingBox (0, -1, true).getWidth() + 10.0f));
+        const int titleRoom = room - S - juce::jmin (room - S, 4);
+        // In a narrow sidebar the section's name stays whole and its count gives way.
+        if ((float) titleRoom >= leftSectionTitleFont().getStringWidthFloat (quillo::text::toUpperCase (title)))
+        {
+            g.setColour (juce::Colour (0xb88a8a8a));
+            g.setFont (font);
+            g.drawText (summaryText, C + room - S, 0, S, h, juce::Justification::centredRight, true);
+            drawTitle (titleRoom);
+            return;
+        }
     }
     R = juce::jmax (R, 0);
     R = R >= 6 ? R - 6 : 0;

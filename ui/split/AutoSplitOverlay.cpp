@@ -3,6 +3,7 @@
 #include "core/audition/AuditionEngine.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/notes/BrowserLaunchMode.h"
+#include "ui/split/SplitLooks.h"
 #include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -208,7 +209,7 @@ AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::Gri
         auto row = std::make_unique<PartRow>();
         row->playButton.setTooltip (TRANS ("Play"));
         row->playButton.setEnabled (partFileUsable ((int) i));
-        row->nameLabel.setText (part.name, juce::dontSendNotification);
+        row->nameLabel.setText (shownPartName (part.name), juce::dontSendNotification);
         row->nameLabel.setColour (juce::Label::textColourId, juce::Colour (0x73e8e8e8));
         row->detailLabel.setText (TRANS ("Ch %d").replace ("%d", juce::String (part.channel)) + ", "
                                       + quillo::ui::countText (part.noteCount, NEEDS_TRANS ("%d note"), NEEDS_TRANS ("%d notes")),

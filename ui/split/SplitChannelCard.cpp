@@ -5,6 +5,7 @@
 #include "core/audition/AuditionEngine.h"
 #include "core/split/ChannelExtractor.h"
 #include "ui/split/SplitLayout.h"
+#include "ui/split/SplitLooks.h"
 #include "ui/split/SplitPreviewChain.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/variations/ThumbnailLoopWiring.h"
@@ -51,8 +52,8 @@ SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, Split
     thumbnail.callbacks().dragFileProvider = [this] { return actions.dragFileProvider ? actions.dragFileProvider (part) : juce::File(); };
 
     nameLabel.setText (mode == SplitMode::ByChannel
-                           ? TRANS ("Ch {channel}: {name}").replace ("{channel}", juce::String (part.channel)).replace ("{name}", part.name)
-                           : part.name,
+                           ? TRANS ("Ch {channel}: {name}").replace ("{channel}", juce::String (part.channel)).replace ("{name}", shownPartName (part.name))
+                           : shownPartName (part.name),
                        juce::dontSendNotification);
     nameLabel.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
     nameLabel.setFont (quillo::ui::uiFont (11.0f, juce::Font::bold));

@@ -1,5 +1,17 @@
 #include "ui/split/SplitLooks.h"
 
+juce::String shownPartName (const juce::String& name)
+{
+    const juce::String open (" (Track ");
+    const int at = name.lastIndexOf (open);
+    if (at < 0 || ! name.endsWithChar (')'))
+        return name;
+    const auto number = name.substring (at + open.length(), name.length() - 1);
+    if (number.isEmpty() || ! number.containsOnly ("0123456789"))
+        return name;
+    return TRANS ("{name} (Track {track})").replace ("{track}", number).replace ("{name}", name.substring (0, at));
+}
+
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 
@@ -80,7 +92,7 @@ juce::Point<float> origin (juce::Rectangle<float> r, float w, float h)
 }
 } // namespace
 
-juce::Path cardsView (juce::Rectangle<float> r)
+juce::Path cardsViewIcon (juce::Rectangle<float> r)
 {
     const auto o = origin (r, 12.0f, 12.0f);
     juce::Path p;
@@ -89,7 +101,7 @@ juce::Path cardsView (juce::Rectangle<float> r)
     return p;
 }
 
-juce::Path listView (juce::Rectangle<float> r)
+juce::Path listViewIcon (juce::Rectangle<float> r)
 {
     const auto o = origin (r, 12.0f, 11.0f);
     juce::Path p;
@@ -101,7 +113,7 @@ juce::Path listView (juce::Rectangle<float> r)
     return p;
 }
 
-juce::Path dragHandle (juce::Rectangle<float> r)
+juce::Path dragHandleIcon (juce::Rectangle<float> r)
 {
     const auto c = r.getCentre();
     juce::Path p;
@@ -111,7 +123,7 @@ juce::Path dragHandle (juce::Rectangle<float> r)
     return p;
 }
 
-juce::Path sendToStack (juce::Rectangle<float> r)
+juce::Path sendToStackIcon (juce::Rectangle<float> r)
 {
     const auto o = origin (r, 16.0f, 11.0f);
     juce::Path p;
@@ -123,7 +135,7 @@ juce::Path sendToStack (juce::Rectangle<float> r)
     return p;
 }
 
-juce::Path playAll (juce::Rectangle<float> r)
+juce::Path playAllIcon (juce::Rectangle<float> r)
 {
     const auto o = origin (r, 12.0f, 10.0f);
     juce::Path p;

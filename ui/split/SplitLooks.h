@@ -9,6 +9,11 @@
 // The Split panel's small visual pieces: its mode tab, the combo-box font, the
 // dark drop-down look of its menu buttons and its icon glyphs. Message thread.
 
+// A part's name as the window shows it: the core names the track of a channel that
+// several tracks use in English (" (Track 2)"), as its files keep it; this says it in
+// the window's language.
+juce::String shownPartName (const juce::String& name);
+
 // One of the three mode tabs; a press released outside the tab does nothing.
 class SplitModeTab : public juce::Component, public juce::SettableTooltipClient
 {
@@ -44,9 +49,9 @@ public:
 // Icon glyphs of fixed design size, centred in the given rectangle.
 namespace SplitIcons
 {
-juce::Path cardsView (juce::Rectangle<float> r);
-juce::Path listView (juce::Rectangle<float> r);
-juce::Path dragHandle (juce::Rectangle<float> r);
-juce::Path sendToStack (juce::Rectangle<float> r);
-juce::Path playAll (juce::Rectangle<float> r);
+juce::Path cardsViewIcon (juce::Rectangle<float> r);
+juce::Path listViewIcon (juce::Rectangle<float> r);
+juce::Path dragHandleIcon (juce::Rectangle<float> r);
+juce::Path sendToStackIcon (juce::Rectangle<float> r);
+juce::Path playAllIcon (juce::Rectangle<float> r);
 } // namespace SplitIcons

@@ -212,8 +212,8 @@ void SplitPanel::buildResultsHeader()
 {
     cardsButton.setButtonText (TRANS ("Cards"));
     listButton.setButtonText (TRANS ("List"));
-    cardsButton.iconPath = SplitIcons::cardsView;
-    listButton.iconPath = SplitIcons::listView;
+    cardsButton.iconPath = SplitIcons::cardsViewIcon;
+    listButton.iconPath = SplitIcons::listViewIcon;
     cardsButton.onClick = [this] { setViewMode (cardsView); };
     listButton.onClick = [this] { setViewMode (listView); };
     cardsButton.setTooltip (TRANS ("Cards"));
@@ -227,17 +227,17 @@ void SplitPanel::buildResultsHeader()
     dragSelectedButton.setButtonText (TRANS ("Drag Selected ({count})").replace ("{count}", "0"));
     dragSelectedButton.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     dragSelectedButton.setTooltip (TRANS ("Drag the selected split parts to your DAW or desktop"));
-    dragSelectedButton.iconPath = SplitIcons::dragHandle;
+    dragSelectedButton.iconPath = SplitIcons::dragHandleIcon;
     dragSelectedButton.setEnabled (false);
     sendToStackButton.setButtonText (TRANS ("Send to MidiStack"));
     sendToStackButton.setTooltip (TRANS ("Send the selected parts to one MidiStack column, one row each"));
-    sendToStackButton.iconPath = SplitIcons::sendToStack;
+    sendToStackButton.iconPath = SplitIcons::sendToStackIcon;
     sendToStackButton.setEnabled (false);
     dragSelectedButton.partsProvider = [this] { return selectedDragFiles(); };
     sendToStackButton.onClick = [this] { sendSelectedToStack(); };
     playAllButton.setButtonText (TRANS ("Play all"));
     playAllButton.setTooltip (TRANS ("Play all audible parts together"));
-    playAllButton.iconPath = SplitIcons::playAll;
+    playAllButton.iconPath = SplitIcons::playAllIcon;
     playAllButton.setEnabled (false);
     playAllButton.onClick = [this] { playAllClicked(); };
     addAndMakeVisible (playAllButton);
@@ -444,7 +444,7 @@ void SplitPanel::populateSourcePartBox()
     for (size_t i = 0; i < model.sourceParts().size(); ++i)
     {
         const auto& part = model.sourceParts()[i];
-        sourcePartBox.addItem (TRANS ("{name} ({count} notes)").replace ("{count}", juce::String (part.noteCount)).replace ("{name}", part.name),
+        sourcePartBox.addItem (TRANS ("{name} ({count} notes)").replace ("{count}", juce::String (part.noteCount)).replace ("{name}", shownPartName (part.name)),
                                (int) i + 1);
     }
     if (model.sourceParts().empty())

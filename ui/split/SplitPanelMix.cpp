@@ -295,7 +295,7 @@ void SplitPanel::refreshMuteSoloUi()
     }
 
     const auto count = (int) audiblePartFiles().size();
-    playAllButton.iconPath = model.isMixPlaying() ? stopSquare : SplitIcons::playAll;
+    playAllButton.iconPath = model.isMixPlaying() ? stopSquare : SplitIcons::playAllIcon;
     const auto text = headerNarrow ? juce::String()
                                    : (model.isMixPlaying() ? TRANS ("Stop all ({count})") : TRANS ("Play all ({count})"))
                                          .replace ("{count}", juce::String (count));

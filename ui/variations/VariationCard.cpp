@@ -461,18 +461,28 @@ void VariationResultsContent::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xff3a3a3a));
         g.fillRect (0, header - 1, getWidth(), 1);
     }
-    const auto c = VariationCard::listColumns (getWidth(), header);
     g.setColour (juce::Colour (0xff8a8a8a));
-    g.setFont (quillo::ui::uiFont (10.0f));
-    const auto caption = [&g] (const char* text, juce::Rectangle<int> cell, juce::Justification j)
-    { g.drawFittedText (quillo::text::toUpperCase (juce::translate (text)), cell, j, 1, 0.75f); };
+    g.setFont (captionFont());
+    quillo::ui::drawColumnCaptions (g, captions(), captionSqueeze);
+}
+
+juce::Font VariationResultsContent::captionFont() { return quillo::ui::uiFont (10.0f); }
+
+std::vector<quillo::ui::ColumnCaption> VariationResultsContent::captions() const
+{
+    if (viewMode != 1)
+        return {};
+    const auto c = VariationCard::listColumns (getWidth(), std::min (20, getHeight()));
+    const auto caption = [] (const char* text, juce::Rectangle<int> cell, juce::Justification j)
+    { return quillo::ui::ColumnCaption { quillo::text::toUpperCase (juce::translate (text)), cell, j }; };
     const auto left = juce::Justification::centredLeft, centred = juce::Justification::centred;
-    caption (NEEDS_TRANS ("Preview"), c.thumbnail, left);
-    caption (NEEDS_TRANS ("Name / Method"), c.text, left);
-    caption (NEEDS_TRANS ("Src"), c.source, centred);
-    caption (NEEDS_TRANS ("Reuse"), c.reuse, centred);
-    caption (NEEDS_TRANS ("Save"), c.save, centred);
-    caption (NEEDS_TRANS ("Stack"), c.stack, centred);
-    caption (NEEDS_TRANS ("Sel"), c.select, centred);
-    caption (NEEDS_TRANS ("Drag"), c.drag, centred);
+    return quillo::ui::layOutColumnCaptions ({ caption (NEEDS_TRANS ("Preview"), c.thumbnail, left),
+                                               caption (NEEDS_TRANS ("Name / Method"), c.text, left),
+                                               caption (NEEDS_TRANS ("Src"), c.source, centred),
+                                               caption (NEEDS_TRANS ("Reuse"), c.reuse, centred),
+                                               caption (NEEDS_TRANS ("Save"), c.save, centred),
+                                               caption (NEEDS_TRANS ("Stack"), c.stack, centred),
+                                               caption (NEEDS_TRANS ("Sel"), c.select, centred),
+                                               caption (NEEDS_TRANS ("Drag"), c.drag, centred) },
+                                             captionFont(), captionSqueeze);
 }

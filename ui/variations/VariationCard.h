@@ -5,6 +5,7 @@
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/session/ThumbLoopAccessor.h"
 #include "ui/notes/ThumbnailGutter.h"
+#include "ui/toolkit/ColumnCaptions.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/SendToStackButton.h"
 #include "ui/toolkit/StyledButton.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 // One generated variation of the Variations panel: its notes, name, method and the
 // per-result controls, as a card of the Cards grid or a row of the List view. The
@@ -152,6 +154,12 @@ class VariationResultsContent : public juce::Component
 public:
     ~VariationResultsContent() override;
     void paint (juce::Graphics&) override;
+
+    // The list header's column captions as drawn, each in its column or grown to the left
+    // into the room the caption before it leaves free; none in the cards view.
+    std::vector<quillo::ui::ColumnCaption> captions() const;
+    static juce::Font captionFont();
+    static constexpr float captionSqueeze = 0.75f;
 
     int viewMode = 1; // the panel's: 0 Cards, 1 List
 };

@@ -1,6 +1,7 @@
 #include "app/usage/UsageBatch.h"
 #include "app/usage/UsageMetrics.h"
 
+#include "app/json/JsonReader.h"
 #include "app/platform/BinaryInfo.h"
 #include "app/platform/ProcessInfo.h"
 #include "app/settings/QuilloSettings.h"
@@ -306,4 +307,94 @@ TEST (UsageBatch, ThePreviewShowsTheNextBatchAndMergesWhatWasInMemory)
     EXPECT_EQ (claimed["batchId"].toString(), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ ((juce::int64) claimed["periodEnd"], UsageFixture::startMs - 800000);
     EXPECT_EQ (juce::JSON::toString (claimed["events"], true), R"({"Browse|x": 9})");
+}
+
+// Texts no JSON string holds as they stand (control characters, DEL) in the
+// identity and in count keys: the batch and its preview stay JSON of the standard
+// and carry every text unchanged.
+TEST (UsageBatch, ThePayloadAndThePreviewAreStandardJsonForAnyText)
+{
+    for (const juce::String& odd : { juce::String::charToString (0x07), juce::String::charToString (0x01),
+                                    juce::String::charToString (0x1f), juce::String::charToString (0x7f),
+                                    juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x8e\xb9") })
+    {
+        SCOPED_TRACE (juce::String::toHexString (odd.toUTF8(), (int) odd.getNumBytesAsUTF8()).toStdString());
+        const UsageBatch::Identity identity { "id" + odd, "v1" + odd, "Linux" + odd, "VST3" + odd };
+        auto claimed = UsageFixture::claimedState (UsageFixture::startMs, 1, { { "Browse|" + odd, 2 } });
+        auto unclaimed = claimed;
+        unclaimed.clearClaim();
+        unclaimed.counts = { { "Browse|" + odd, 3 } };
+        for (const auto& text : { UsageBatch::payload (claimed, identity), UsageBatch::previewText (unclaimed, identity, 5) })
+        {
+            juce::var body;
+            ASSERT_TRUE (quillo::json::parseStandard (text, body).wasOk()) << text;
+            EXPECT_EQ (body["installId"].toString(), identity.installId);
+            EXPECT_EQ (body["appVersion"].toString(), identity.appVersion);
+            EXPECT_EQ (body["os"].toString(), identity.os);
+            EXPECT_EQ (body["dawWrapper"].toString(), identity.dawWrapper);
+            EXPECT_EQ (quillo::test::memberNames (body["events"]), juce::StringArray ("Browse|" + odd));
+        }
+    }
+}
+
+// Members of the two usage files that hold what no process writes: an object or
+// an array where an id belongs reads as no id, and the lowest 64-bit time as no
+// time; a due batch is still sent, with ids that stay the same from read to read.
+TEST (UsageBatch, DamagedIdsAndTimesInTheFilesReadAsMissing)
+{
+    const auto owner = std::to_string (quillo::platform::currentProcessId());
+    const std::string lowest = "-9223372036854775808";
+    const std::string due = R"({"periodStart": 1, "sessions": 1, "lastSendMs": 0, "counts": {"Browse|x": 1}})";
+    const auto claimWith = [] (const std::string& batchId, const std::string& claimedAt, const std::string& ownerPid)
+    {
+        return R"({"periodStart": 1, "sessions": 0, "lastSendMs": 0, "counts": {}, "claim": {"claimedAt": )" + claimedAt
+               + R"(, "attempt": 1, "ownerPid": )" + ownerPid + R"(, "batchId": )" + batchId
+               + R"(, "sessions": 2, "periodStart": 3, "periodEnd": 4, "events": {"Browse|y": 5}})";
+    };
+    struct Case
+    {
+        const char* what;
+        std::string counts;
+        std::string install;
+        const char* batchId; // nullptr: a new one
+    };
+    const Case cases[] {
+        { "an object as the install id", due, R"({"installId": {"a": 1}})", nullptr },
+        { "an array as the install id", due, R"({"installId": [1, 2]})", nullptr },
+        { "an object as the batch id", claimWith (R"({"a": 1})", "0", "0"), "", "" },
+        { "an array as the batch id", claimWith ("[]", "0", "0"), "", "" },
+        { "the lowest time as the last send", R"({"periodStart": 1, "sessions": 1, "lastSendMs": )" + lowest
+                                                  + R"(, "counts": {"Browse|x": 1}})",
+          "", nullptr },
+        { "the lowest time as a live owner's claim", claimWith (R"("0123456789abcdef0123456789abcdef")", lowest, owner), "",
+          "0123456789abcdef0123456789abcdef" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        UsageFixture fixture ("damaged");
+        fixture.setConsent ("granted");
+        LocalHttpServer server ([] (const auto&) { return answer (204); });
+        fixture.pointUsageAt (server.url ("/quillo/usage"));
+        quillo::test::writeBytes (fixture.countsFile(), c.counts);
+        const auto installFile = fixture.folder.getChildFile ("usage_install.json");
+        if (! c.install.empty())
+            quillo::test::writeBytes (installFile, c.install);
+
+        auto metrics = fixture.makeMetrics();
+        UsageFixture::start (*metrics);
+        metrics->waitForSender();
+        ASSERT_EQ (server.requests().size(), 1u);
+        const auto body = bodyOf (server.requests()[0]);
+
+        const auto installId = juce::JSON::parse (installFile.loadFileAsString())["installId"];
+        ASSERT_TRUE (installId.isString());
+        EXPECT_EQ (installId.toString().length(), 36) << "a new id replaced what was no id";
+        EXPECT_EQ (body["installId"].toString(), installId.toString());
+        if (c.batchId == nullptr)
+            EXPECT_EQ (body["batchId"].toString().length(), 32);
+        else
+            EXPECT_EQ (body["batchId"].toString(), c.batchId);
+        EXPECT_FALSE (fixture.readState().hasClaim) << "the sent batch's result was recorded against its own claim";
+    }
 }

@@ -147,6 +147,23 @@ TEST (UsageMetrics, DenyingPurgesTheCountsAndTheClaimButKeepsTheLastSend)
     EXPECT_TRUE (fixture.readState().counts.empty()) << "nothing is counted after denying";
 }
 
+TEST (UsageMetrics, DenyingWritesThePurgedStateEvenWithoutACountsFile)
+{
+    const UsageFixture fixture ("deny-fresh");
+    auto metrics = fixture.makeMetrics();
+    UsageFixture::start (*metrics);
+    const auto countsFile = fixture.countsFile();
+    countsFile.deleteFile();
+    metrics->doConsentChanged ("denied");
+
+    ASSERT_TRUE (countsFile.existsAsFile());
+    const auto after = fixture.readState();
+    EXPECT_TRUE (after.counts.empty());
+    EXPECT_EQ (after.sessions, 0);
+    EXPECT_EQ (after.periodStart, 0);
+    EXPECT_FALSE (after.hasClaim);
+}
+
 TEST (UsageMetrics, BucketsOfTheLibraryAndTheReceivers)
 {
     const std::pair<int, const char*> library[] = { { -5, "0" }, { 0, "0" }, { 1, "1-999" }, { 999, "1-999" }, { 1000, "1k-9999" },

@@ -52,6 +52,17 @@ TEST (FileAnalysisGroove, LoopFriendlyWithinHalfASixteenth)
     EXPECT_EQ (straight.grooveSwingPercent, 0.0);
 }
 
+TEST (FileAnalysisGroove, ShortBarsCountOneBeat)
+{
+    // 1/16 bars round to no beat; the analysis counts one, so a bar is four sixteenths.
+    MidiFileBuilder builder;
+    builder.timeSignature (1, 16).notes (9, { { 36, 0, 60 }, { 38, 120, 60 } });
+    const auto report = analyse (builder, "sixteenth-bars.mid");
+    ASSERT_TRUE (report.hasGroove);
+    EXPECT_EQ (report.groove.lengthSteps, 4);
+    EXPECT_DOUBLE_EQ (report.grooveLengthBars, 1.0);
+}
+
 TEST (FileAnalysisGroove, NoNotesNoGroove)
 {
     TestTrack empty;

@@ -245,8 +245,9 @@ TEST (FileAnalysis, DrumOnlyFile)
 
 TEST (FileAnalysis, SmpteTimingReachesNoDivision)
 {
+    // 25 frames of 40 ticks: 1000 ticks a second.
     MidiFileBuilder builder;
-    builder.ticksPerQuarter (0xE700).tempo (100.0, 50).timeSignature (3, 4, 4000).notes (0, { { 60, 0, 100 }, { 64, 100, 100 } });
+    builder.ticksPerQuarter (0xE728).tempo (100.0, 50).timeSignature (3, 4, 4000).notes (0, { { 60, 0, 100 }, { 64, 100, 100 } });
     const auto report = analyse (builder);
 
     EXPECT_EQ (report.ppq, 0);
@@ -256,6 +257,20 @@ TEST (FileAnalysis, SmpteTimingReachesNoDivision)
     EXPECT_EQ (report.pitchClassHistogram[4], 1); // file facts are read
     EXPECT_FALSE (report.hasHarmony);
     EXPECT_TRUE (report.melodicNotes.empty());
-    EXPECT_EQ (report.totalNotes, 0); // no statistics without ticks per quarter note
+    EXPECT_EQ (report.totalNotes, 2); // the playing statistics are timed in seconds
+    EXPECT_TRUE (report.valid);
+    EXPECT_DOUBLE_EQ (report.durationSeconds, 4.0);
+    EXPECT_EQ (report.velMax, 100);
+}
+
+TEST (FileAnalysis, SmpteWithoutTicksPerFrameGetsNoStatistics)
+{
+    // No ticks per frame times nothing: the statistics stay at their start values rather than infinite.
+    MidiFileBuilder builder;
+    builder.ticksPerQuarter (0xE700).notes (0, { { 60, 0, 100 }, { 64, 100, 100 } });
+    const auto report = analyse (builder);
+    EXPECT_EQ (report.pitchClassHistogram[4], 1);
+    EXPECT_EQ (report.totalNotes, 0);
+    EXPECT_EQ (report.durationSeconds, 0.0);
     EXPECT_FALSE (report.valid);
 }

@@ -59,6 +59,11 @@ TEST (KeyDetector, FoundKeysAreNormalised)
     EXPECT_FALSE (none.found);
     EXPECT_EQ (none.getFullKeyName(), "");
     EXPECT_EQ (KeyDetector::normalizeKeyInfo ({ "d", "FLAT", "Maj" }).getFullKeyName(), "Db major");
+
+    // The spelled accidental is found in any case, not only after the file name was lower-cased.
+    for (const auto* text : { "F Sharp minor", "F SHARP minor", "f sharp minor" })
+        EXPECT_EQ (KeyDetector::normalizeKeyInfo (KeyDetector::findEnhancedKeyPattern (text)).getFullKeyName(), "F# minor") << text;
+    EXPECT_EQ (KeyDetector::normalizeKeyInfo (KeyDetector::findEnhancedKeyPattern ("B Flat Major")).getFullKeyName(), "Bb major");
     EXPECT_EQ (KeyDetector::normalizeKeyInfo ({ "a", "x", "dorian" }).getFullKeyName(), "A");
 }
 

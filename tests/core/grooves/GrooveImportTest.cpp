@@ -194,5 +194,19 @@ TEST (GrooveImport, BeatsPerBar)
     EXPECT_EQ (GrooveImport::beatsPerBarFor (7, 16), 2);
     EXPECT_EQ (GrooveImport::beatsPerBarFor (0, 4), 4);
     EXPECT_EQ (GrooveImport::beatsPerBarFor (4, 0), 4);
-    EXPECT_EQ (GrooveImport::beatsPerBarFor (1, 32), 1);
+    EXPECT_EQ (GrooveImport::beatsPerBarFor (1, 32), 4); // rounds to no beat
+    EXPECT_EQ (GrooveImport::roundedBeatsPerBar (1, 32), 0);
+    EXPECT_EQ (GrooveImport::roundedBeatsPerBar (1, 8), 1); // half a beat rounds away from zero
+    EXPECT_EQ (GrooveImport::roundedBeatsPerBar (0, 4), 4);
+}
+
+TEST (GrooveImport, BarsShorterThanHalfAQuarter)
+{
+    // One sixteenth per bar: the file read takes 4 beats, the donor read rounds to no beat at all.
+    MidiFileBuilder builder;
+    builder.timeSignature (1, 16).notes (9, { { 36, 0, 10 }, { 38, 120, 10 } });
+    const auto file = builder.writeTo (quillo::test::fixtureFile ("grooves/sixteenth-bars.mid"));
+
+    EXPECT_EQ (GrooveImport::extractFromMidiFile (file, GrooveBase::Sixteenth, 480).lengthSteps, 16);
+    EXPECT_EQ (extractGrooveFromDonorFile (file, GrooveBase::Sixteenth).lengthSteps, 0);
 }

@@ -28,7 +28,7 @@ struct SimilarFiles : ::testing::Test
                                  .noteCount = notes, .fileSize = size });
     }
 
-    void print (std::int64_t id, std::vector<std::int8_t> melody, std::vector<float> rhythm, std::vector<std::uint8_t> chords)
+    void print (std::int64_t id, std::vector<std::int8_t> melody, std::vector<float> rhythm, std::vector<std::int8_t> chords)
     {
         const auto count = (std::uint8_t) chords.size();
         ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { id, 2, std::move (melody), std::move (rhythm), std::move (chords), count, 128 }));
@@ -184,7 +184,7 @@ TEST_F (SimilarFiles, FingerprintRowsAndBrokenRhythmBlobs)
     ASSERT_NE (stored, nullptr);
     EXPECT_EQ (stored->melodyIntervals, (std::vector<std::int8_t> { -3, 120 }));
     EXPECT_EQ (stored->rhythmOnsets, (std::vector<float> { 0.5f, 960.0f }));
-    EXPECT_EQ (stored->chordDegrees, (std::vector<std::uint8_t> { 7, 11 }));
+    EXPECT_EQ (stored->chordDegrees, (std::vector<std::int8_t> { 7, 11 }));
     EXPECT_EQ (stored->chordCount, 2);
     EXPECT_EQ (stored->version, 2);
 

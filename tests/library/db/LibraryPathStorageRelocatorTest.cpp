@@ -91,8 +91,24 @@ TEST (LibraryPathStorageRelocator, RewritesLoopRegionsSetsAndSettings)
 
     const auto settingsBytes = quillo::test::readBytes (settings.getSettingsFile());
     EXPECT_EQ (resultText (relocateLibraryPathStorage (moveA, data)), "ok   0/0/0");
-    EXPECT_EQ (quillo::test::readBytes (settings.getSettingsFile()), settingsBytes) << "nothing left to move writes nothing";
+    EXPECT_EQ (quillo::test::readBytes (settings.getSettingsFile()), settingsBytes) << "nothing left to move changes nothing";
     EXPECT_EQ (resultText (relocateLibraryPathStorage ({}, data)), "ok   0/0/0");
+}
+
+TEST (LibraryPathStorageRelocator, ChordFitReferencesAndExpandedFoldersAreAlwaysWrittenBack)
+{
+    const auto data = quillo::test::freshFolder ("storage-relocate-lists");
+    QuilloSettings settings (data);
+    settings.setBrowseFolderSelectedPaths ({ "/M/Other" });
+    settings.setValue ("unrelated", "left alone");
+
+    EXPECT_EQ (resultText (relocateLibraryPathStorage (moveA, data)), "ok   0/0/0");
+    const auto stored = juce::JSON::parse (settings.getSettingsFile());
+    EXPECT_TRUE (stored.getProperty ("browseChordFitRecentRefs", {}).isArray());
+    EXPECT_TRUE (stored.getProperty ("browseFolderExpandedPaths", {}).isArray());
+    EXPECT_TRUE (settings.getBrowseChordFitRecentRefs().isEmpty());
+    EXPECT_EQ (settings.getBrowseFolderSelectedPaths(), juce::StringArray { "/M/Other" });
+    EXPECT_EQ (settings.getValue ("unrelated", {}).toString(), "left alone");
 }
 
 TEST (LibraryPathStorageRelocator, StopsAtTheFirstFileItCannotHandle)

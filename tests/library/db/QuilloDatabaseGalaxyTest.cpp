@@ -63,15 +63,21 @@ TEST_F (GalaxyLibrary, FingerprintRowIsExactlyTheRecord)
     EXPECT_EQ (log.countStartingWith ("DB fingerprint store failed: FOREIGN KEY constraint failed"), 1);
 }
 
-TEST_F (GalaxyLibrary, VectorQualityMatchesTheStoredVector)
+TEST_F (GalaxyLibrary, VectorQualityNeverGoesDown)
 {
     ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 1, vector58 (1.0f), 0.5f, 1 }));
     ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 2, vector58 (2.0f), 0.0f, 0 }));
-    EXPECT_EQ (scalar ("SELECT quality * 10 + version FROM galaxy_vectors WHERE file_id = 1"), 2);
+    EXPECT_EQ (scalar ("SELECT quality * 10 + version FROM galaxy_vectors WHERE file_id = 1"), 12)
+        << "a vector from stored data takes the numbers and version but keeps the grade";
+    EXPECT_EQ (scalar ("SELECT snippet_offset * 10 FROM galaxy_vectors WHERE file_id = 1"), 0);
     ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 2, vector58 (0.0f), 0.0f, -1 }));
-    EXPECT_EQ (scalar ("SELECT quality FROM galaxy_vectors WHERE file_id = 1"), -1)
-        << "a failed re-read's zeroed vector does not keep a good grade";
-    EXPECT_TRUE (GalaxyRows::getGalaxyVectorFileIds (db, 0).empty()) << "so it takes no part in a layout";
+    EXPECT_EQ (scalar ("SELECT quality FROM galaxy_vectors WHERE file_id = 1"), 1) << "a failed re-read never lowers it";
+    EXPECT_EQ (GalaxyRows::getAllGalaxyVectors (db, 0)[0].second, vector58 (0.0f));
+
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 2, 2, vector58 (0.0f), 0.0f, -1 }));
+    EXPECT_EQ (GalaxyRows::getGalaxyVectorFileIds (db, 0), std::vector<std::int64_t> { 1 }) << "an unreadable file's vector takes no part in a layout";
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 2, 2, vector58 (0.0f), 0.0f, 0 }));
+    EXPECT_EQ (scalar ("SELECT quality FROM galaxy_vectors WHERE file_id = 2"), 0) << "a better grade raises it";
     ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 2, vector58 (2.0f), 0.0f, 1 }));
     EXPECT_EQ (scalar ("SELECT quality * 10 + version FROM galaxy_vectors WHERE file_id = 1"), 12);
     EXPECT_EQ (GalaxyRows::getAllGalaxyVectors (db, 0)[0].second, vector58 (2.0f));

@@ -161,10 +161,9 @@ TEST (ScanAnalysis, RejectionTable)
         bool skipped;
     };
     const Case cases[] {
-        // The format reject says what is wrong with the file.
-        { "wrong.mdi", good, "Invalid MIDI file format (no MIDI file extension)", true },
-        { "noextension", good, "Invalid MIDI file format (no MIDI file extension)", true },
-        { "thirteen.mid", good.substr (0, 13), "Invalid MIDI file format (13 bytes, under the 14 of a MIDI header)", true },
+        { "wrong.mdi", good, "Invalid MIDI file format", true },
+        { "noextension", good, "Invalid MIDI file format", true },
+        { "thirteen.mid", good.substr (0, 13), "Invalid MIDI file format", true },
         { "riff.mid", "RIFF" + good.substr (4), "Invalid MIDI header (no MThd)", true },
         // A header or chunk walk that fails says what it met.
         { "length4.mid", withByte (good, 7, 4), "Invalid MIDI header (header length 4, under the 6 of a MIDI header)", true },
@@ -215,8 +214,8 @@ TEST (ScanAnalysis, RejectionTable)
     ASSERT_TRUE (root.getChildFile ("gone.mid").createSymbolicLink (dangling, true));
     const auto folder = root.getChildFile ("folder.mid");
     folder.createDirectory();
-    for (const auto& [file, reason] : { std::pair { dangling, "Invalid MIDI file format (a link to nothing)" },
-                                        std::pair { folder, "Invalid MIDI file format (a folder)" } })
+    for (const auto& [file, reason] : { std::pair { dangling, "Invalid MIDI file format" },
+                                        std::pair { folder, "Invalid MIDI file format" } })
     {
         EXPECT_FALSE (analyse (file, root, &context).has_value());
         EXPECT_EQ (context.getCorruptedFiles().back().reason, reason);
@@ -526,7 +525,6 @@ TEST (ScanAnalysis, SizeLimits)
     EXPECT_TRUE (LibraryScan::isValidMidiFile (file));
     resizeFile (file, LibraryScan::maxMidiFileBytes + 1);
     EXPECT_FALSE (LibraryScan::isValidMidiFile (file));
-    EXPECT_EQ (LibraryScan::midiFileFormatProblem (file), "52428801 bytes, over the 52428800 a scan reads");
     resizeFile (file, 14);
     EXPECT_TRUE (LibraryScan::isValidMidiFile (file));
     EXPECT_FALSE (LibraryScan::checkMagicBytes (root.getChildFile ("absent.mid")));
@@ -691,7 +689,7 @@ TEST (ScanAnalysis, WithoutAContextTheLogStillHearsOfRejects)
     const auto file = root.getChildFile ("short.mid");
     writeBytes (file, "MThd");
     EXPECT_FALSE (analyse (file, root, nullptr).has_value());
-    EXPECT_EQ (corruptedLogMessages()[corruptedLogMessages().size() - 1], corruptedLine (file.getFullPathName(), "Invalid MIDI file format (4 bytes, under the 14 of a MIDI header)"));
+    EXPECT_EQ (corruptedLogMessages()[corruptedLogMessages().size() - 1], corruptedLine (file.getFullPathName(), "Invalid MIDI file format"));
 }
 
 TEST (ScanAnalysis, UnreadableFeaturesStillGiveAVector)

@@ -4,6 +4,7 @@
 #include "tests/library/scan/ScanWriterTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace quillo::test;
 
@@ -87,4 +88,31 @@ TEST_F (StreamedFolderWriteLibrary, TheCallerKeepsOnlyTheRecordsTheWriteStillNee
         EXPECT_EQ (RawSqlite (libraryFile).queryInt ("SELECT COUNT(*) FROM midi_files"), folderFiles);
         EXPECT_EQ (RawSqlite (libraryFile).queryInt ("SELECT COUNT(*) FROM midi_files_fts"), folderFiles);
     }
+}
+
+// A streamed attempt that lost to another writer is the folder's first batch attempt:
+// two more follow before the per-record fallback, three in all.
+TEST_F (StreamedFolderWriteLibrary, ALostStreamedAttemptIsTheFirstOfThree)
+{
+    sqlite3_busy_timeout (db.connection(), 0);
+    RawSqlite other (libraryFile);
+    sqlite3_busy_timeout (other.handle(), 0);
+    ASSERT_TRUE (other.exec ("BEGIN IMMEDIATE TRANSACTION"));
+
+    std::vector<MidiFileWrite> kept;
+    LibraryScan::StreamedFolderWrite write (db, plan, folderId, {}, true);
+    for (const auto& record : records)
+        if (write.write (record, false))
+            kept.push_back (record);
+    ASSERT_EQ (kept.size(), records.size()) << "the lost attempt hands every record back";
+
+    std::vector<LibraryScan::FailedWrite> failed;
+    LibraryScan::ApplyTiming timing;
+    ScopedLogCapture log;
+    const auto result = write.finish (kept, {}, &failed, {}, &timing, {});
+    EXPECT_EQ (timing.attempts, 3);
+    EXPECT_TRUE (timing.usedFallback);
+    EXPECT_EQ (result.written, 0);
+    EXPECT_EQ (failed.size(), records.size());
+    ASSERT_TRUE (other.exec ("ROLLBACK"));
 }

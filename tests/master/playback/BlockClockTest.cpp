@@ -75,11 +75,32 @@ TEST (BlockClockTest, InternalClockAdvancesWithoutAPlayHeadAndRestartsOnRequest)
     EXPECT_NEAR (clock.internalClockPpq(), 10 * 120.0 / 60.0 * 480.0 / 48000.0, 1e-12);
     clock.internalClockResetRequested = true;
     clock.begin (nullptr, 480, 48000.0, {});
+    clock.publishTimeline();
     EXPECT_TRUE (clock.internalClockWasReset());
     EXPECT_DOUBLE_EQ (clock.clockPpq.load(), 0.0);
 
     // A zero sample rate does not move it.
     clock.advanceInternal (480, 0.0);
     EXPECT_DOUBLE_EQ (clock.internalClockPpq(), 0.0);
+}
+
+// The message thread sees a block's timeline only once it is published, after the
+// block's audition: until then it reads the one before.
+TEST (BlockClockTest, TheTimelineReachesTheMessageThreadWhenPublished)
+{
+    BlockClock clock;
+    clock.reset();
+    const auto first = host (8.0, true, 120.0);
+    clock.begin (&first, 480, 48000.0, {});
+    clock.publishTimeline();
+    ASSERT_DOUBLE_EQ (clock.newestTimeline().ppq, 8.0);
+
+    const auto second = host (9.0, true, 120.0);
+    clock.begin (&second, 480, 48000.0, {});
+    EXPECT_DOUBLE_EQ (clock.clockPpq.load(), 8.0);
+    EXPECT_DOUBLE_EQ (clock.newestTimeline().ppq, 8.0);
+    clock.publishTimeline();
+    EXPECT_DOUBLE_EQ (clock.clockPpq.load(), 9.0);
+    EXPECT_DOUBLE_EQ (clock.newestTimeline().ppq, 9.0);
 }
 } // namespace

@@ -9,21 +9,21 @@
 
 namespace
 {
-using quillo::master::TransportSnapshot;
+using quillo::master::HostTimeline;
 using Kind = QuilloMasterProcessor::PendingLaunchKind;
 
-TransportSnapshot timelineAt (double ppq, double blockPpq, int numerator, int denominator, bool hasBar, double barStart)
+HostTimeline timelineAt (double ppq, double blockPpq, int numerator, int denominator, bool hasBar, double barStart)
 {
-    TransportSnapshot t;
-    t.playing = true;
+    HostTimeline t;
+    t.isPlaying = true;
     t.hasPpq = true;
     t.ppq = ppq;
-    t.blockBeats = blockPpq;
+    t.blockPpq = blockPpq;
     t.hasTimeSignature = true;
     t.numerator = numerator;
     t.denominator = denominator;
-    t.hasLastBar = hasBar;
-    t.lastBarPpq = barStart;
+    t.hasBarStart = hasBar;
+    t.barStartPpq = barStart;
     return t;
 }
 
@@ -34,13 +34,13 @@ TEST (LaunchPpq, FirstGridLineAfterTwoBlocksOfMargin)
     {
         const char* what;
         int quantization;
-        TransportSnapshot timeline;
+        HostTimeline timeline;
         double expected;
     };
     auto noSignature = timelineAt (0.5, 0.0, 4, 4, false, 0.0);
     noSignature.hasTimeSignature = false;
     auto stopped = timelineAt (3.0, 0.02, 4, 4, true, 0.0);
-    stopped.playing = false;
+    stopped.isPlaying = false;
     auto noPosition = timelineAt (3.0, 0.02, 4, 4, true, 0.0);
     noPosition.hasPpq = false;
     const Case cases[] = {

@@ -51,6 +51,32 @@ TEST (TransportStartArm, ArmsTheActiveSceneWithOnlyTheLoadedRowsTakingPart)
     EXPECT_EQ (log.countContaining ("pre-arm blocked"), 0);
 }
 
+// A grid counts as loaded by the state of its cells: either filled state, whatever the path holds.
+TEST (TransportStartArm, EitherFilledStateCountsAsALoadedCell)
+{
+    struct Case
+    {
+        const char* name;
+        int state;
+        const char* path;
+        bool loaded;
+    };
+    const Case cases[] = {
+        { "empty", MidiStack::Cell::Empty, "/a.mid", false },        { "filled", MidiStack::Cell::Filled, "/a.mid", true },
+        { "second filled", MidiStack::Cell::FilledAlt, "/a.mid", true }, { "filled, no path", MidiStack::Cell::Filled, "", true },
+        { "suggestion", MidiStack::Cell::Suggestion, "/a.mid", false },
+    };
+    for (const auto& c : cases)
+    {
+        ArmRig a;
+        MidiStack::Cell cell;
+        cell.state = c.state;
+        cell.filePath = c.path;
+        a.rig.processor->getStackModel().setCell (3, 2, cell);
+        EXPECT_EQ (a.rig.processor->hasLoadedStackCells(), c.loaded) << c.name;
+    }
+}
+
 TEST (TransportStartArm, HostPlayingWithdrawsTheArmAndLogsTheReasonOnce)
 {
     ArmRig a;

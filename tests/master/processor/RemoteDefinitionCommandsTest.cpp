@@ -75,8 +75,8 @@ TEST_F (RemoteDefinitionCommandsTest, AnOpenEditorWinsOverAStalePlanAndAnUpperCa
 
     std::vector<std::pair<juce::String, juce::String>> told;
     p.onRemoteDefinitionChange = [&] (const QuilloMasterProcessor::RemoteDefinitionChange& change) {
-        told = change.genreRenames;
-        EXPECT_TRUE (change.removedGenres.isEmpty());
+        told = change.renamedGenres;
+        EXPECT_TRUE (change.deletedGenres.isEmpty());
     };
     const auto saved = request ("genre_apply", genreMembers (changes, plan));
     EXPECT_EQ (quillo::test::memberNames (saved), (juce::StringArray { "reqId", "ok", "note" }));
@@ -116,7 +116,7 @@ TEST_F (RemoteDefinitionCommandsTest, CollectionSavesSignalTheLibraryAndTellTheE
 
     juce::StringArray deleted;
     int libraryChanges = 0;
-    p.onRemoteDefinitionChange = [&] (const QuilloMasterProcessor::RemoteDefinitionChange& change) { deleted = change.removedCollections; };
+    p.onRemoteDefinitionChange = [&] (const QuilloMasterProcessor::RemoteDefinitionChange& change) { deleted = change.deletedCollectionIds; };
     p.getLibraryOperations().callbacks().onLibraryChanged = [&] { ++libraryChanges; };
     const juce::String remove = R"([{"operation":"delete","name":"Keys"}])";
     EXPECT_TRUE ((bool) request ("collection_apply", genreMembers (remove, collectionPlan (remove)))["ok"]);

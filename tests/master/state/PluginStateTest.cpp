@@ -441,6 +441,39 @@ TEST (PluginStateTest, NumbersThatAreNotFiniteTakeTheirDefaults)
     }
 }
 
+// Number texts whose exponent no int holds, though the number itself is plain (0,
+// or too small for a double): each field gets the number the text holds, as a
+// well-formed text does. Read with a wrapped exponent, "1e-4294967295" was 10.
+TEST (PluginStateTest, NumberTextsWithHugeExponentsReadAsTheirNumber)
+{
+    for (const auto& [text, number] : { std::pair { "0e2147483648", 0.0 }, std::pair { "1e-2147483648", 0.0 },
+                                        std::pair { "-0e2147483648", 0.0 }, std::pair { "1e-4294967296", 0.0 },
+                                        std::pair { "1e-4294967295", 0.0 }, std::pair { "1.25e2", 125.0 } })
+    {
+        SCOPED_TRACE (text);
+        auto t = rootOf (12);
+        t.setProperty (kCustomInternalGmBpmProp, text, nullptr).setProperty (kMasterTempoProp, text, nullptr);
+        juce::ValueTree cells (kCellsTag);
+        cells.appendChild (cellTree (1, 2, "/a.mid").setProperty (kCellLoopStartBeatsProp, text, nullptr)
+                                                    .setProperty (kCellLoopLenBeatsProp, text, nullptr)
+                                                    .setProperty (kCellRawTicksProp, text, nullptr)
+                                                    .setProperty (kCellSnappedTicksProp, text, nullptr),
+                           nullptr);
+        t.appendChild (cells, nullptr);
+
+        const auto block = blockOf (t);
+        const auto parsed = quillo::master::readPluginState (block.getData(), (int) block.getSize());
+        ASSERT_TRUE (parsed.has_value());
+        EXPECT_EQ (parsed->values.customInternalGmBpm, number);
+        EXPECT_EQ (parsed->values.model.getMasterTempo(), number);
+        const auto& cell = parsed->values.model.getCell (1, 2);
+        EXPECT_EQ (cell.loopStartBeats, number);
+        EXPECT_EQ (cell.loopLenBeats, number);
+        EXPECT_EQ (cell.rawTicks, number);
+        EXPECT_EQ (cell.snappedTicks, number);
+    }
+}
+
 // Whole-number fields holding numbers no int (or 64-bit int) can hold, as the
 // tree's doubles or the JSON reader's 64-bit integers bring them: each reads as
 // missing and takes its default, where converting it was undefined.

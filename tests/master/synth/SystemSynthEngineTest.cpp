@@ -187,6 +187,19 @@ TEST_F (SynthFixture, AReleaseBeforeTheGateFiresLeavesTheGateWithoutEffect)
     EXPECT_EQ (engine.backend(), nullptr);
 }
 
+// The render buffer holds at least 4096 frames, whole groups of 4, and follows the block size.
+TEST (SystemSynthPrepare, TheRenderBufferHoldsTheLargerOf4096AndTheBlockInGroupsOf4)
+{
+    SystemSynthEngine engine;
+    const std::pair<int, int> cases[] = { { 512, 4096 }, { 4096, 4096 }, { 4097, 4100 }, { 5001, 5004 }, { 8192, 8192 }, { 256, 4096 } };
+    for (const auto& [largestBlock, frames] : cases)
+    {
+        engine.prepare (rate, largestBlock);
+        EXPECT_EQ (engine.getMaxFramesPerSlice(), std::max (4096, largestBlock)) << largestBlock;
+        EXPECT_EQ (engine.getRenderBufferFrames(), frames) << largestBlock;
+    }
+}
+
 // The message thread was busy (a long paint) just before the synthesiser was readied,
 // while the window's timers were due: the gate still stays shut its whole 100 ms. The
 // gate is set just before the readying's last log line, so the time is counted from a

@@ -125,17 +125,17 @@ TEST (FileExportAdmission, ChecksNameSizeAndContentInOrder)
     ASSERT_EQ (folder.getChildFile ("limit.mid").getSize(), 5242880);
 }
 
-// Child side: as an unprivileged user, a file it may not read is refused as unreadable, with the cause.
+// Child side: as an unprivileged user, a file it may not read is refused as unreadable.
 TEST (McpCoresChild, UnreadableSourceAsUnprivilegedUser)
 {
     const auto path = quillo::test::ChildTestProcess::variable ("QUILLO_TEST_UNREADABLE_FILE");
     if (path.empty())
         GTEST_SKIP() << "runs only as the child of a test";
     ASSERT_NE (::geteuid(), 0u);
-    EXPECT_EQ (admission (juce::File (path)), "file unreadable (permission denied)");
+    EXPECT_EQ (admission (juce::File (path)), "file unreadable");
 }
 
-TEST (FileExportAdmission, AFileTheUserMayNotReadSaysPermissionDenied)
+TEST (FileExportAdmission, AFileTheUserMayNotReadIsUnreadable)
 {
     if (! quillo::test::canRunAsUnprivilegedUser())
         GTEST_SKIP() << "needs root to switch to an unprivileged user";

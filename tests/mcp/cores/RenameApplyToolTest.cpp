@@ -175,3 +175,26 @@ TEST (RenameApplyTool, AFailedStatusRequestIsAnErrorNotARunningJob)
         EXPECT_EQ (doruvu.received.size(), 3) << "no retry";
     }
 }
+
+TEST (RenameApplyTool, ACommandThatWentOutUnansweredHasAnUnknownOutcome)
+{
+    struct Case
+    {
+        const char* reply;
+        const char* error;
+    };
+    const Case cases[] = {
+        { R"({"ok": false, "error": "target unavailable: read timeout", "command_sent": true})",
+          "rename sent but no job id came back: target unavailable: read timeout; outcome unknown; check get_state.rename" },
+        { R"({"ok": false, "command_sent": true})", "rename sent but no job id came back; outcome unknown; check get_state.rename" },
+        { R"({"ok": false, "error": "target unavailable: connect failed", "command_sent": false})", "target unavailable: connect failed" },
+    };
+    for (const auto& c : cases)
+    {
+        ScriptedDoruvu doruvu;
+        doruvu.replies = { c.reply };
+        const auto outcome = toolRenameApply (applyArguments (rowsOf (1), "\"0123456789abcdef\"", "1"), doruvu.send(), doruvu.clock());
+        EXPECT_EQ (quillo::test::jsonLine (outcome), R"({"ok": false, "status": "error", "error": ")" + std::string (c.error) + "\"}");
+        EXPECT_EQ (doruvu.received.size(), 1) << "no status request without a job id";
+    }
+}

@@ -5,6 +5,7 @@
 #include "mcp/server/McpErrors.h"
 #include "mcp/tools/RemoteEditTools.h"
 #include "tests/master/loopback/LoopbackServerFixture.h"
+#include "tests/mcp/server/ScriptedLoopbackPeer.h"
 #include "tests/mcp/tools/ToolCallSupport.h"
 #include "tests/support/TestHome.h"
 
@@ -49,6 +50,20 @@ protected:
         return toolArgs ({ { "rows", rows (count) }, { "plan_id", "0123456789abcdef" }, { "expected_count", count } });
     }
 
+    // A Doruvu that answers discovery's ping as itself and each other command with `reply`.
+    std::unique_ptr<quillo::test::ScriptedPeer> startScriptedDoruvu (const juce::String& owner, const juce::MemoryBlock& reply)
+    {
+        const auto pid = (juce::int64) quillo::platform::currentProcessId();
+        auto peer = std::make_unique<quillo::test::ScriptedPeer> ([=] (const juce::var& request) {
+            return request["cmd"].toString() == "ping" ? quillo::test::pingAnswer (pid, owner) : reply;
+        });
+        runtime.getChildFile ("loopback-scripted.json")
+            .replaceWithText ("{\"pid\": " + juce::String (pid) + ", \"ownerToken\": \"" + owner + "\", \"authToken\": \""
+                              + quillo::test::loopbackTestToken() + "\", \"port\": " + juce::String (peer->port)
+                              + ", \"wrapper\": \"VST3\", \"schemaVersion\": 2}");
+        return peer;
+    }
+
     juce::File runtime;
     std::vector<std::unique_ptr<LoopbackCommandServer>> servers;
 };
@@ -65,6 +80,36 @@ TEST_F (RemoteEditToolsTest, RenameArgumentsAreCheckedBeforeAnyDoruvuAndRenamesN
     const auto several = toolRenameWithMaster (toolArgs ({ { "target", "aaaaaaaa" } }), true);
     EXPECT_EQ (juce::JSON::toString (several, true),
                R"({"ok": false, "error": "more than one Quillo window is open; close the others first, then retry"})");
+}
+
+// A Doruvu that took the command and then went silent (stopped, or gone before its
+// reply) may still rename: the answer says the outcome is unknown and where to read
+// it, while a refusal it did send stays its own text.
+TEST_F (RemoteEditToolsTest, ARenameSentButUnansweredHasAnUnknownOutcome)
+{
+    using quillo::mcp::toolRenameWithMaster;
+    const juce::String unanswered ("rename sent but no job id came back: target unavailable (died between discovery and connect?): "
+                                   "read timeout/short read (header); outcome unknown; check get_state.rename");
+    struct Case
+    {
+        juce::MemoryBlock reply;
+        juce::String error;
+    };
+    const Case cases[] {
+        { {}, unanswered },
+        { quillo::loopback::encodeFrame (R"({"ok": false, "error": "plan is stale"})"), "plan is stale" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto doruvu = startScriptedDoruvu ("cccccccc33333333cccccccc33333333", c.reply);
+        for (const bool undo : { false, true })
+        {
+            const auto answer = toolRenameWithMaster (undo ? toolArgs ({}) : renameArgs (2), undo);
+            EXPECT_EQ (juce::JSON::toString (answer, true),
+                       R"({"ok": false, "status": "error", "error": )" + juce::JSON::toString (c.error) + "}")
+                << (undo ? "rename_undo" : "rename_apply");
+        }
+    }
 }
 
 TEST_F (RemoteEditToolsTest, EditsPreviewWithoutAPlanIdAndSaveOnlyThroughOneDoruvu)

@@ -185,6 +185,74 @@ TEST (ToolFailureCauses, AReadOnlyDataFolderIsNamed)
     EXPECT_TRUE (*passed);
 }
 
+// Child side, in a mount namespace of its own: a full volume on which no library was
+// ever set up, only the empty file SQLite creates when the first open begins.
+TEST (ToolFailureCausesChild, ToolsOnAFreshFullVolume)
+{
+    SmallVolume volume ("tools-fresh-full", 1024);
+    if (! volume.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    const auto libraryFile = volume.folder.getChildFile ("library.db");
+    ASSERT_TRUE (libraryFile.create());
+    volume.fill();
+    const ScopedEnv library ("QUILLO_MCP_DB", libraryFile.getFullPathName().toStdString());
+
+    const juce::String neverSetUp ("missing table watched_folders (the library file is empty and cannot be set up: disk full)");
+    expectErrors ({ { "library_folders", "{}", "cannot read library (" + neverSetUp + ")" },
+                    { "library_stats", "{}", "cannot open library database (read-only): " + neverSetUp } });
+}
+
+// Said only "missing table watched_folders", as if the library were damaged.
+TEST (ToolFailureCauses, AFreshFullVolumeSaysWhyTheLibraryHasNoTables)
+{
+    const auto passed = runWithOwnMounts ("ToolFailureCausesChild.ToolsOnAFreshFullVolume");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount a small volume";
+    EXPECT_TRUE (*passed);
+}
+
+// Child side, in a mount namespace of its own: a read-only data folder in which the
+// drum maps' folder and the export's folder do not exist yet, and the library, which
+// the write open can then only read.
+TEST (ToolFailureCausesChild, WritesIntoAFreshReadOnlyDataFolder)
+{
+    const auto dataFolder = PathProvider::defaultDataFolder();
+    const auto libraryFile = PathProvider::forUser().getDatabaseFile();
+    const auto drumMaps = dataFolder.getChildFile ("fresh_drum_mappings");
+    const ScopedEnv defaultLibrary ("QUILLO_MCP_DB", std::nullopt);
+    const ScopedEnv mappings ("QUILLO_MCP_DRUMMAP_DIR", drumMaps.getFullPathName().toStdString());
+    const auto music = freshFolder ("fresh-read-only-music");
+    makeLibrary (libraryFile, music);
+    const ReadOnlyBind readOnly (dataFolder);
+    if (! readOnly.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+
+    const auto outDir = [] (const juce::File& folder) {
+        return "{\"out_dir\": " + quoted (folder.getFullPathName()) + ", \"name_contains\": \"a\"}";
+    };
+    const auto newFolder = dataFolder.getChildFile ("exports");
+    expectErrors ({ { "drummap_write", R"({"name": "kit", "rows": [{"source_note": 36, "target_note": 36}]})",
+                      "could not write mapping file: " + drumMaps.getChildFile ("kit.csv").getFullPathName() + " (read-only volume)" },
+                    { "library_export", outDir (newFolder), "could not create out_dir: " + newFolder.getFullPathName() + " (read-only volume)" },
+                    { "library_export", outDir (dataFolder), "out_dir not writable: " + dataFolder.getFullPathName() + " (read-only volume)" } });
+    // The library opens for reading only there; whatever step refuses the write says why.
+    for (const auto& call : editCases (libraryFile, music, {}))
+    {
+        const auto error = errorOf (call);
+        EXPECT_TRUE (error.contains ("read-only volume")) << call.tool << ": " << error;
+    }
+}
+
+// Said only "could not write mapping file: <path>", "could not create out_dir: <path>",
+// "out_dir not writable: <path>" and "attempt to write a readonly database".
+TEST (ToolFailureCauses, WritesIntoAFreshReadOnlyDataFolderSayWhy)
+{
+    const auto passed = runWithOwnMounts ("ToolFailureCausesChild.WritesIntoAFreshReadOnlyDataFolder");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount";
+    EXPECT_TRUE (*passed);
+}
+
 // Child side, as an unprivileged user: root's library, which this user may not read.
 TEST (ToolFailureCausesChild, AnUnreadableLibrary)
 {

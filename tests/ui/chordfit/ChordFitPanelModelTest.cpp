@@ -53,6 +53,11 @@ TEST (ChordFitPanelModel, TheCommittedConfigKeepsTheStoredRestAndForcesDrumsAndL
     EXPECT_EQ (config.referenceData, data);
     EXPECT_TRUE (config.skipDrums);
     EXPECT_TRUE (config.loopReference);
+    // The chords' bar grid is four quarter notes whatever the file says; its picture
+    // counts the bars the file's own time signature gives, until another file is chosen.
+    EXPECT_DOUBLE_EQ (model.referenceBeatsPerBar(), 4.0);
+    model.setReferenceBeatsPerBar (3.0);
+    model.setReference ("/refs/b.mid", data);
     EXPECT_DOUBLE_EQ (model.referenceBeatsPerBar(), 3.0);
     model.setReference ({}, nullptr);
     EXPECT_DOUBLE_EQ (model.referenceBeatsPerBar(), 4.0);
@@ -132,7 +137,7 @@ TEST (ChordFitPanelModel, ANewPreviewAsksForItsFilesAgain)
     EXPECT_FALSE (model.previewReady());
     juce::MidiMessageSequence sequence;
     sequence.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
-    model.setPreview (sequence, 480);
+    model.setPreview (sequence, 480, 4.0);
     EXPECT_TRUE (model.previewReady());
     model.previewFileWritten (juce::File ("/tmp/preview.mid"));
     model.bothFileWritten (juce::File ("/tmp/both.mid"));
@@ -143,7 +148,7 @@ TEST (ChordFitPanelModel, ANewPreviewAsksForItsFilesAgain)
     EXPECT_TRUE (model.isPreviewFileStale());
     EXPECT_FALSE (model.isBothFileStale());
 
-    model.setPreview (sequence, 480);
+    model.setPreview (sequence, 480, 4.0);
     EXPECT_TRUE (model.isBothFileStale());
     model.clearPreview();
     EXPECT_FALSE (model.previewReady());

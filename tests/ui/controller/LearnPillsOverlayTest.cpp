@@ -68,6 +68,10 @@ TEST_F (LearnPillsOverlayTest, FullAndCompactGeometry)
     EXPECT_FLOAT_EQ (overlay.getPills()[0].bounds.getY(), 42.0f);
     EXPECT_FLOAT_EQ (overlay.getPills()[4].bounds.getY(), 102.0f);
     EXPECT_FLOAT_EQ (overlay.getExitBounds().getHeight(), 26.0f);
+    // Lower than its header: the header ends at the overlay's bottom and the rows follow it.
+    overlay.setSize (800, 30);
+    EXPECT_FLOAT_EQ (overlay.getPills()[0].bounds.getY(), 36.0f);
+    EXPECT_FLOAT_EQ (overlay.getPills()[4].bounds.getY(), 96.0f);
 
     overlay.setSize (100, 300);
     EXPECT_FLOAT_EQ (overlay.getPills()[3].bounds.getWidth(), 40.0f) << "never narrower than 40";

@@ -42,9 +42,9 @@ TEST (PianoKeyboardSelectorPanel, CentresTheKeyAndStepsRows)
     std::vector<std::pair<int, int>> picked;
     std::vector<int> pressed, released;
     PianoKeyboardSelectorPanel picker (0, 35, &rows, false);
-    picker.onPreviewNoteOn = [&] (int n) { pressed.push_back (n); };
-    picker.onPreviewNoteOff = [&] (int n) { released.push_back (n); };
-    picker.onNoteSelected = [&] (int n, int r) { picked.push_back ({ n, r }); };
+    picker.onNotePressed = [&] (int n) { pressed.push_back (n); };
+    picker.onNoteReleased = [&] (int n) { released.push_back (n); };
+    picker.onNotePicked = [&] (int n, int r) { picked.push_back ({ n, r }); };
     picker.pick (40);
     picker.pick (41);
     picker.pick (-1);

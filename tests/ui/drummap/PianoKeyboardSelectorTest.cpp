@@ -69,7 +69,7 @@ TEST (PianoKeyboardSelectorTest, AClickPicksTheKeyUnderItAndTheButtonsScrollAnOc
     std::vector<Row> rows { { 36, "Kick", -1, "", "" }, { 1, "Low", -1, "", "" } };
     std::vector<std::pair<int, int>> picked;
     PianoKeyboardSelectorPanel picker (0, 0, &rows, true);
-    picker.onNoteSelected = [&] (int n, int r)
+    picker.onNotePicked = [&] (int n, int r)
     {
         picked.push_back ({ n, r });
         rows[(size_t) r].sourceNote = n;
@@ -111,9 +111,9 @@ TEST (PianoKeyboardSelectorTest, PreviewNoteOffsAndNames)
     std::vector<Row> rows { { 36, "Kick", 36, "", "" }, { 38, "Snare", 38, "", "" }, { 36, "Other kick", 40, "", "" }, { 42, " - ", 42, "", "" } };
     std::vector<juce::String> calls;
     PianoKeyboardSelectorPanel picker (1, 38, &rows, true);
-    picker.onPreviewNoteOn = [&] (int n) { calls.push_back ("on " + juce::String (n)); };
-    picker.onPreviewNoteOff = [&] (int n) { calls.push_back ("off " + juce::String (n)); };
-    picker.onNoteSelected = [&] (int n, int r) { rows[(size_t) r].sourceNote = n; };
+    picker.onNotePressed = [&] (int n) { calls.push_back ("on " + juce::String (n)); };
+    picker.onNoteReleased = [&] (int n) { calls.push_back ("off " + juce::String (n)); };
+    picker.onNotePicked = [&] (int n, int r) { rows[(size_t) r].sourceNote = n; };
     picker.pick (40);
     picker.pick (40);
     picker.pick (41);
@@ -159,7 +159,7 @@ TEST (PianoKeyboardSelectorTest, RowButtonsAndAGoneOwner)
         auto gone = std::make_shared<std::atomic<bool>> (false);
         auto closing = std::make_unique<PianoKeyboardSelectorPanel> (0, 36, owned.get(), true);
         closing->ownerGone = gone;
-        closing->onPreviewNoteOff = [&offs] (int n) { offs.push_back (n); };
+        closing->onNoteReleased = [&offs] (int n) { offs.push_back (n); };
         closing->pick (38);
         gone->store (true);
         owned.reset();

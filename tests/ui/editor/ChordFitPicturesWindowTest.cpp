@@ -13,7 +13,9 @@
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/shell/inspector/DetailRollController.h"
 #include "ui/shell/inspector/InspectorArea.h"
+#include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/ToolHelpText.h"
+#include "ui/analysis/AnalysisPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,20 @@ protected:
             tune.push_back ({ 62 + (beat * 5) % 12, beat * 480, 480, 100 });
         source = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, tune).writeTo (folder.getChildFile ("tune.mid"));
         sourceId = addFile (db, folderId, source.getFullPathName());
+
+        // Eight bars of 6/8 (three quarter notes a bar), a triad a bar, C and F by turns:
+        // a jig as a chord reference. And eight bars of 3/4, a note on every beat: a waltz.
+        std::vector<TestNote> jigChords, waltzTune;
+        for (int bar = 0; bar < 8; ++bar)
+            for (const int pitch : { 60, 64, 67 })
+                jigChords.push_back ({ pitch + (bar % 2) * 5, bar * 1440, 1440, 100 });
+        // Its notes on the second track, drawn in that track's blue under the white chord names.
+        jig = MidiFileBuilder().tempo (120).timeSignature (6, 8).track ({}).notes (0, jigChords).writeTo (folder.getChildFile ("jig.mid"));
+        jigId = addFile (db, folderId, jig.getFullPathName());
+        for (int beat = 0; beat < 24; ++beat)
+            waltzTune.push_back ({ 62 + (beat * 5) % 12, beat * 480 + 120, 240, 100 });
+        waltz = MidiFileBuilder().tempo (120).timeSignature (3, 4).notes (0, waltzTune).writeTo (folder.getChildFile ("waltz.mid"));
+        waltzId = addFile (db, folderId, waltz.getFullPathName());
         processor->prepareToPlay (44100.0, 512);
         processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
         openWindow();
@@ -93,10 +109,12 @@ protected:
 
     // The reference chosen with "Use selected" on its row, then the tune selected: the
     // tab shows both pictures.
-    ChordFitPanel& panelWithPreview()
+    ChordFitPanel& panelWithPreview() { return panelWithPreview (referenceId, reference, sourceId); }
+
+    ChordFitPanel& panelWithPreview (juce::int64 chordsId, const juce::File& chords, juce::int64 tuneId)
     {
         EXPECT_TRUE (settleList());
-        clickRowOf (referenceId);
+        clickRowOf (chordsId);
         auto& strip = editor->getToolDrawer().getTabs();
         const auto order = strip.order();
         const auto slot = (int) (std::find (order.begin(), order.end(), (int) quillo::ui::ToolHelpText::Tool::ChordFit) - order.begin());
@@ -104,10 +122,10 @@ protected:
         auto& panel = *editor->getToolDrawer().chordFit();
         EXPECT_TRUE (panel.isShowing());
         window->click (centreOf (panel.getUseSelectedButton()));
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return panel.getModel().getReferencePath() == reference.getFullPathName(); }, failureDeadline))
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return panel.getModel().getReferencePath() == chords.getFullPathName(); }, failureDeadline))
             << "the reference's chords";
-        EXPECT_EQ (panel.getModel().getReferencePath(), reference.getFullPathName());
-        clickRowOf (sourceId);
+        EXPECT_EQ (panel.getModel().getReferencePath(), chords.getFullPathName());
+        clickRowOf (tuneId);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return panel.getModel().previewReady() && panel.getReferenceThumb().getModel().hasPattern(); },
                                         failureDeadline));
         return panel;
@@ -162,8 +180,73 @@ protected:
 
     DetailPianoRollOverlay* roll() const { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay(); }
 
-    juce::File reference, source;
-    juce::int64 referenceId = 0, sourceId = 0;
+    // Whether the picture draws a bar line at the beat of its axis: a column lighter than
+    // the tile beside it, high in the note area (right of the keyboard, left of the
+    // gutter), above the notes and the chord names.
+    bool barLineAt (NoteThumbnailComponent& thumb, double axisBeats, double beat) const
+    {
+        const auto image = window->snapshot();
+        const auto area = editor->getLocalArea (&thumb, thumb.getLocalBounds());
+        const int noteX = area.getX() + 26, noteW = area.getWidth() - thumb.getGutterWidth() - 28, y = area.getY() + 6;
+        const int x = noteX + (int) (beat / axisBeats * noteW);
+        return image.getPixelAt (x, y).getBrightness() > image.getPixelAt (x + 3, y).getBrightness() + 0.02f;
+    }
+
+    // The chord names as the picture shows them: the widths of the runs of white text
+    // across its note area (above a lane of laneHeight at its bottom), a run ending where
+    // four columns hold no text.
+    std::vector<int> shownChordNameWidths (NoteThumbnailComponent& thumb, int laneHeight) const
+    {
+        const auto image = window->snapshot();
+        const auto area = editor->getLocalArea (&thumb, thumb.getLocalBounds());
+        const int noteX = area.getX() + 26, noteRight = area.getRight() - thumb.getGutterWidth() - 2;
+        std::vector<int> widths;
+        int runStart = -1, lastInk = -1;
+        for (int x = noteX; x <= noteRight; ++x)
+        {
+            bool ink = false;
+            for (int y = area.getY() + 2; y < area.getBottom() - laneHeight - 2 && ! ink && x < noteRight; ++y)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+                ink = pixel.getBrightness() > 0.6f && pixel.getSaturation() < 0.2f;
+            }
+            if (ink)
+            {
+                if (runStart < 0)
+                    runStart = x;
+                lastInk = x;
+            }
+            else if (runStart >= 0 && x - lastInk >= 4)
+            {
+                widths.push_back (lastInk - runStart + 1);
+                runStart = -1;
+            }
+        }
+        return widths;
+    }
+
+    // Every name shown is one chord's name whole: no name cut by the next, none over another.
+    static void expectWholeChordNames (const std::vector<int>& shown, const std::vector<ChordSegment>& segments)
+    {
+        ASSERT_FALSE (segments.empty());
+        EXPECT_FALSE (shown.empty()) << "the chords are named";
+        const auto font = quillo::ui::uiFont (11.0f);
+        for (const int width : shown)
+        {
+            juce::StringArray names;
+            bool whole = false;
+            for (const auto& segment : segments)
+            {
+                const auto text = font.getStringWidthFloat (segment.label);
+                whole = whole || ((float) width <= text + 1.0f && (float) width >= text - 5.0f);
+                names.addIfNotAlreadyThere (segment.label + " " + juce::String (text, 1));
+            }
+            EXPECT_TRUE (whole) << "a name shown " << width << " px wide, none of " << names.joinIntoString (", ");
+        }
+    }
+
+    juce::File reference, source, jig, waltz;
+    juce::int64 referenceId = 0, sourceId = 0, jigId = 0, waltzId = 0;
 };
 } // namespace
 
@@ -275,4 +358,57 @@ TEST_F (ChordFitPicturesWindow, ThePicturesPlayOneAtATimeAndDragTheirFiles)
     ASSERT_EQ (handed.size(), 1);
     EXPECT_EQ (handed[0], preview()) << "the fitted preview's file";
     EXPECT_TRUE (juce::File (handed[0]).existsAsFile());
+}
+
+// A 6/8 reference and a 3/4 tune count their bars as every other picture of the files
+// does: a bar every three quarter notes, on the reference's ruler and on the preview's.
+TEST_F (ChordFitPicturesWindow, ThePicturesCountTheBarsOfSixEightAndThreeFourFiles)
+{
+    auto& panel = panelWithPreview (jigId, jig, waltzId);
+    auto& referenceThumb = panel.getReferenceThumb();
+    auto& previewThumb = panel.getPreviewThumb();
+    ASSERT_GT (previewThumb.getHeight(), 40) << "the preview shows";
+    ASSERT_DOUBLE_EQ (panel.getModel().getReferenceAxisBeats(), 24.0) << "eight bars of 6/8";
+    ASSERT_DOUBLE_EQ (panel.getModel().previewAxisBeats(), 24.0) << "eight bars of 3/4";
+    EXPECT_EQ (panel.getReferenceNameLabel().getText(), "jig.mid") << "not looped: both are eight bars";
+
+    for (const double beat : { 3.0, 6.0, 9.0, 15.0, 18.0, 21.0 })
+    {
+        EXPECT_TRUE (barLineAt (referenceThumb, 24.0, beat)) << "the reference's bar starts at beat " << beat;
+        EXPECT_TRUE (barLineAt (previewThumb, 24.0, beat)) << "the preview's bar starts at beat " << beat;
+    }
+    // The reference marks its chords on a grid of four quarter notes; the preview has no chords.
+    for (const double beat : { 4.0, 8.0, 16.0, 20.0 })
+        EXPECT_FALSE (barLineAt (previewThumb, 24.0, beat)) << "no 4/4 bar line at beat " << beat;
+}
+
+// A jig's chords change every three quarter notes, so two of them fall in one bar of the
+// chords' four-beat grid and share it: the reference's picture in the Chord Fit tab, and
+// the Analysis tab's picture of the same file, show each name whole or leave it out.
+TEST_F (ChordFitPicturesWindow, ChordsSharingABarShowTheirNamesWholeAndApart)
+{
+    auto& panel = panelWithPreview (jigId, jig, waltzId);
+    auto& referenceThumb = panel.getReferenceThumb();
+    {
+        SCOPED_TRACE ("Chord Fit");
+        const auto& segments = referenceThumb.getModel().getMarks().chordSegments;
+        ASSERT_GT (segments.size(), 4u);
+        EXPECT_LT (segments[1].startBeat, segments[0].endBeat) << "the first two chords share a bar";
+        expectWholeChordNames (shownChordNameWidths (referenceThumb, 0), segments);
+    }
+
+    // The jig inspected, the Analysis tab clicked.
+    clickRowOf (jigId);
+    auto& strip = editor->getToolDrawer().getTabs();
+    const auto order = strip.order();
+    const auto slot = (int) (std::find (order.begin(), order.end(), (int) quillo::ui::ToolHelpText::Tool::Analysis) - order.begin());
+    window->click (editor->getLocalPoint (&strip, strip.tabBounds (slot).getCentre()));
+    auto* analysis = editor->getToolDrawer().analysis();
+    ASSERT_NE (analysis, nullptr);
+    auto& thumb = analysis->getThumbnail();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return thumb.isShowing() && ! thumb.getModel().getMarks().chordSegments.empty(); }, failureDeadline))
+        << "the jig's chords analysed";
+    TestWindow::pump();
+    SCOPED_TRACE ("Analysis");
+    expectWholeChordNames (shownChordNameWidths (thumb, 36), thumb.getModel().getMarks().chordSegments);
 }

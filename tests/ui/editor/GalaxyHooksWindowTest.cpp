@@ -148,6 +148,21 @@ TEST_F (GalaxyHooksWindow, AFileOutsideTheLoadedLayoutGetsItsRowFromTheRecord)
     EXPECT_EQ (centre.stackChooser->rows[1].title, "f5.mid");
 }
 
+// The stack list belongs to the point it was opened on; a resize of the window closes it.
+TEST_F (GalaxyHooksWindow, AResizeOfTheWindowClosesTheStackList)
+{
+    editor->getBrowse().setActiveCenterTab (1);
+    auto& centre = editor->getGalaxy().getGalaxyCentre();
+    centre.showGalaxyStackChooser ({ ids[4], ids[5], ids[6] }, { 40, 40 });
+    ASSERT_NE (centre.stackChooser, nullptr);
+    TestWindow::pump();
+    ASSERT_TRUE (centre.stackChooser->isShowing());
+
+    editor->setSize (editor->getWidth() + 80, editor->getHeight() + 40);
+    TestWindow::pump();
+    EXPECT_FALSE (centre.stackChooser->isVisible());
+}
+
 TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStopsIt)
 {
     editor->getBrowse().setActiveCenterTab (1);

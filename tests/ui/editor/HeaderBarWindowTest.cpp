@@ -11,6 +11,9 @@
 #include "master/playback/GridRows.h"
 #include "master/processor/MasterProcessor.h"
 #include "master/synth/SystemSynthEngine.h"
+#include "core/audition/TransformChain.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ProcessorBlocks.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/about/AboutOverlay.h"
 #include "ui/browse/FileTableBox.h"
@@ -24,6 +27,8 @@
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/controller/DawSetupPanel.h"
+#include "ui/session/SessionPoll.h"
 
 using quillo::ui::OverlayTag;
 using namespace quillo::test;
@@ -199,6 +204,69 @@ TEST_F (HeaderBarWindow, TheGeneralMidiChoiceClampsAndEndsHeldNotes)
     EXPECT_EQ (audition.auditionGmInstrument, 127);
     EXPECT_TRUE (audition.auditionGmDrums.load());
     EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::systemSynth);
+}
+
+// While a preview plays on the built-in synthesiser, the output picker's status bar
+// pulses; once the preview stops, the bar stands still in its resting colour again.
+TEST_F (HeaderBarWindow, TheOutputPickersStatusBarPulsesWhileAPreviewPlays)
+{
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    processor->prepareToPlay (44100.0, 512);
+    auto& picker = editor->getHeader().getOutputBar().picker;
+    ASSERT_GT (picker.getHeight(), 8);
+    const auto bar = [&] { return window->colourAt (editor->getLocalPoint (&picker, juce::Point<int> (4, picker.getHeight() / 2))); };
+    const auto still = bar();
+
+    std::vector<TestNote> notes;
+    for (int beat = 0; beat < 64; ++beat)
+        notes.push_back ({ 60 + beat % 12, beat * 480, 400, 100 });
+    const auto file = MidiFileBuilder().tempo (120.0).notes (0, notes).writeTo (TestHome::folder().getChildFile ("pulse").getChildFile ("Preview.mid"));
+    processor->auditionFile (file, TransformChain(), 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0, false, 0, nullptr);
+    const auto render = [this] { runProcessorBlocks (*processor, 1); };
+
+    juce::Colour first;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { render(); first = bar(); return first != still; }, failureDeadline)) << "the bar lights up";
+    EXPECT_TRUE (picker.pulse);
+    EXPECT_TRUE (picker.isTimerRunning());
+    EXPECT_EQ (picker.getTimerInterval(), 33);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { render(); const auto now = bar(); return now != still && now != first; }, failureDeadline))
+        << "the bar keeps changing";
+
+    processor->stopAudition();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { render(); return ! picker.pulse; }, failureDeadline)) << "the pulse ends with the preview";
+    EXPECT_FALSE (picker.isTimerRunning());
+    EXPECT_EQ (picker.pulsePhase, 0.0f);
+    EXPECT_EQ (bar(), still);
+}
+
+// A change made in the DAW setup panel shows there at once, without the window's periodic
+// refresh (stopped here): a new quantisation is the one it holds, and sync switched off
+// greys the settings sync governs.
+TEST_F (HeaderBarWindow, TheDawSetupPanelShowsEachChangeMadeThroughItAtOnce)
+{
+    editor->getSessionPoll().stop();
+    processor->setDawSyncEnabled (true);
+    processor->setLaunchQuantization (QuilloMasterProcessor::LaunchQuantization::song);
+    auto& header = editor->getHeader();
+    const auto centre = [this] (juce::Component& c) { return editor->getLocalPoint (&c, c.getLocalBounds().getCentre()); };
+    window->click (centre (header.getOutputBar().dawSetupButton));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return header.getDawSetupPanel() != nullptr && header.getDawSetupPanel()->isShowing(); },
+                                    failureDeadline));
+    auto* panel = header.getDawSetupPanel();
+    ASSERT_TRUE (panel->getState().dawSyncEnabled);
+    ASSERT_TRUE (panel->getQuantizationChips().isEnabled());
+
+    window->click (centre (*panel->getQuantizationChips().buttons[0]));
+    TestWindow::pump();
+    EXPECT_EQ ((int) processor->getLaunchQuantization(), 0);
+    EXPECT_EQ (panel->getState().launchQuantization, 0);
+
+    window->click (centre (panel->getSyncSwitch()));
+    TestWindow::pump();
+    EXPECT_FALSE (processor->isDawSyncEnabled());
+    EXPECT_FALSE (panel->getState().dawSyncEnabled);
+    EXPECT_FALSE (panel->getQuantizationChips().isEnabled()) << "the settings sync governs are greyed";
+    header.dismissDawSetupCallout();
 }
 
 TEST_F (HeaderBarWindow, TwoHelpClicksGiveOneOverlayAndAClosedOneOpensAfresh)

@@ -168,8 +168,8 @@ TEST_F (ProcessorCallbacksWindow, ARemoteRemovalOfTheActiveCollectionClearsTheSe
     e.getBrowse().getSource().setCollections ({ { 6, "Techno", 0 }, { 6, "House", 0 } });
     e.getBrowse().getSource().setSelectedFile (ids[1], e.getBrowse().getLiveState().selectionFromGalaxy);
     QuilloMasterProcessor::RemoteDefinitionChange change;
-    change.genreRenames = { { "Techno", "Tech" } };
-    change.removedGenres.add ("House");
+    change.renamedGenres = { { "Techno", "Tech" } };
+    change.deletedGenres.add ("House");
     processor->onRemoteDefinitionChange (change);
     ASSERT_EQ (e.getBrowse().getLiveState().activeCollections.size(), 1u);
     EXPECT_EQ (e.getBrowse().getLiveState().activeCollections[0].param, "Tech");

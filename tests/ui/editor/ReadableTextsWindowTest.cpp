@@ -5,6 +5,7 @@
 
 #include "app/language/QuilloLocalisation.h"
 #include "ui/browse/BrowseTabStrip.h"
+#include "ui/chordfit/ChordFitPanel.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
@@ -461,6 +462,33 @@ TEST_F (ReadableTextsWindow, ALongerDawSetupTranslationGetsItsRoom)
         ASSERT_TRUE (button.isShowing());
         EXPECT_FALSE (button.textIsCut()) << button.shownText() << " for " << button.getButtonText();
     }
+    window.reset();
+    editor.reset();
+    QuilloLocalisation::installForLanguage ("en");
+    QuilloLocalisation::activeUiLanguage() = "en";
+}
+
+// The Chord Fit button that opens the recent references reads its whole label in every
+// language at the comfortable size and the default, as it does in English.
+TEST_F (ReadableTextsWindow, TheRecentReferencesButtonReadsItsWholeLabelInEveryLanguage)
+{
+    QuilloLocalisation::setBuiltInTables (&QuilloBinaryData::getNamedResource);
+    // A reference chosen in an earlier session.
+    settings.setValue ("browseChordFitRecentRefs", juce::Array<juce::var> { juce::var (paths[0]) });
+    for (const juce::String language : { "en", "de", "es", "fr", "it", "nl", "pl", "pt", "ja", "ru", "uk" })
+        for (const auto size : { juce::Point<int> { 880, 620 }, juce::Point<int> { 1400, 860 } })
+        {
+            SCOPED_TRACE (language + " at " + size.toString());
+            settings.setValue ("uiLanguage", language);
+            reopenAt (size.x, size.y);
+            openTool (4);
+            auto* panel = editor->getToolDrawer().chordFit();
+            ASSERT_NE (panel, nullptr);
+            auto& toggle = panel->getRecentToggle();
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return toggle.isShowing() && toggle.getWidth() > 0; }, failureDeadline));
+            EXPECT_EQ (toggle.getButtonText(), juce::translate ("Recent reference files") + " v");
+            EXPECT_EQ (toggle.shownText(), toggle.getButtonText()) << "in " << toggle.getWidth() << " px";
+        }
     window.reset();
     editor.reset();
     QuilloLocalisation::installForLanguage ("en");

@@ -65,6 +65,27 @@ protected:
 };
 } // namespace
 
+// The inspector's picture already holds the stored shift: its roll opens on the notes
+// where they sound, not shifted a second time.
+TEST_F (SelectedFileOffsetsWindow, TheInspectorsRollOpensWithTheStoredShiftAsDrawn)
+{
+    const auto rows = model().rows().viewportRowsForFileId (ids[0]);
+    ASSERT_FALSE (rows.empty());
+    ASSERT_TRUE (editor->getBrowse().selectLibraryFileRow (rows.front()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBrowse().getLiveState().selectedFileId == ids[0]; }, failureDeadline));
+    model().editHooks().onOctaveChanged (ids[0], 1);
+    const auto& thumb = inspector().getThumbnail().getModel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return thumb.hasPattern() && thumb.getPattern().lowestPitch == 72; }, failureDeadline));
+
+    inspector().openDetail();
+    auto* overlay = editor->getInspectorArea().getDetailRoll()->getDetailOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->model().transposition().octave, 1);
+    EXPECT_EQ (overlay->model().transposition().bakedSemitones, 12) << "the picture is taken as drawn";
+    EXPECT_EQ (overlay->model().pattern().lowestPitch, 72);
+    closeRoll();
+}
+
 TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspectorAndTheRoll)
 {
     const auto rows = model().rows().viewportRowsForFileId (ids[0]);

@@ -9,10 +9,14 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/analysis/AnalysisPanel.h"
+#include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/header/HeaderOutputBar.h"
+#include "ui/midistack/GridCellPainter.h"
+#include "ui/midistack/GridRowHeaderPainter.h"
 #include "ui/shell/drawer/DrawerTabStrip.h"
 #include "ui/shell/header/HeaderController.h"
 #include "ui/shell/frame/UiScale.h"
@@ -31,6 +35,7 @@
 #include "ui/toolkit/QuilloLookAndFeel.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/toolkit/ToolText.h"
+#include "ui/variations/VariationCard.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/browse/BrowseController.h"
 #include "ui/shell/window/FileEditCards.h"
@@ -40,6 +45,7 @@
 #include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/SectionHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +67,7 @@ protected:
         EditorWindowTest::SetUp();
         if (! ready())
             return;
-        addMidiFolder ({ "Lead C# minor.mid", "Pad F# min.mid", "Bass E.mid" });
+        folderId = addMidiFolder ({ "Lead C# minor.mid", "Pad F# min.mid", "Bass E.mid" });
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         const char* const facts[][2] = { { "C# minor", "Country/Folk" }, { "F# min (A maj)", "Folk Lieder Archive" }, { "E major", "Soundtrack" } };
@@ -185,6 +191,11 @@ protected:
                     for (const auto& caption : content->captions())
                         if (! quillo::ui::captionShowsWhole (caption, content->captionFont(), content->captionSqueeze))
                             found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
+            for (auto* content : childrenOf<VariationResultsContent> (*panel))
+                if (content->isShowing())
+                    for (const auto& caption : content->captions())
+                        if (! quillo::ui::captionShowsWhole (caption, content->captionFont(), content->captionSqueeze))
+                            found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
             for (auto* tab : childrenOf<SplitModeTab> (*panel))
                 if (tab->isShowing() && quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (tab->caption) > (float) tab->getWidth())
                     found.add ("cut split mode tab: \"" + tab->caption + "\" in " + juce::String (tab->getWidth()) + " px");
@@ -262,8 +273,10 @@ protected:
         return true;
     }
 
-    // What a person sees wrong at the window's present size, one line each.
-    juce::StringArray faults() const
+    // What a person sees wrong at the window's present size, one line each. Beside the
+    // English window, the window's other texts count too, and a button that shows its
+    // short form where the English one shows its whole label.
+    juce::StringArray faults (bool besideEnglish = false) const
     {
         juce::StringArray found;
         const auto window = editor->getLocalBounds();
@@ -275,8 +288,12 @@ protected:
             if (! window.contains (area))
                 found.add ("outside the window: " + button->getName() + " \"" + button->getButtonText() + "\" at " + area.toString());
             if (auto* styled = dynamic_cast<quillo::ui::StyledButton*> (button))
+            {
                 if (styled->textIsCut())
                     found.add ("cut button: \"" + styled->getButtonText() + "\" shows \"" + styled->shownText() + "\"");
+                else if (besideEnglish && styled->shownText() != styled->getButtonText())
+                    found.add ("short form of a button: \"" + styled->getButtonText() + "\" shows \"" + styled->shownText() + "\" in " + area.toString());
+            }
         }
 
         // Drawer tabs: clear of the toggles over the strip, each name whole in its tab or no names at all.
@@ -302,8 +319,69 @@ protected:
         }
         addCutColumnTitles (found);
         addCutGridCellNames (found);
+        if (besideEnglish)
+        {
+            addCutBrowseTabsHeaderAndNotes (found);
+            addCutGridCellTexts (found);
+        }
         addCutCellsAndPanelTexts (found);
         return found;
+    }
+
+    // The browse tabs' titles, the header's status line and the inspector's empty-note hint.
+    void addCutBrowseTabsHeaderAndNotes (juce::StringArray& found) const
+    {
+        auto& tabs = editor->getBrowse().getBrowseTabStrip();
+        if (tabs.isShowing() && tabs.getTabCount)
+            for (int i = 0; i < tabs.getTabCount(); ++i)
+            {
+                const auto face = tabs.tabFace (i);
+                const auto title = tabs.getTitle (i);
+                const bool active = tabs.getActiveIndex && i == tabs.getActiveIndex();
+                if (! face.title.isEmpty()
+                    && std::ceil (quillo::ui::uiFont (11.0f, active ? juce::Font::bold : juce::Font::plain).getStringWidthFloat (title)) > (float) face.title.getWidth())
+                    found.add ("cut browse tab: \"" + title + "\" in tab " + juce::String (i));
+            }
+        auto& status = editor->getHeader().getOutputBar().statusLabel;
+        if (status.isShowing() && status.getWidth() > 0 && ! labelShowsWhole (status))
+            found.add ("cut header status: \"" + status.getText() + "\" in the header");
+        auto& notes = editor->getInspectorArea().getInspector().getNotesEditor();
+        if (notes.isShowing() && notes.isEmpty())
+        {
+            const auto hint = notes.getTextToShowWhenEmpty();
+            const int room = notes.getWidth() - notes.getBorder().getLeftAndRight() - notes.getLeftIndent();
+            if (hint.isNotEmpty() && std::ceil (notes.getFont().getStringWidthFloat (hint)) > (float) room)
+                found.add ("cut note hint: \"" + hint + "\" in the inspector");
+        }
+    }
+
+    // The grid's "+Var" tiles and the length and key of a loaded cell.
+    void addCutGridCellTexts (juce::StringArray& found) const
+    {
+        auto* grid = editor->getToolDrawer().getMidiStackGrid();
+        if (grid == nullptr || ! grid->isShowing())
+            return;
+        const auto tileFont = quillo::ui::uiFont (10.0f, juce::Font::bold);
+        for (int row = 0; row < 4; ++row)
+        {
+            const auto tile = grid->getRowVariationsTileBounds (row);
+            if (tile.getWidth() >= 1 && std::ceil (tileFont.getStringWidthFloat (TRANS ("+Var"))) > (float) tile.getWidth())
+                found.add ("cut +Var tile: \"" + TRANS ("+Var") + "\" in row " + juce::String (row));
+        }
+        const auto geometry = grid->geometry();
+        const auto& cells = grid->getSnapshot().cells;
+        for (int row = 0; row < (int) cells.size(); ++row)
+            for (int column = 0; column < (int) cells[(size_t) row].size(); ++column)
+            {
+                GridCellPainter::Inputs in;
+                in.row = row;
+                in.cell = cells[(size_t) row][(size_t) column];
+                if (in.cell.state == 0)
+                    continue;
+                const auto texts = GridCellPainter::bottomTexts (geometry.cell (row, column), in);
+                if (texts.length.isNotEmpty() && std::ceil (texts.lengthFont.getStringWidthFloat (texts.length)) > (float) texts.lengthArea.getWidth())
+                    found.add ("cut grid cell length: \"" + texts.length + "\" in cell " + juce::String (row) + "/" + juce::String (column));
+            }
     }
 
     // Every shown column of the file table reads its whole title beside its funnel and sort arrow.
@@ -355,6 +433,8 @@ protected:
                 found.add ("cut grid cell name: " + name + " in " + juce::String (cell.getWidth()) + " px");
         }
     }
+
+    juce::int64 folderId = 0; // as a settings value holds it
 
     bool showAt (int w, int h, float scale)
     {
@@ -433,6 +513,21 @@ TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComforta
     const auto place = [] (const juce::String& fault)
     { return fault.upToFirstOccurrenceOf (":", false, false) + fault.fromLastOccurrenceOf (" in ", true, false); };
     std::map<juce::String, juce::StringArray> cutInEnglish;
+    // The tabs a person has open (All Files, Favorites and the folder's own tab), a Chord Fit
+    // reference chosen before, and a long file in a grid cell.
+    const auto tab = [] (const char* kind, juce::Array<juce::var> folderIds)
+    {
+        auto* t = new juce::DynamicObject();
+        t->setProperty ("kind", kind);
+        t->setProperty ("folderIds", folderIds);
+        return juce::var (t);
+    };
+    settings.setValue ("browseChordFitRecentRefs", juce::Array<juce::var> { juce::var (paths[0]) });
+    std::vector<TestNote> notes;
+    for (int beat = 0; beat < 33 * 4; ++beat)
+        notes.push_back ({ 60 + beat % 7, beat * 480, 400, 100 });
+    const auto longFile = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (
+        processor->getDatabaseFile().getParentDirectory().getChildFile ("long").getChildFile ("Long tune.mid"));
     for (const auto* code : { "en", "de", "pl", "ru", "uk", "ja" })
     {
         SCOPED_TRACE (code);
@@ -440,8 +535,17 @@ TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComforta
         // stored; the scope gives English back to the suites after.
         const UiLanguageScope language (code, true);
         settings.setValue ("uiLanguage", code);
+        settings.setValue ("browseTabs", juce::Array<juce::var> { tab ("all", {}), tab ("favorites", {}), tab ("all", { folderId }) });
+        settings.setValue ("activeBrowseTab", 0);
         openWindow();
         ASSERT_TRUE (settleList());
+        ASSERT_EQ (processor->loadFileIntoGridCell (0, 1, longFile, -1, 120, "G maj", 0.0, 0.0), QuilloMasterProcessor::CellLoadResult::Loaded);
+        editor->getToolDrawer().getTabs().onSelect (0);
+        ASSERT_NE (editor->getToolDrawer().getMidiStackGrid(), nullptr);
+        editor->getToolDrawer().getMidiStackGrid()->refresh();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { const auto& cell = editor->getToolDrawer().getMidiStackGrid()->getSnapshot().cells[0][1];
+                                              return cell.state != 0 && (cell.snappedBars > 0 || cell.bars > 0); },
+                                        quillo::test::failureDeadline));
         // A file chosen, so that the tools show their lists.
         auto& table = editor->getBrowse().getFileTable();
         const auto row = table.getRowPosition (0, true);
@@ -459,7 +563,7 @@ TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComforta
                 strip.onSelect (tool);
                 auto& english = cutInEnglish[juce::String (size.x) + " " + juce::String (tool)];
                 juce::StringArray found;
-                for (const auto& fault : faults())
+                for (const auto& fault : faults (true))
                     if (juce::String (code) == "en")
                         english.add (place (fault));
                     else if (! english.contains (place (fault)))
@@ -631,5 +735,69 @@ TEST_F (WindowSizesWindow, AResizeFitsTheOpenCardsAgain)
         EXPECT_EQ (coveredBy (*card), e.getLocalBounds());
         host.closeOverlay (tag);
         ASSERT_TRUE (resizeTo (880, 620));
+    }
+}
+
+// The smallest window the resize corner allows: the sidebar is at its narrowest and the
+// grid's rows are low, yet the Folders header reads its whole name (its count gives way)
+// and no control of a grid row lies over another: no "+Var" over the mute and solo
+// segments.
+TEST_F (WindowSizesWindow, AtTheSmallestSizeTheFoldersNameStaysWholeAndGridRowControlsApart)
+{
+    settings.setValue ("browseWindowW", quillo::ui::Ui::kMinLogicalW);
+    settings.setValue ("browseWindowH", quillo::ui::Ui::kMinLogicalH);
+    auto& e = openWindow();
+    ASSERT_EQ (juce::Point<int> (e.getWidth(), e.getHeight()), juce::Point<int> (720, 460));
+    ASSERT_TRUE (settleList());
+    auto& sidebar = e.getSidebar();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sidebar.getFoldersHeader().summaryText.isNotEmpty(); }, failureDeadline))
+        << "the Folders header counts its folders";
+    const auto shot = window->snapshot();
+
+    for (auto* header : { &sidebar.getFoldersHeader() })
+    {
+        SCOPED_TRACE (header->title);
+        ASSERT_TRUE (header->isShowing());
+        // The title's ink from the chevron's slot on, up to the first gap wider than a letter's.
+        const auto area = e.getLocalArea (header, header->getLocalBounds());
+        const auto background = shot.getPixelAt (area.getX() + 1, area.getCentreY());
+        int first = -1, last = -1;
+        for (int x = area.getX() + 18; x < area.getRight(); ++x)
+        {
+            bool ink = false;
+            for (int y = area.getY() + 4; y < area.getBottom() - 4 && ! ink; ++y)
+                ink = std::abs (shot.getPixelAt (x, y).getBrightness() - background.getBrightness()) > 0.12f;
+            if (! ink)
+            {
+                if (last >= 0 && x - last > 6)
+                    break;
+                continue;
+            }
+            first = first < 0 ? x : first;
+            last = x;
+        }
+        const auto whole = quillo::ui::leftSectionTitleFont().getStringWidthFloat (header->title.toUpperCase());
+        EXPECT_GE ((float) (last - first + 1), whole - 3.0f) << "the title shows " << (last - first + 1) << " px of its " << whole;
+    }
+
+    // The grid's rows: between the mute and solo segments lies the row header's own background.
+    e.getToolDrawer().getTabs().onSelect (0);
+    auto* grid = e.getToolDrawer().getMidiStackGrid();
+    ASSERT_TRUE (grid != nullptr && grid->isShowing());
+    TestWindow::pump();
+    const auto gridShot = window->snapshot();
+    for (int row = 0; row < 4; ++row)
+    {
+        SCOPED_TRACE (row);
+        const auto mute = e.getLocalArea (grid, grid->getRowMuteBounds (row));
+        const auto tile = grid->getRowVariationsTileBounds (row);
+        ASSERT_GT (mute.getHeight(), 4);
+        EXPECT_FALSE (tile.intersects (grid->getRowMuteBounds (row))) << "+Var at " << tile.toString();
+        for (int y = mute.getY() + 2; y < mute.getBottom() - 2; ++y)
+        {
+            const auto header = gridShot.getPixelAt (mute.getX() - 3, y);
+            for (int x = mute.getRight() + 1; x < mute.getRight() + 3; ++x)
+                EXPECT_EQ (gridShot.getPixelAt (x, y), header) << "painted over at " << x << ", " << y;
+        }
     }
 }

@@ -17,8 +17,8 @@ TEST (FolderCopyCard, CountsFillTheTrackAndStopSitsBottomRight)
     {
         FolderCopyCard card;
         card.setSize (328, 100);
-        card.copiedCount = c.copied;
-        card.totalCount = c.total;
+        card.filesDone = c.copied;
+        card.filesTotal = c.total;
         EXPECT_EQ (card.progressText(), c.text);
         EXPECT_EQ (card.stopButton.getBounds(), juce::Rectangle<int> (222, 60, 90, 28));
         EXPECT_EQ (card.stopButton.getButtonText(), "Stop");
@@ -44,7 +44,7 @@ TEST (FolderCopyCard, StopRunsTheOwnersActionWhileTheCardLives)
     {
         FolderCopyCard card;
         card.stopButton.onClick(); // nothing set yet
-        card.onCancel = [&] { ++stops; };
+        card.onStop = [&] { ++stops; };
         card.stopButton.onClick();
         card.stopButton.onClick();
         EXPECT_FALSE (card.getWantsKeyboardFocus());

@@ -57,7 +57,7 @@ TEST (RhythmRow, ADeclinedRowIsLockedAndExplainsItself)
     data.pattern.notes.push_back ({ 0.0, 0.25, 36, 100, 9 });
     Row row (data);
     row.setSize (600, 96);
-    const auto texts = rhythmDeclineTextFor (data.status);
+    const auto texts = declineTextFor (data.status);
     EXPECT_EQ (texts.first, "This file cannot carry a cycle");
     EXPECT_FALSE (row.getAmountSlider().isVisible());
     for (auto* control : std::initializer_list<juce::Component*> { &row.getPlayButton(), &row.getPianoRollButton(), &row.getSaveButton(),

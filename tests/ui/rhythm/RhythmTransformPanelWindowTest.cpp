@@ -1,5 +1,6 @@
 #include "ui/rhythm/RhythmTransformPanel.h"
 
+#include "tests/core/LogLines.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/FakeAuditionPort.h"
 #include "tests/support/FakeGridPort.h"
@@ -111,6 +112,35 @@ protected:
     std::unique_ptr<QuilloRhythmTransformPanel> panel;
     std::unique_ptr<TestWindow> window;
 };
+
+// The rework rows name their transform and its amount in the window's language.
+TEST_F (RhythmTransformPanelWindow, ReworkRowsNameTheirTransformAndAmountInTheLanguage)
+{
+    const struct
+    {
+        const char* key;
+        const char* name;
+        const char* amount; // empty: the rework has no amount
+    } cases[] = {
+        { "rework|simplify", "Vereinfachen", "Dichte" },
+        { "rework|more_hits", "Mehr Schl\xc3\xa4ge", "Dichte" },
+        { "rework|syncopate", "Synkopieren", "Offbeat" },
+        { "rework|polymeter", "Polymeter", "Zyklus" },
+    };
+    panel->setActive (true);
+    const quillo::test::UiLanguageScope language ("de", true);
+    panel->setFile (record (drumLoop ("loop-de.mid")));
+    panel->maybeDispatch();
+    ASSERT_TRUE (waitForResults());
+    for (const auto& c : cases)
+    {
+        auto* row = panel->findRow (c.key);
+        ASSERT_NE (row, nullptr) << c.key;
+        EXPECT_EQ (row->getDisplayName(), juce::String::fromUTF8 (c.name)) << c.key;
+        ASSERT_TRUE (row->getData().parameter.has_value()) << c.key;
+        EXPECT_EQ (juce::translate (row->getData().parameter->label), juce::String::fromUTF8 (c.amount)) << c.key;
+    }
+}
 
 // A group's heading is one template with its row count, in capitals of every script.
 TEST_F (RhythmTransformPanelWindow, AGroupHeadingIsOneTemplateWithItsCountInCapitals)
@@ -473,6 +503,31 @@ TEST_F (RhythmTransformPanelWindow, ACompanionPartGoesToItsRowsAndReportsWhatDid
     EXPECT_EQ (panel->getStatusLine().getText(), "Sent to " + labels[companions[0].stackRow] + " 1 - the rest did not fit");
     EXPECT_TRUE (panel->getSessionFolder().getChildFile (part->getData().resultFile.getFileNameWithoutExtension() + " " + companions[0].id + ".mid")
                      .existsAsFile());
+}
+
+// The poll logs the audition as the panel sees it once per change: active, owner row,
+// original and pending.
+TEST_F (RhythmTransformPanelWindow, ThePollLogsEachChangeOfTheAuditionOnce)
+{
+    panel->setActive (true);
+    panel->setFile (record (drumLoop ("signature.mid")));
+    ASSERT_TRUE (waitForResults());
+    auto* row = firstOkRow();
+    ASSERT_NE (row, nullptr);
+    panel->getListViewport().setViewPosition (0, row->getY());
+    TestWindow::pump();
+
+    const int mark = quillo::test::logLineCount();
+    window->click (centreOf (row->getPlayButton()));
+    panel->updatePlayStates();
+    panel->updatePlayStates();
+    panel->updatePlayStates();
+    window->click (centreOf (row->getPlayButton()));
+    panel->updatePlayStates();
+    EXPECT_EQ (quillo::test::logMessagesSince (mark, "RhythmTransform.updateAudition"),
+               juce::StringArray ({ "RhythmTransform.updateAudition active=1 owner=1 original=0 pending=1",
+                                    "RhythmTransform.updateAudition active=1 owner=1 original=0 pending=0",
+                                    "RhythmTransform.updateAudition active=0 owner=0 original=0 pending=0" }));
 }
 
 TEST_F (RhythmTransformPanelWindow, TheOriginalSwitchPlaysTheSourceAndAnotherSelectionStopsIt)

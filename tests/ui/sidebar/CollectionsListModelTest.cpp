@@ -1,4 +1,5 @@
 #include "ui/sidebar/CollectionsListModel.h"
+#include "ui/sidebar/SourceTitles.h"
 #include "ui/session/WindowCommands.h"
 
 #include <gtest/gtest.h>
@@ -116,8 +117,9 @@ TEST (CollectionsListModel, GroupOrderTextAndDrops)
     EXPECT_EQ (orderAfter ("CollGroup:genre", 0, true), "genre,key,tempo,flexible");
     EXPECT_EQ (orderAfter ("CollGroup:key", 4, true), "tempo,genre,flexible,key");
     EXPECT_EQ (orderAfter ("CollGroup:key", 99, true), "tempo,genre,flexible,key");
-    EXPECT_EQ (orderAfter ("CollGroup:tempo", 1, false), "key,tempo,genre,flexible") << "its own place";
-    EXPECT_EQ (orderAfter ("CollGroup:tempo", 2, false), "key,tempo,genre,flexible") << "just below its own header";
+    // A drop on its own place still counts: the order is written and the list rebuilt as it is.
+    EXPECT_EQ (orderAfter ("CollGroup:tempo", 1, true), "key,tempo,genre,flexible") << "its own place";
+    EXPECT_EQ (orderAfter ("CollGroup:tempo", 2, true), "key,tempo,genre,flexible") << "just below its own header";
     EXPECT_EQ (orderAfter ("CollGroup:Tempo", 0, false), "key,tempo,genre,flexible");
     EXPECT_EQ (orderAfter ("Group:tempo", 0, false), "key,tempo,genre,flexible");
 }
@@ -158,6 +160,30 @@ TEST (CollectionsListModel, CountsDimWhileFoldersNarrowTheList)
     const auto headerWithoutCounts = f.paintRow (5);
     for (int x = 0; x < 200; x += 3)
         EXPECT_EQ (header.getPixelAt (x, 10), headerWithoutCounts.getPixelAt (x, 10)) << "headers show no count, x " << x;
+}
+
+// A count keeps a slot of 46 pixels at the row's right, however short it is: a long name
+// ends where the slot begins.
+TEST (CollectionsListModel, ACountKeepsItsWholeSlot)
+{
+    ModelFixture f;
+    const juce::String name ("House Garage Deep Soulful Vocal Classics");
+    f.model.hooks.library.enabledGenreNames = [name] { return juce::StringArray ({ name }); };
+    f.model.rebuildEntries();
+    int row = -1;
+    for (int i = 0; i < (int) f.model.entries.size(); ++i)
+        if (f.model.entries[(size_t) i].label == name)
+            row = i;
+    ASSERT_GE (row, 0);
+    f.state.collectionCountsOn = true;
+    f.state.collectionCountCache[quillo::ui::SourceTitles::collectionCacheKey (f.model.entries[(size_t) row].collection)] = 7;
+
+    // A bucket row of 200 pixels: content from 9 + 14 to 200 - 9, the count's slot its last 46.
+    const int slotX = 200 - 9 - 46;
+    const auto image = f.paintRow (row, 200, 21, false, juce::Colours::transparentBlack);
+    EXPECT_GT (ModelFixture::maxAlphaIn (image, { 30, 0, slotX - 40, 21 }), 100) << "the name";
+    EXPECT_EQ (ModelFixture::maxAlphaIn (image, { slotX, 0, 26, 21 }), 0) << "the slot's free part holds neither name nor count";
+    EXPECT_GT (ModelFixture::maxAlphaIn (image, { 200 - 9 - 12, 0, 12, 21 }), 100) << "the count at the right";
 }
 
 TEST (CollectionsListModel, KeyHeaderPillsKeepToTheRightEdge)

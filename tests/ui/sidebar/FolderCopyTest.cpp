@@ -219,8 +219,8 @@ TEST (FolderCopy, StopEndsTheCopyAndNothingCopiedRemovesTheNewFolders)
     f.copy->copyFolderIntoFolder (f.source, f.target);
     f.pendingAnswer (1);
     ASSERT_NE (f.copy->folderCopyCard, nullptr) << "a large copy shows its card";
-    EXPECT_EQ (f.copy->folderCopyCard->totalCount, 520);
-    EXPECT_EQ (f.copy->folderCopyCard->copiedCount, 1);
+    EXPECT_EQ (f.copy->folderCopyCard->filesTotal, 520);
+    EXPECT_EQ (f.copy->folderCopyCard->filesDone, 1);
     // The click itself, before the next step's timer can run.
     f.copy->folderCopyCard->stopButton.onClick();
     ASSERT_TRUE (f.copyEnded());

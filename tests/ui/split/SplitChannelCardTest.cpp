@@ -1,5 +1,6 @@
 #include "ui/split/SplitChannelCard.h"
 #include "ui/split/SplitLooks.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 
 #include <gtest/gtest.h>
 
@@ -68,5 +69,32 @@ TEST (SplitChannelCard, SelectingFromCodeSetsTheToggleAndTellsNoOne)
     EXPECT_EQ (told, 0);
     card.pressSelect();
     EXPECT_EQ (told, 1);
+}
+
+// The core names the track of a channel that several tracks use in English, as the part's
+// files keep it; the card says it in the window's language.
+TEST (SplitChannelCard, ThePartsTrackIsNamedInTheLanguage)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "Ch 1 (Track 2)", "Ch 1 (Spur 2)" },
+        { "Acoustic Grand Piano (Track 12)", "Acoustic Grand Piano (Spur 12)" },
+        { "Lead", "Lead" },
+        { "Pad (Track two)", "Pad (Track two)" },
+    };
+    const quillo::test::UiLanguageScope language ("de", true);
+    SplitMenuButtonLookAndFeel look;
+    for (const auto& c : cases)
+    {
+        auto p = part (1);
+        p.name = c.stored;
+        SplitChannelCard card (p, SplitMode::ByDrum, look);
+        EXPECT_EQ (card.getNameLabel().getText(), c.shown);
+        EXPECT_EQ (card.getPart().name, c.stored) << "the part keeps the name its files are written with";
+    }
 }
 } // namespace

@@ -235,6 +235,7 @@ void LibraryAudition::playOrStopDrumMapAudition (bool mapped)
     const auto id = selection.fileId();
     if (id < 0)
         return;
+    ++auditionRequestCounter;
     auto& audition = context.audition;
     const auto state = audition.getAuditionState();
     const bool drumMapOnly = view.isDrumMapPreview();
@@ -450,7 +451,7 @@ void LibraryAudition::logAuditionStart (const State& state)
     in.hasTimeSignature = host.hasTimeSignature;
     in.numerator = host.numerator;
     in.denominator = host.denominator;
-    in.hostPlaying = host.playing;
+    in.hostPlaying = host.isPlaying;
     in.hasPpq = host.hasPpq;
     in.ppq = host.ppq;
     QuilloLog::write (Lines::startLine (in));

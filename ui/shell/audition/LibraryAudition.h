@@ -134,6 +134,8 @@ private:
     juce::int64 lastAutoPlayedFileId = 0;
     // Raised by every tool change, read by the previews.
     int transformChangeCounter = 0;
+    // Advanced by every Original or Mapping press of the drum map, never by a seek.
+    int auditionRequestCounter = 0;
 
     bool lastStartActive = false;
     juce::int64 lastStartId = -1;

@@ -266,7 +266,7 @@ void BrowseController::followDefinitionChange (const quillo::master::RemoteDefin
     auto collections = live.activeCollections;
     for (auto& active : collections)
         if (active.kind == 6)
-            for (const auto& [oldName, newName] : change.genreRenames)
+            for (const auto& [oldName, newName] : change.renamedGenres)
                 if (active.param == oldName)
                 {
                     active.param = newName;
@@ -275,7 +275,7 @@ void BrowseController::followDefinitionChange (const quillo::master::RemoteDefin
     const auto before = collections.size();
     std::erase_if (collections, [&change] (const ActiveCollection& c)
     {
-        return (c.kind == 6 && change.removedGenres.contains (c.param)) || (c.kind == 7 && change.removedCollections.contains (c.param));
+        return (c.kind == 6 && change.deletedGenres.contains (c.param)) || (c.kind == 7 && change.deletedCollectionIds.contains (c.param));
     });
     const bool removed = collections.size() != before;
     // Stored as the library now names it.
@@ -761,6 +761,8 @@ void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mod
         drumsPreviewSavedProgram = output.getAuditionInstrument();
         audition.setDrumsPreview (true, -1);
     }
+    // The header's picker names the drums at once, not on the next slow tick.
+    context.commands.perform (command::RefreshOutputChoices {});
     context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::state });
     getFileTable().repaint();
     context.commands.perform (command::StartOrStopAudition { fileId });

@@ -161,6 +161,12 @@ void ToolDrawer::buildFileTools()
 
 juce::int64 ToolDrawer::selectedId() const { return selection.fileId(); }
 
+bool ToolDrawer::isSelectedFile (const juce::File& file) const
+{
+    return selectedFile != nullptr && selectedId() != 0 && selectedFile->selectedFilePath.isNotEmpty()
+           && selectedFile->selectedFilePath == file.getFullPathName();
+}
+
 void ToolDrawer::layoutContent() { context.events.layoutChanged.raise (LayoutChange {}); }
 
 void ToolDrawer::refreshGrid()
@@ -588,8 +594,7 @@ void ToolDrawer::wireDrumMap()
     panel.onLoopReset = [this] { selectedLoopReset(); };
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool mapped)
     {
-        const bool selected = selectedId() != 0 && selectedFile->selectedFilePath.isNotEmpty()
-                              && selectedFile->selectedFilePath == file.getFullPathName();
+        const bool selected = isSelectedFile (file);
         openDetail (pattern, file, name, selected, {}, false, mapped ? WindowTransform::drumMapOnly (context.tools) : TransformChain {});
     };
     panel.onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
@@ -640,13 +645,13 @@ void ToolDrawer::wireGroove()
         if (selectedId() > 0)
             context.commands.perform (command::StartOrStopAudition { selectedId() });
     };
-    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, const ThumbLoopAccessor& loop)
+    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, const ThumbLoopAccessor&)
     {
         // The preview was drawn through the panel's chain: it holds the file's stored shift
         // unless the drum mapping alone plays.
         const auto& commands = context.commands;
         const bool shifted = commands.perform (command::MappedPreviewTransform {}).semitones == commands.perform (command::ActiveTransform {}).semitones;
-        openDetail (pattern, file, name, selectedId() > 0, loop, shifted, std::nullopt);
+        openDetail (pattern, file, name, isSelectedFile (file), {}, shifted, std::nullopt);
     };
 }
 
@@ -660,11 +665,8 @@ void ToolDrawer::wireAnalysis()
     };
     panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
     panel.onLoopReset = [this] { selectedLoopReset(); };
-    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
-    {
-        const bool selected = file.getFullPathName() == analysisPanel->getModel().getFile().filePath;
-        openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
-    };
+    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor)
+    { openDetail (pattern, file, name, isSelectedFile (file), {}, false, std::nullopt); };
     panel.onShowInBrowser = [this] (juce::int64 id) { context.commands.perform (command::RevealInLibrary { id }); };
 }
 
@@ -801,6 +803,8 @@ void ToolDrawer::setGrooveEnabled (bool on)
     auto config = context.tools.getGrooveConfig();
     config.enabled = on;
     context.tools.setGrooveConfig (config);
+    // The switch restarts the audition itself; a knob change still waiting would restart it again.
+    grooveReaudition.cancel();
     context.commands.perform (command::ReAuditionAfterToolChange {});
     if (groovePanel != nullptr)
         groovePanel->showEnabled (on);

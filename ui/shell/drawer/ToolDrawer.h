@@ -189,6 +189,8 @@ private:
                      bool patternIncludesStoredShift, std::optional<TransformChain> chain);
     void layoutContent();
     juce::int64 selectedId() const;
+    // A file is selected and this is its file.
+    bool isSelectedFile (const juce::File& file) const;
     void selectedLoopChanged (double start, double end);
     void selectedLoopReset();
 

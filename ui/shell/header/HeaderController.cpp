@@ -108,6 +108,7 @@ HeaderController::HeaderController (juce::Component& contentToFill, WindowContex
     build();
     commandHandlers.push_back (context.commands.handle<command::ShowMidiControllerPopover> ([this] (const command::ShowMidiControllerPopover& v)
     { showMidiControllerPopover (v.target); }));
+    commandHandlers.push_back (context.commands.handle<command::RefreshOutputChoices> ([this] (const auto&) { refreshOutputChoices(); }));
     commandHandlers.push_back (context.commands.handle<command::ControllerCalloutOpen> ([this] (const auto&)
     { return getMidiControllerCallout() != nullptr; }));
 }
@@ -131,8 +132,11 @@ void HeaderController::followAuditionView()
     pollSubscriptions.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
     {
         const auto& state = view.state();
-        if (change.what == AuditionViewChange::What::playhead)
-            setStopAllAnimating (state.active && (state.playing || state.dbId < 0));
+        if (change.what != AuditionViewChange::What::playhead)
+            return;
+        const bool sounding = state.active && (state.playing || state.dbId < 0);
+        setStopAllAnimating (sounding);
+        setPreviewPulse (sounding);
     }));
 }
 
@@ -306,6 +310,24 @@ void HeaderController::stopAll()
 void HeaderController::setStopAllAnimating (bool on)
 {
     stopAllButton->setAnimating (on);
+}
+
+void HeaderController::setPreviewPulse (bool on)
+{
+    auto& picker = outputBar->picker;
+    if (picker.pulse == on)
+        return;
+    picker.pulse = on;
+    if (on)
+    {
+        picker.startTimer (33);
+    }
+    else
+    {
+        picker.stopTimer();
+        picker.pulsePhase = 0.0f;
+    }
+    picker.repaint();
 }
 
 //==== The UI Scale menu ===========================================================
@@ -593,11 +615,13 @@ void HeaderController::showDawSetupCallout()
     {
         h.gridPort.setDawSyncEnabled (on);
         h.output.refreshTransportStartArm();
+        h.pushDawSetupState();
     });
     panel->onTransportFollowChanged = guarded ([] (HeaderController& h, bool on)
     {
         h.gridPort.setAutoFollowDAWTransport (on);
         h.output.refreshTransportStartArm();
+        h.pushDawSetupState();
     });
     panel->onFollowSideChanged = guarded ([] (HeaderController& h, bool midiStack)
     {
@@ -609,11 +633,13 @@ void HeaderController::showDawSetupCallout()
         if (h.output.getAutoFollowTarget() != target)
             h.output.setAutoFollowTarget (target);
         h.output.refreshTransportStartArm();
+        h.pushDawSetupState();
     });
     panel->onLaunchQuantizationChanged = guarded ([] (HeaderController& h, int index)
     {
         h.gridPort.setLaunchQuantization ((GridPort::LaunchQuantization) juce::jlimit (0, 2, index));
         h.output.refreshTransportStartArm();
+        h.pushDawSetupState();
     });
     panel->onPreviewTargetChosen = guarded ([] (HeaderController& h, DawSetupPanel::PreviewKind kind, const juce::String& uuid)
     {

@@ -74,6 +74,8 @@ public:
     void stopAll();
     // The EKG line of Stop All runs while something sounds.
     void setStopAllAnimating (bool on);
+    // The output picker's status bar pulses while a preview plays.
+    void setPreviewPulse (bool on);
 
     // The scale box's choice: ids 1..6 are 75% to 200%.
     void chooseScaleId (int id);

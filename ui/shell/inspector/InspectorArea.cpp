@@ -53,7 +53,7 @@ void InspectorArea::build (WindowContext& c, juce::Component& content, bool star
     inspector->setName ("Inspector");
     inspector->setPatternCache (&patternCache);
     inspector->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
-    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
+    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, true, std::nullopt); };
     content.addAndMakeVisible (*inspector);
     content.addAndMakeVisible (toggle);
     toggle.onClick = [this]

@@ -365,13 +365,13 @@ void SidebarController::refreshCollectionBuckets()
         collectionsList->repaint();
         collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), true);
     }
-    updateSelectionHighlights();
-    refreshPinnedBrowseChips();
     if (collectionCounts != nullptr)
     {
         collectionCounts->remapGenreCollectionCountsFromCache();
         collectionCounts->requestCountRefresh();
     }
+    refreshPinnedBrowseChips();
+    updateSelectionHighlights();
 }
 
 void SidebarController::toggleKeyMode (bool major)

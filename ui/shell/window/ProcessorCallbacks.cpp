@@ -28,7 +28,7 @@ ProcessorCallbacks::ProcessorCallbacks (WindowContext& c) : context (c) {}
 
 ProcessorCallbacks::~ProcessorCallbacks() = default;
 
-void ProcessorCallbacks::install()
+void ProcessorCallbacks::installRemoteAndController()
 {
     juce::Component::SafePointer<juce::Component> safe (&context.editor);
     const bool controllerInput = context.controllerInput.hasControllerInput();
@@ -71,7 +71,11 @@ void ProcessorCallbacks::install()
                     learnConflictPrompt->ask (learnedKey, target, existingKey, existing, std::move (completion));
             });
     }
+}
 
+void ProcessorCallbacks::installTransportAndLibrary()
+{
+    juce::Component::SafePointer<juce::Component> safe (&context.editor);
     context.audition.setTransportStartHandlers ([this, safe, closed = context.lifetime]
                                               { return ! closed->load() && safe != nullptr && startWithHostTransport(); },
                                               [this, safe, closed = context.lifetime]

@@ -36,7 +36,10 @@ public:
     explicit ProcessorCallbacks (WindowContext& context);
     ~ProcessorCallbacks();
 
-    void install();
+    // In the window's binding order: the remote and controller callbacks, then (after the
+    // footer is built) the transport and library ones.
+    void installRemoteAndController();
+    void installTransportAndLibrary();
     // The remote, controller and library callbacks go; the teardown clears the transport ones itself.
     void clear();
     // Its modal callbacks arrive after this and find the window's closed flag set.

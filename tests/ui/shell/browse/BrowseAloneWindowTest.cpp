@@ -15,6 +15,7 @@
 #include "ui/shell/browse/CenterTabStrip.h"
 #include "ui/session/AuditionCommands.h"
 #include "ui/session/GalaxyCommands.h"
+#include "ui/session/HeaderCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,7 @@ protected:
             library.browseRows.push_back (row);
         }
 
+        handlers.push_back (rig.commands.handle<command::RefreshOutputChoices> ([this] (const auto&) { asked.push_back ("output choices"); }));
         handlers.push_back (rig.commands.handle<command::StartOrStopAudition> ([this] (const auto& c) { asked.push_back ("start or stop " + std::to_string (c.fileId)); }));
         // The galaxy follows a file picked in the list.
         handlers.push_back (rig.model.browseSource().changed.subscribe ([this] (const quillo::ui::BrowseSourceChange& change)
@@ -321,6 +323,11 @@ TEST_F (BrowseAloneWindow, AClickOnARowSelectsItAndItsPlayButtonAsksTheAudition)
     EXPECT_EQ (rig.model.browseSource().get().selectedFileId, 12);
     EXPECT_EQ (asked, (std::vector<std::string> { "select in galaxy 12", "inspector", "auto play 12" }));
 
+    handlers.push_back (rig.events.auditionMoved.subscribe ([this] (const quillo::ui::AuditionMoved& moved)
+    {
+        if (moved.what == quillo::ui::AuditionMoved::What::state)
+            asked.push_back ("audition shown");
+    }));
     using Mode = quillo::ui::OutputPort::Mode;
     struct Case
     {
@@ -338,8 +345,9 @@ TEST_F (BrowseAloneWindow, AClickOnARowSelectsItAndItsPlayButtonAsksTheAudition)
         { "a click", none, Mode::systemSynth, false, { "start or stop 12" }, 0, false, {} },
         { "a shift-click on another output", shift, Mode::receiver, false, { "start or stop 12" }, 0, false,
           "Drums preview needs the Internal Synth" },
-        { "a shift-click on the synthesiser", shift, Mode::systemSynth, false, { "start or stop 12" }, 1, true, {} },
-        { "a shift-click with the drums preview on", shift, Mode::systemSynth, true, { "start or stop 12" }, 1, false, {} },
+        // The picker and the audition's views follow the switch before the file starts.
+        { "a shift-click on the synthesiser", shift, Mode::systemSynth, false, { "output choices", "audition shown", "start or stop 12" }, 1, true, {} },
+        { "a shift-click with the drums preview on", shift, Mode::systemSynth, true, { "output choices", "audition shown", "start or stop 12" }, 1, false, {} },
     };
     for (const auto& c : cases)
     {

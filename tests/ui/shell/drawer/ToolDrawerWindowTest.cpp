@@ -5,6 +5,7 @@
 #include "tests/support/TestWindow.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "ui/groove/GroovePanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/session/AuditionCommands.h"
 #include "ui/session/WindowCommands.h"
@@ -162,6 +163,50 @@ TEST_F (ToolDrawerWindow, TheKeyShiftSwitchSetsThePortsStage)
         EXPECT_EQ (asked, (std::vector<std::string> { "restart", "pills" })) << (on ? "on" : "off");
         EXPECT_EQ (differingPixels (off, shownTabs(), tabInWindow (Tool::KeyShift)) > 10, on);
     }
+}
+
+// A knob drag asks for the audition to restart once the drag settles; the Groove switch
+// restarts it at once and leaves no restart waiting behind it.
+TEST_F (ToolDrawerWindow, TheGrooveSwitchDropsTheRestartAKnobDragLeftWaiting)
+{
+    rig.model.browseSource().setSelectedFile (42, false);
+    rig.audition.state.active = rig.audition.state.playing = true;
+    rig.audition.state.dbId = 42;
+    window->click (tabInWindow (Tool::Groove).getCentre());
+    auto& panel = *drawer->groove();
+    ASSERT_TRUE (panel.isShowing());
+    const auto within = [this] (juce::Component& c) { return rig.editor.getLocalPoint (&c, c.getLocalBounds().getCentre()); };
+    const auto switchAt = within (panel.getEnableToggle());
+    const auto knobAt = within (panel.getSwingKnob());
+    const auto restarts = [this] { return (int) std::count (asked.begin(), asked.end(), "restart"); };
+    const auto dueTick = [this]
+    {
+        quillo::ui::PollTick tick { rig.context.now() + 1000.0 };
+        rig.events.tick.raise (tick);
+    };
+
+    window->click (switchAt);
+    ASSERT_TRUE (rig.tools.groove.enabled);
+    ASSERT_EQ (restarts(), 1);
+
+    // Alone, the drag's restart comes when it is due.
+    window->mouseDown (knobAt);
+    window->mouseDrag (knobAt.translated (0, -40));
+    window->mouseUp (knobAt.translated (0, -40));
+    ASSERT_TRUE (drawer->isGrooveReauditionPending());
+    dueTick();
+    EXPECT_EQ (restarts(), 2);
+
+    window->mouseDown (knobAt);
+    window->mouseDrag (knobAt.translated (0, -80));
+    window->mouseUp (knobAt.translated (0, -80));
+    ASSERT_TRUE (drawer->isGrooveReauditionPending());
+    window->click (switchAt);
+    EXPECT_FALSE (rig.tools.groove.enabled);
+    EXPECT_EQ (restarts(), 3) << "the switch restarts the audition";
+    EXPECT_FALSE (drawer->isGrooveReauditionPending());
+    dueTick();
+    EXPECT_EQ (restarts(), 3) << "and nothing restarts it again";
 }
 
 // The drawer's toggle collapses it to the rail and the tool header's toggle folds the tabs
