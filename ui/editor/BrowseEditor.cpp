@@ -297,7 +297,6 @@ void QuilloBrowseEditor::parentHierarchyChanged()
 
     if (getPeer() != nullptr)
         refreshScaleBox();
-    geometry->followFrame();
     geometry->followHostAttach (closedFlag, [this] { reconcileLogicalSizeFromCurrentBounds ("host-attach"); });
 }
 

@@ -9,6 +9,16 @@ juce::Button* frameCloseButton (juce::Component& window)
     auto* frame = window.findParentComponentOfClass<juce::DocumentWindow>();
     return frame != nullptr ? frame->getCloseButton() : nullptr;
 }
+
+// A card the frame holds would outlive the window it sits in: each is dismissed first,
+// as its own cancel would, and goes before the close the button queues.
+void dismissCardsIn (juce::Component& frame)
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = modal.getNumModalComponents(); --i >= 0;)
+        if (auto* card = modal.getModalComponent (i); card != nullptr && frame.isParentOf (card))
+            card->exitModalState (0);
+}
 } // namespace
 
 FrameCloseGuard::FrameCloseGuard (juce::Component& w) : window (w) {}
@@ -47,6 +57,7 @@ void FrameCloseGuard::mouseDown (const juce::MouseEvent& e)
     // A press the button took itself closes on its release, as without a card.
     if (pressed == button && ! button->isCurrentlyBlockedByAnotherModalComponent())
         return;
+    dismissCardsIn (*frame);
     button->triggerClick();
 }
 } // namespace quillo::ui

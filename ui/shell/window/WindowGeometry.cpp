@@ -147,6 +147,7 @@ bool WindowGeometry::reconcileWithBounds (const juce::String& reason, float scal
 
 void WindowGeometry::followHostAttach (std::shared_ptr<std::atomic<bool>> lifetime, std::function<void()> reconcile)
 {
+    frameClose.follow();
     if (hostAttachHandled || window.getPeer() == nullptr)
         return;
     WindowWorkers::postIfAlive ({ std::move (lifetime) }, [this, safe = juce::Component::SafePointer<juce::Component> (&window), reconcile = std::move (reconcile)]

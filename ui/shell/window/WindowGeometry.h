@@ -51,11 +51,10 @@ public:
     // The window's bounds give another logical size than the one laid out: it is taken
     // (true: the window lays out again).
     bool reconcileWithBounds (const juce::String& reason, float scale, const juce::Component* content);
-    // A host attached the window: on a later turn the logical size follows what the host
-    // kept (reconcile), once per window.
+    // The window's parents changed. A host attached the window: on a later turn the logical
+    // size follows what the host kept (reconcile), once per window. A frame around it: its
+    // close button closes it under any card.
     void followHostAttach (std::shared_ptr<std::atomic<bool>> lifetime, std::function<void()> reconcile);
-    // The window's parents changed: the close button of a frame around it closes it under any card.
-    void followFrame() { frameClose.follow(); }
     // True once: the first time the window is on screen with a peer.
     bool takeFirstShow();
     // The window has shown: true (and logged) the first time.
