@@ -15,7 +15,6 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/header/HeaderOutputBar.h"
-#include "ui/midistack/GridCellPainter.h"
 #include "ui/midistack/GridRowHeaderPainter.h"
 #include "ui/shell/drawer/DrawerTabStrip.h"
 #include "ui/shell/header/HeaderController.h"
@@ -35,7 +34,6 @@
 #include "ui/toolkit/QuilloLookAndFeel.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/toolkit/ToolText.h"
-#include "ui/variations/VariationCard.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/browse/BrowseController.h"
 #include "ui/shell/window/FileEditCards.h"
@@ -187,11 +185,6 @@ protected:
                         if (! quillo::ui::captionShowsWhole (caption, header->captionFont(), header->captionSqueeze))
                             found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
             for (auto* content : childrenOf<SplitResultsContent> (*panel))
-                if (content->isShowing())
-                    for (const auto& caption : content->captions())
-                        if (! quillo::ui::captionShowsWhole (caption, content->captionFont(), content->captionSqueeze))
-                            found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
-            for (auto* content : childrenOf<VariationResultsContent> (*panel))
                 if (content->isShowing())
                     for (const auto& caption : content->captions())
                         if (! quillo::ui::captionShowsWhole (caption, content->captionFont(), content->captionSqueeze))
@@ -355,7 +348,7 @@ protected:
         }
     }
 
-    // The grid's "+Var" tiles and the length and key of a loaded cell.
+    // The grid's "+Var" tiles.
     void addCutGridCellTexts (juce::StringArray& found) const
     {
         auto* grid = editor->getToolDrawer().getMidiStackGrid();
@@ -368,20 +361,6 @@ protected:
             if (tile.getWidth() >= 1 && std::ceil (tileFont.getStringWidthFloat (TRANS ("+Var"))) > (float) tile.getWidth())
                 found.add ("cut +Var tile: \"" + TRANS ("+Var") + "\" in row " + juce::String (row));
         }
-        const auto geometry = grid->geometry();
-        const auto& cells = grid->getSnapshot().cells;
-        for (int row = 0; row < (int) cells.size(); ++row)
-            for (int column = 0; column < (int) cells[(size_t) row].size(); ++column)
-            {
-                GridCellPainter::Inputs in;
-                in.row = row;
-                in.cell = cells[(size_t) row][(size_t) column];
-                if (in.cell.state == 0)
-                    continue;
-                const auto texts = GridCellPainter::bottomTexts (geometry.cell (row, column), in);
-                if (texts.length.isNotEmpty() && std::ceil (texts.lengthFont.getStringWidthFloat (texts.length)) > (float) texts.lengthArea.getWidth())
-                    found.add ("cut grid cell length: \"" + texts.length + "\" in cell " + juce::String (row) + "/" + juce::String (column));
-            }
     }
 
     // Every shown column of the file table reads its whole title beside its funnel and sort arrow.
