@@ -34,6 +34,7 @@
 #include "ui/toolkit/QuilloLookAndFeel.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/toolkit/ToolText.h"
+#include "ui/variations/VariationCard.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/browse/BrowseController.h"
 #include "ui/shell/window/FileEditCards.h"
@@ -316,6 +317,7 @@ protected:
         {
             addCutBrowseTabsHeaderAndNotes (found);
             addCutGridCellTexts (found);
+            addCutVariationCaptions (found);
         }
         addCutCellsAndPanelTexts (found);
         return found;
@@ -346,6 +348,18 @@ protected:
             if (hint.isNotEmpty() && std::ceil (notes.getFont().getStringWidthFloat (hint)) > (float) room)
                 found.add ("cut note hint: \"" + hint + "\" in the inspector");
         }
+    }
+
+    // The captions over the Variations list.
+    void addCutVariationCaptions (juce::StringArray& found) const
+    {
+        for (int tool = 1; tool < 10; ++tool)
+            if (auto* panel = editor->getToolDrawer().panelFor (tool); panel != nullptr && panel->isShowing())
+                for (auto* content : childrenOf<VariationResultsContent> (*panel))
+                    if (content->isShowing())
+                        for (const auto& caption : content->captions())
+                            if (! quillo::ui::captionShowsWhole (caption, content->captionFont(), content->captionSqueeze))
+                                found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
     }
 
     // The grid's "+Var" tiles.
