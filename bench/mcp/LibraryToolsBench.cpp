@@ -94,7 +94,7 @@ void BM_LibraryQueryLongestText (benchmark::State& state)
         return state.SkipWithError ("could not build the library");
     const auto word = juce::String (state.range (0) == 0 ? "bass " : "a ");
     auto call = arguments (R"({"limit": 50})");
-    call.getDynamicObject()->setProperty ("text", word.repeatedString (word, maxSearchTextLength / word.length()));
+    call.getDynamicObject()->setProperty ("text", juce::String::repeatedString (word, maxSearchTextLength / word.length()));
     bool ok = true;
     for (auto _ : state)
     {

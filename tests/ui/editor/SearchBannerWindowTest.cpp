@@ -50,7 +50,7 @@ TEST_F (SearchBannerWindow, APastedTextStopsAtTheLongestSearch)
 {
     auto& field = editor->getBrowse().getSearchRow().getSearchField();
     ASSERT_TRUE (window->focus (field));
-    const auto words = juce::String ("kick ").repeatedString (maxSearchTextLength);
+    const auto words = juce::String::repeatedString ("kick ", maxSearchTextLength);
     juce::SystemClipboard::copyTextToClipboard (words);
     EXPECT_TRUE (window->press (juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 0)));
     EXPECT_EQ (field.getText(), words.substring (0, maxSearchTextLength));
