@@ -7,20 +7,31 @@ juce::String normalised (const juce::String& path)
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return {};
 
-    // The framework leaves a leading "//" and a final "/." as they are; each
-    // dropped part may uncover another, so go on until nothing changes.
-    auto text = juce::File (path).getFullPathName();
-    for (juce::String before; text != before;)
+    // A home path ("~", "~name") is the framework's to expand; the rest is resolved here
+    // part by part: the framework drops the root along with a ".." that climbs above it,
+    // so "/../x" would read as a path relative to the working folder.
+    auto absolute = path;
+    if (! path.startsWithChar ('/'))
     {
-        before = text;
-        while (text.startsWith ("//"))
-            text = text.substring (1);
-        while (text.endsWith ("/."))
-            text = text.dropLastCharacters (2);
-        while (text.length() > 1 && text.endsWithChar ('/'))
-            text = text.dropLastCharacters (1);
-        text = juce::File (text.isEmpty() ? juce::String ("/") : text).getFullPathName();
+        const auto home = juce::File (path.upToFirstOccurrenceOf ("/", false, false)).getFullPathName();
+        if (! home.startsWithChar ('/'))
+            return {};
+        absolute = home + path.fromFirstOccurrenceOf ("/", true, false);
     }
-    return text;
+
+    juce::StringArray parts;
+    for (const auto& part : juce::StringArray::fromTokens (absolute, "/", {}))
+    {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..")
+        {
+            if (! parts.isEmpty())
+                parts.remove (parts.size() - 1);
+        }
+        else
+            parts.add (part);
+    }
+    return "/" + parts.joinIntoString ("/");
 }
 } // namespace quillo::FolderPath

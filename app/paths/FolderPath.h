@@ -4,8 +4,9 @@
 
 // The one form in which a folder path is stored and compared, wherever it comes
 // from (a dialog, a drop, a tool argument, a row an older release wrote): the
-// framework's absolute form ("." and ".." parts resolved, doubled separators
-// collapsed) without a trailing separator, "/" alone staying. Any thread.
+// absolute form ("." and ".." parts resolved, a ".." at the root staying there,
+// doubled separators collapsed, a home path expanded) without a trailing
+// separator, "/" alone staying. Any thread.
 namespace quillo::FolderPath
 {
 // Empty for an empty or relative path, which names no folder.

@@ -1,9 +1,12 @@
 #include "app/platform/UserFolders.h"
 
+#include "app/paths/FolderPath.h"
 #include "app/text/Utf8Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace quillo::platform
 {
@@ -26,35 +29,90 @@ namespace
         return homeFolder().getChildFile (homeRelativeDefault);
     }
 
-    // One entry of "user-dirs.dirs": XDG_MUSIC_DIR="$HOME/Music" or an absolute path.
+    // The value of an entry as the shell reads it: inside double quotes a backslash
+    // keeps only "$", "`", '"' and itself from their meaning, elsewhere any character.
+    // Reading stops at the closing quote. Bytes, since the file's need not be UTF-8.
+    std::string shellWord (const std::string& value)
+    {
+        std::string word;
+        bool quoted = false;
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const char c = value[i];
+            if (c == '"')
+            {
+                if (quoted)
+                    break;
+                quoted = true;
+            }
+            else if (c == '\\' && i + 1 < value.size()
+                     && (! quoted || (value[i + 1] != '\0' && std::strchr ("$`\"\\", value[i + 1]) != nullptr)))
+            {
+                word += value[++i];
+            }
+            else
+            {
+                word += c;
+            }
+        }
+        return word;
+    }
+
+    std::string trimmedBytes (const std::string& text)
+    {
+        const auto first = text.find_first_not_of (" \t\r");
+        if (first == std::string::npos)
+            return {};
+        return text.substr (first, text.find_last_not_of (" \t\r") - first + 1);
+    }
+
+    // One entry of "user-dirs.dirs": XDG_MUSIC_DIR="$HOME/Music" or an absolute path,
+    // shell-escaped as xdg-user-dirs-update writes it.
     juce::File userDirFromConfig (const juce::String& key)
     {
         const auto config = xdgFolder ("XDG_CONFIG_HOME", ".config").getChildFile ("user-dirs.dirs");
-        if (! config.existsAsFile())
+        juce::MemoryBlock bytes;
+        if (! config.existsAsFile() || ! config.loadFileAsData (bytes))
             return {};
 
-        for (auto line : juce::StringArray::fromLines (text::loadTextFile (config)))
+        const auto prefix = key.toStdString() + "=";
+        const std::string content ((const char*) bytes.getData(), bytes.getSize());
+        const size_t byteOrderMark = content.rfind ("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+        for (size_t start = byteOrderMark; start < content.size();)
         {
-            line = line.trim();
-            if (! line.startsWith (key + "="))
+            const auto end = std::min (content.find ('\n', start), content.size());
+            const auto line = trimmedBytes (content.substr (start, end - start));
+            start = end + 1;
+            if (line.rfind (prefix, 0) != 0)
                 continue;
 
-            auto value = line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
-            if (value.startsWith ("$HOME"))
-            {
-                const auto rest = value.substring (5);
-                if (rest.isNotEmpty() && ! rest.startsWithChar ('/'))
-                    continue;
-                value = homeFolder().getFullPathName() + rest;
-            }
-            if (! value.startsWithChar ('/'))
-                continue;
+            auto value = trimmedBytes (line.substr (prefix.size()));
+            const bool quoted = ! value.empty() && value[0] == '"';
+            // Only an unescaped $HOME names the home folder.
+            const std::string homeVariable = quoted ? "\"$HOME" : "$HOME";
+            const bool inHome = value.rfind (homeVariable, 0) == 0;
+            if (inHome)
+                value = (quoted ? "\"" : "") + value.substr (homeVariable.size());
+            const auto path = shellWord (value);
 
-            const juce::File folder (value);
-            // xdg-user-dirs writes the home folder itself for a disabled entry.
-            if (folder == homeFolder())
+            // A name that is not valid UTF-8 cannot be named as a juce::File, nor one holding U+0000.
+            if (! text::isValidUtf8 (path.data(), path.size()) || path.find ('\0') != std::string::npos)
                 return {};
-            return folder;
+            auto text = juce::String::fromUTF8 (path.data(), (int) path.size());
+            if (inHome)
+            {
+                if (text.isNotEmpty() && ! text.startsWithChar ('/'))
+                    continue;
+                text = homeFolder().getFullPathName() + text;
+            }
+            if (! text.startsWithChar ('/'))
+                continue;
+
+            const auto folder = FolderPath::normalised (text);
+            // xdg-user-dirs writes the home folder itself for a disabled entry.
+            if (folder == FolderPath::normalised (homeFolder().getFullPathName()))
+                return {};
+            return juce::File (folder);
         }
         return {};
     }

@@ -10,6 +10,7 @@
 
 #include "library/browse/BrowseReads.h"
 #include "library/browse/BrowseRunContext.h"
+#include "library/browse/BrowseSearchParser.h"
 #include "library/records/ColumnFilterState.h"
 #include "library/db/QuilloDatabase.h"
 
@@ -241,6 +242,18 @@ void BM_BrowseNewTermKept (benchmark::State& state)
     state.counters["rows"] = (double) answered;
 }
 BENCHMARK (BM_BrowseNewTermKept)->Iterations (1)->Repetitions (quillo::bench::smokeRuns (runs))->ReportAggregatesOnly (true)->ComputeStatistics ("p99", percentile99)->Unit (benchmark::kMillisecond);
+
+// The search parser on a megabyte: short words (0) and one word (1). It takes any text,
+// so its time must grow with the length alone.
+void BM_BrowseSearchParseMegabyte (benchmark::State& state)
+{
+    const auto text = state.range (0) == 0 ? juce::String::repeatedString ("a ", 500000) : juce::String::repeatedString ("x", 1000000);
+    size_t words = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (words = parseBrowseSearch (text).allTextWords.size());
+    state.counters["words"] = (double) words;
+}
+BENCHMARK (BM_BrowseSearchParseMegabyte)->DenseRange (0, 1)->Iterations (1)->Repetitions (quillo::bench::smokeRuns (10))->ReportAggregatesOnly (true)->ComputeStatistics ("p99", percentile99)->Unit (benchmark::kMillisecond);
 
 // One page of 500 rows for each case.
 void BM_BrowseFirstPage (benchmark::State& state)

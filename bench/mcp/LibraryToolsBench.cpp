@@ -4,6 +4,7 @@
 #include "bench/library/GeneratedMidiTree.h"
 #include "bench/library/SyntheticLibrary.h"
 
+#include "library/browse/BrowseSearchParser.h"
 #include "library/db/QuilloDatabase.h"
 #include "mcp/tools/LibraryExportTool.h"
 #include "mcp/tools/LibraryQueryTools.h"
@@ -81,6 +82,33 @@ void BM_LibraryQueryFirstPage (benchmark::State& state)
 BENCHMARK (BM_LibraryQueryFirstPage)
     ->Iterations (1)
     ->Repetitions (quillo::bench::smokeRuns (50))
+    ->ReportAggregatesOnly (true)
+    ->ComputeStatistics ("p99", percentile99)
+    ->Unit (benchmark::kMillisecond);
+
+// The longest text a search takes, of the library's most common word and of one-letter
+// words that begin nearly every word the index holds: each is a term of the query.
+void BM_LibraryQueryLongestText (benchmark::State& state)
+{
+    if (! ExportLibrary::get().ready)
+        return state.SkipWithError ("could not build the library");
+    const auto word = juce::String (state.range (0) == 0 ? "bass " : "a ");
+    auto call = arguments (R"({"limit": 50})");
+    call.getDynamicObject()->setProperty ("text", juce::String::repeatedString (word, maxSearchTextLength / word.length()));
+    bool ok = true;
+    for (auto _ : state)
+    {
+        const auto result = quillo::mcp::toolLibraryQuery (call);
+        ok = ok && result.isArray();
+        benchmark::DoNotOptimize (result);
+    }
+    if (! ok)
+        state.SkipWithError ("library_query failed");
+}
+BENCHMARK (BM_LibraryQueryLongestText)
+    ->DenseRange (0, 1)
+    ->Iterations (1)
+    ->Repetitions (quillo::bench::smokeRuns (20))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "app/text/Utf8Text.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -18,35 +19,37 @@ std::vector<RawToken> splitRawTokens (const juce::String& text)
     // Walked character by character: a bad sequence would carry the walk past the end.
     const auto searchText = quillo::text::withValidUtf8 (text);
     std::vector<RawToken> tokens;
-    juce::String current;
+    // The word's bytes: appending to a framework string measures it every time.
+    std::string current;
     bool insideQuotes = false;
-
-    for (auto p = searchText.getCharPointer(); ! p.isEmpty(); ++p)
+    const auto keep = [&] (bool quoted)
     {
-        const auto c = *p;
+        if (! current.empty())
+            tokens.push_back ({ juce::String::fromUTF8 (current.data(), (int) current.size()), quoted });
+        current.clear();
+    };
+
+    for (auto p = searchText.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto start = p.getAddress();
+        const auto c = p.getAndAdvance();
         if ((c == ' ' || c == '\t') && ! insideQuotes)
         {
-            if (current.isNotEmpty())
-                tokens.push_back ({ current, false });
-            current.clear();
+            keep (false);
         }
         else if (c == '"')
         {
             // An opening quote keeps what came before it, so foo"bar baz" is one word.
-            if (insideQuotes && current.isNotEmpty())
-            {
-                tokens.push_back ({ current, true });
-                current.clear();
-            }
+            if (insideQuotes)
+                keep (true);
             insideQuotes = ! insideQuotes;
         }
         else
         {
-            current += juce::String::charToString (c);
+            current.append (start, p.getAddress());
         }
     }
-    if (current.isNotEmpty())
-        tokens.push_back ({ current, false });
+    keep (false);
     return tokens;
 }
 

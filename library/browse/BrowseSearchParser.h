@@ -8,7 +8,13 @@
 // field words such as key:Am, bpm:>=120 or rating:4. Pure functions without state: any
 // thread.
 
-// Never fails: what it does not understand it drops or keeps as a free word.
+// The longest search text taken in, in characters: the window's search field and the
+// tool program's search arguments both stop there. Every word becomes a term of the
+// full-text query, so a longer text costs the query more than it can narrow it.
+inline constexpr int maxSearchTextLength = 1000;
+
+// Never fails: what it does not understand it drops or keeps as a free word. Time
+// linear in the text.
 ParsedSearch parseBrowseSearch (const juce::String& searchText);
 
 // The word as a phrase of the full-text query language (double quotes doubled, the whole

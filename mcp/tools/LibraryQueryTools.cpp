@@ -1,6 +1,7 @@
 #include "mcp/tools/LibraryQueryTools.h"
 
 #include "library/browse/BrowseReads.h"
+#include "library/browse/BrowseSearchParser.h"
 #include "library/browse/CollectionMembership.h"
 #include "library/browse/CollectionMembershipTokens.h"
 #include "library/browse/FileRecordReads.h"
@@ -75,6 +76,15 @@ double barsArgument (const juce::var& arguments, const char* key)
     return bars;
 }
 
+// A search text as the search field would take it: no longer than its limit.
+juce::String searchText (const juce::String& text, const char* key)
+{
+    if (text.length() > maxSearchTextLength)
+        throw ToolError (juce::String (key) + " is too long: a search text has at most " + juce::String (maxSearchTextLength)
+                         + " characters");
+    return text;
+}
+
 int sortColumn (const juce::String& text)
 {
     if (text.isEmpty() || text == "filename")
@@ -137,7 +147,7 @@ juce::var toolLibraryQuery (const juce::var& arguments)
                 (juce::String (key) == "tempo_min" ? query.minT : query.maxT) = tempo;
     if (const auto key = optString (arguments, "key").trim(); key.isNotEmpty())
         query.keyRoot = key;
-    if (const auto name = optString (arguments, "name"); name.isNotEmpty())
+    if (const auto name = searchText (optString (arguments, "name"), "name"); name.isNotEmpty())
         query.fileNameText = name;
     if (argPresent (arguments, "folder"))
     {
@@ -182,7 +192,7 @@ juce::var toolLibraryQuery (const juce::var& arguments)
     }
     if (const auto genre = optString (arguments, "genre").trim(); genre.isNotEmpty())
         filters.genre.genres.insert (genre);
-    query.text = optString (arguments, "text").trim();
+    query.text = searchText (optString (arguments, "text").trim(), "text");
     if (filters.hasActiveFilters())
         query.columnFilters = &filters;
 

@@ -195,6 +195,47 @@ test("library_folders says a name longer than any folder name is too long", asyn
     assert.equal((await answer("library_folders", { name: "music" })).ok, true);
 });
 
+// A search text is at most 1000 characters long, as in the window's search field: a
+// longer one is refused at once, and the requests after it are answered.
+test("library_query refuses a search text longer than 1000 characters and goes on answering", async () => {
+    const tooLong = (key) => ({ isError: true, text: `${key} is too long: a search text has at most 1000 characters` });
+    const rows = [
+        [{ text: "a ".repeat(500000) }, tooLong("text")],
+        [{ text: "x".repeat(400000) }, tooLong("text")],
+        [{ text: "x".repeat(1001) }, tooLong("text")],
+        [{ text: "\u00e9".repeat(1001) }, tooLong("text")],
+        [{ name: "x".repeat(1001) }, tooLong("name")],
+        [{ name: " ".repeat(1001) }, tooLong("name")],
+        [{ text: "x".repeat(16000000) }, tooLong("text")],
+    ];
+    const child = spawn(program, [], { env: environment, stdio: ["pipe", "pipe", "ignore"] });
+    const exited = new Promise((resolve) => child.once("exit", resolve));
+    const within = (promise, what) => Promise.race([promise, new Promise((resolve, reject) =>
+        setTimeout(() => reject(new Error(`no ${what} within 120 s`)), 120000).unref())]);
+    const replies = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+    const reply = async () => JSON.parse((await within(replies.next(), "reply")).value);
+    const call = (id, args) => JSON.stringify({ jsonrpc: "2.0", id, method: "tools/call", params: { name: "library_query", arguments: args } });
+    const text = (reply) => reply.result.isError ? { isError: true, text: reply.result.content[0].text } : JSON.parse(reply.result.content[0].text);
+    try {
+        for (const [index, [args, expected]] of rows.entries()) {
+            child.stdin.write(call(index, args) + "\n" + JSON.stringify({ jsonrpc: "2.0", id: "ping", method: "ping" }) + "\n");
+            const label = Object.entries(args).map(([key, value]) => `${key}: ${value.length} characters`).join();
+            assert.deepEqual(text(await reply()), expected, label);
+            assert.deepEqual(await reply(), { jsonrpc: "2.0", id: "ping", result: {} }, label);
+        }
+        // At the limit the text is a search like any other: every word must match.
+        child.stdin.write(call("at", { text: "beat ".repeat(200) }) + "\n" + call("over", { text: "beat ".repeat(199) + "other" }) + "\n");
+        assert.deepEqual(text(await reply()).map((row) => row.file_name), ["beat.mid"]);
+        assert.deepEqual(text(await reply()), []);
+        child.stdin.write(call("last", { text: "x".repeat(16000000) }) + "\n");
+        child.stdin.end();
+        assert.deepEqual(text(await reply()), tooLong("text"));
+        assert.equal(await within(exited, "exit"), 0, "the end of input ends the program");
+    } finally {
+        child.kill("SIGKILL");
+    }
+});
+
 test("only the 46 tool names become usage keys; every other name counts under one key", async () => {
     const countsFile = join(dataFolder, "usage_counts.json");
     const countsNow = () => JSON.parse(readFileSync(countsFile, "utf8")).counts;

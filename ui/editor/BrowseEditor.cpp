@@ -432,18 +432,13 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 //==== The window's share of its poll ===========================================
 void QuilloBrowseEditor::timerCallback() { sessionPoll->tick(); }
 
-// What of the poll is the window's own: every tick its flags, the receipt and the first
-// showing; every slow tick the learn pills, the output choices and the welcome text.
+// What of the poll is the window's own: every tick its first showing; the library's
+// changes and work.
 void QuilloBrowseEditor::followPoll()
 {
     using namespace quillo::ui;
     auto& events = *windowEvents;
     // Each area's share of a tick is its own subscription, in the order the tick runs them.
-    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
-    {
-        if (receipt.expireIfDue())
-            statusFooter->showNotice ({}, false);
-    }));
     // The first tick on screen takes the size the host gave the window; the first showing pulses the toggles once.
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
     {
@@ -455,7 +450,6 @@ void QuilloBrowseEditor::followPoll()
     }));
     pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
     pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work) { statusFooter->showBusy (work.busy); }));
-    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { header->refreshOutputChoices(); }));
 }
 
 void QuilloBrowseEditor::startAttentionPulse()

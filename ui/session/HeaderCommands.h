@@ -14,11 +14,6 @@ struct ShowMidiControllerPopover
     juce::Rectangle<int> target;
 };
 
-// The output picker reads the outputs and the preview's instrument again.
-struct RefreshOutputChoices
-{
-};
-
 // The MIDI controller call-out is open.
 struct ControllerCalloutOpen
 {

@@ -15,6 +15,9 @@ TEST (FolderPath, EveryWayOfWritingAFolderGivesOneText)
         { "/x/y/./", "/x/y" },       { "/x/y/./.", "/x/y" },   { "/x/z/../y", "/x/y" }, { "/", "/" },
         { "//", "/" },               { "/.", "/" },            { "/x/y.", "/x/y." },    { "/x/.y/", "/x/.y" },
         { "/x/ y /", "/x/ y " },     { "", "" },               { "x/y", "" },           { "./x", "" },
+        // A ".." at the root stays there.
+        { "/../x", "/x" },           { "/../~x", "/~x" },      { "/x/../../y", "/y" },  { "/x/y/..", "/x" },
+        { "/..", "/" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (quillo::FolderPath::normalised (c.given), juce::String (c.expected)) << c.given;

@@ -111,3 +111,33 @@ TEST (PathProvider, UserFoldersComeFromUserDirsOrTheirDefaults)
     EXPECT_EQ (PathProvider::getDesktopFolder(), home().getChildFile ("Desktop")) << "home itself marks a disabled folder";
     config.deleteFile();
 }
+
+// The entry as xdg-user-dirs-update writes it: a shell word, escapes and all.
+TEST (PathProvider, TheMusicFolderEntryIsReadAsTheShellReadsIt)
+{
+    const auto config = home().getChildFile (".config/user-dirs.dirs");
+    const auto music = home().getChildFile ("Music");
+    const std::pair<std::string, juce::File> cases[] {
+        { R"("$HOME/e\$f")", home().getChildFile ("e$f") },
+        { R"("$HOME/say \"hi\"")", home().getChildFile ("say \"hi\"") },
+        { R"("$HOME/a\\b\`c")", home().getChildFile ("a\\b`c") },
+        { R"("$HOME/a\b")", home().getChildFile ("a\\b") }, // no escape: the backslash stays
+        { R"("/srv/\$HOME")", juce::File ("/srv/$HOME") },
+        { R"("\$HOME/x")", music },                              // a relative path
+        { R"($HOME/Tunes)", home().getChildFile ("Tunes") },
+        { R"("$HOME/Tunes/")", home().getChildFile ("Tunes") },
+        { R"("$HOME/x/../Tunes")", home().getChildFile ("Tunes") },
+        { R"("/../x")", juce::File ("/x") },
+        { R"("/../~x")", juce::File ("/~x") },
+        { R"("$HOME/.")", music }, // the home folder: a disabled entry
+        { R"("$HOME/x/..")", music },
+        { "\"/caf\xE9\"", music },  // not UTF-8
+        { "\"$HOME/caf\xC3\xA9\"", home().getChildFile (juce::String::fromUTF8 ("caf\xc3\xa9")) },
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        quillo::test::writeBytes (config, "XDG_MUSIC_DIR=" + value + "\n");
+        EXPECT_EQ (PathProvider::getMusicFolder().getFullPathName(), expected.getFullPathName()) << value;
+    }
+    config.deleteFile();
+}

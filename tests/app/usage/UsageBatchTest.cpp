@@ -349,7 +349,7 @@ TEST (UsageBatch, DamagedIdsAndTimesInTheFilesReadAsMissing)
     {
         return R"({"periodStart": 1, "sessions": 0, "lastSendMs": 0, "counts": {}, "claim": {"claimedAt": )" + claimedAt
                + R"(, "attempt": 1, "ownerPid": )" + ownerPid + R"(, "batchId": )" + batchId
-               + R"(, "sessions": 2, "periodStart": 3, "periodEnd": 4, "events": {"Browse|y": 5}})";
+               + R"(, "sessions": 2, "periodStart": 3, "periodEnd": 4, "events": {"Browse|y": 5}}})";
     };
     struct Case
     {

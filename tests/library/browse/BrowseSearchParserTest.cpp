@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string_view>
 
 namespace
@@ -139,4 +140,24 @@ TEST (BrowseSearchParser, BadBytesInTheTextAreWordCharactersAndNothingPastItsEnd
             texts.add (t.text);
         EXPECT_EQ ("[" + texts.joinIntoString ("|") + "]", words) << juce::String::toHexString (bytes.data(), (int) bytes.size());
     }
+}
+
+// The parser takes any text, not only what the search field lets through: a long one
+// is split in time that grows with its length alone.
+TEST (BrowseSearchParser, ALongTextSplitsIntoItsWordsInLinearTime)
+{
+    const auto word = juce::String::repeatedString ("x", 1000000);
+    const auto text = juce::String::repeatedString ("a ", 500000) + word + " \"" + word + "\"";
+    const auto started = std::chrono::steady_clock::now();
+    const auto parsed = parseBrowseSearch (text);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+
+    ASSERT_EQ (parsed.allTextWords.size(), 500002u);
+    EXPECT_EQ (parsed.allTextWords[0].text, "a");
+    EXPECT_EQ (parsed.allTextWords[500000].text, word);
+    EXPECT_FALSE (parsed.allTextWords[500000].exact);
+    EXPECT_EQ (parsed.allTextWords[500001].text, word);
+    EXPECT_TRUE (parsed.allTextWords[500001].exact);
+    // Some ten milliseconds a megabyte; appending a character at a time took minutes.
+    EXPECT_LT (elapsed, std::chrono::seconds (30));
 }

@@ -277,7 +277,7 @@ TEST (McpCoresChild, UnwritableOutDir)
     juce::File outDir;
     juce::String error;
     EXPECT_FALSE (prepareOutDir (path, {}, outDir, error));
-    EXPECT_EQ (error, "out_dir not writable: " + juce::String (path));
+    EXPECT_EQ (error, "out_dir not writable: " + juce::String (path) + " (permission denied)");
 }
 
 TEST (FileExportOutDir, AnUnwritableFolderIsRefusedForAnUnprivilegedUser)

@@ -13,6 +13,7 @@
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/shell/inspector/DetailRollController.h"
 #include "ui/shell/inspector/InspectorArea.h"
+#include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/ToolHelpText.h"
 #include "ui/analysis/AnalysisPanel.h"
@@ -131,6 +132,20 @@ protected:
         return panel;
     }
 
+    // The tab's own "Enable ChordFit" switch clicked on: the tool off veils the pictures.
+    void switchOn (ChordFitPanel& panel)
+    {
+        quillo::ui::PillToggle* toggle = nullptr;
+        for (auto* child : panel.getChildren())
+            if (auto* pill = dynamic_cast<quillo::ui::PillToggle*> (child); pill != nullptr && toggle == nullptr)
+                toggle = pill;
+        ASSERT_NE (toggle, nullptr);
+        window->click (centreOf (*toggle));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getModel().isEnabled() && panel.getModel().previewReady(); }, failureDeadline))
+            << "the tool is on";
+        TestWindow::pump();
+    }
+
     // A point of the picture's note area (right of its keyboard, left of its gutter) at a fraction of its axis.
     juce::Point<int> pictureAt (NoteThumbnailComponent& thumb, double fraction) const
     {
@@ -181,15 +196,21 @@ protected:
     DetailPianoRollOverlay* roll() const { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay(); }
 
     // Whether the picture draws a bar line at the beat of its axis: a column lighter than
-    // the tile beside it, high in the note area (right of the keyboard, left of the
-    // gutter), above the notes and the chord names.
+    // the tiles either side of it, high in the note area (right of the keyboard, left of
+    // the gutter), above the notes and the chord names. Lighter in all three channels
+    // together: the reference's chord bands are tinted, so one channel alone may hardly move.
     bool barLineAt (NoteThumbnailComponent& thumb, double axisBeats, double beat) const
     {
         const auto image = window->snapshot();
         const auto area = editor->getLocalArea (&thumb, thumb.getLocalBounds());
         const int noteX = area.getX() + 26, noteW = area.getWidth() - thumb.getGutterWidth() - 28, y = area.getY() + 6;
         const int x = noteX + (int) (beat / axisBeats * noteW);
-        return image.getPixelAt (x, y).getBrightness() > image.getPixelAt (x + 3, y).getBrightness() + 0.02f;
+        const auto light = [&] (int column)
+        {
+            const auto pixel = image.getPixelAt (column, y);
+            return (int) pixel.getRed() + pixel.getGreen() + pixel.getBlue();
+        };
+        return light (x) >= light (x - 3) + 12 && light (x) >= light (x + 3) + 12;
     }
 
     // The chord names as the picture shows them: the widths of the runs of white text
@@ -368,6 +389,7 @@ TEST_F (ChordFitPicturesWindow, ThePicturesCountTheBarsOfSixEightAndThreeFourFil
     auto& referenceThumb = panel.getReferenceThumb();
     auto& previewThumb = panel.getPreviewThumb();
     ASSERT_GT (previewThumb.getHeight(), 40) << "the preview shows";
+    switchOn (panel);
     ASSERT_DOUBLE_EQ (panel.getModel().getReferenceAxisBeats(), 24.0) << "eight bars of 6/8";
     ASSERT_DOUBLE_EQ (panel.getModel().previewAxisBeats(), 24.0) << "eight bars of 3/4";
     EXPECT_EQ (panel.getReferenceNameLabel().getText(), "jig.mid") << "not looped: both are eight bars";
@@ -389,6 +411,7 @@ TEST_F (ChordFitPicturesWindow, ChordsSharingABarShowTheirNamesWholeAndApart)
 {
     auto& panel = panelWithPreview (jigId, jig, waltzId);
     auto& referenceThumb = panel.getReferenceThumb();
+    switchOn (panel);
     {
         SCOPED_TRACE ("Chord Fit");
         const auto& segments = referenceThumb.getModel().getMarks().chordSegments;

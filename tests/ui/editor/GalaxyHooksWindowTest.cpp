@@ -153,6 +153,8 @@ TEST_F (GalaxyHooksWindow, AResizeOfTheWindowClosesTheStackList)
 {
     editor->getBrowse().setActiveCenterTab (1);
     auto& centre = editor->getGalaxy().getGalaxyCentre();
+    // A layout still loading would change the view, which closes the list too.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return centre.galaxyLoaded; }, quillo::test::failureDeadline));
     centre.showGalaxyStackChooser ({ ids[4], ids[5], ids[6] }, { 40, 40 });
     ASSERT_NE (centre.stackChooser, nullptr);
     TestWindow::pump();

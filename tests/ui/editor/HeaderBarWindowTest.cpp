@@ -239,6 +239,21 @@ TEST_F (HeaderBarWindow, TheOutputPickersStatusBarPulsesWhileAPreviewPlays)
     EXPECT_EQ (bar(), still);
 }
 
+// The drums preview switch (a shift-click on a play button) shows in the output picker at
+// once, without the window's periodic refresh (stopped here).
+TEST_F (HeaderBarWindow, TheDrumsPreviewSwitchShowsInThePickerAtOnce)
+{
+    editor->getSessionPoll().stop();
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    auto& picker = editor->getHeader().getOutputBar().picker;
+    ASSERT_FALSE (picker.drums);
+    const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+    editor->getBrowse().onPlayClicked (7, shift);
+    EXPECT_TRUE (picker.drums) << "switched on";
+    editor->getBrowse().onPlayClicked (7, shift);
+    EXPECT_FALSE (picker.drums) << "switched off";
+}
+
 // A change made in the DAW setup panel shows there at once, without the window's periodic
 // refresh (stopped here): a new quantisation is the one it holds, and sync switched off
 // greys the settings sync governs.

@@ -1,6 +1,7 @@
 // The status banner of a real window between a search's Return and its answer: it never
 // states a count the new list has not given yet.
 #include "tests/ui/editor/EditorWindowTest.h"
+#include "library/browse/BrowseSearchParser.h"
 #include "ui/browse/StatusBanner.h"
 #include "ui/shell/browse/SearchRowController.h"
 
@@ -42,4 +43,20 @@ TEST_F (SearchBannerWindow, NoZeroCountShowsBeforeTheSearchAnswers)
 
     ASSERT_TRUE (settleList());
     EXPECT_TRUE (pumpMessagesUntil ([this] { return bannerText().startsWith ("1 result for \"kick\""); }, failureDeadline)) << bannerText();
+}
+
+// The field takes no more than a search can hold; the tool program refuses a longer text.
+TEST_F (SearchBannerWindow, APastedTextStopsAtTheLongestSearch)
+{
+    auto& field = editor->getBrowse().getSearchRow().getSearchField();
+    ASSERT_TRUE (window->focus (field));
+    const auto words = juce::String::repeatedString ("kick ", maxSearchTextLength);
+    juce::SystemClipboard::copyTextToClipboard (words);
+    EXPECT_TRUE (window->press (juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (field.getText(), words.substring (0, maxSearchTextLength));
+
+    // Every word of it counts.
+    EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (settleList());
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return bannerText().startsWith ("1 result for"); }, failureDeadline)) << bannerText();
 }

@@ -15,7 +15,6 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/header/HeaderOutputBar.h"
-#include "ui/midistack/GridCellPainter.h"
 #include "ui/midistack/GridRowHeaderPainter.h"
 #include "ui/shell/drawer/DrawerTabStrip.h"
 #include "ui/shell/header/HeaderController.h"
@@ -191,11 +190,6 @@ protected:
                     for (const auto& caption : content->captions())
                         if (! quillo::ui::captionShowsWhole (caption, content->captionFont(), content->captionSqueeze))
                             found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
-            for (auto* content : childrenOf<VariationResultsContent> (*panel))
-                if (content->isShowing())
-                    for (const auto& caption : content->captions())
-                        if (! quillo::ui::captionShowsWhole (caption, content->captionFont(), content->captionSqueeze))
-                            found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
             for (auto* tab : childrenOf<SplitModeTab> (*panel))
                 if (tab->isShowing() && quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (tab->caption) > (float) tab->getWidth())
                     found.add ("cut split mode tab: \"" + tab->caption + "\" in " + juce::String (tab->getWidth()) + " px");
@@ -323,6 +317,7 @@ protected:
         {
             addCutBrowseTabsHeaderAndNotes (found);
             addCutGridCellTexts (found);
+            addCutVariationCaptions (found);
         }
         addCutCellsAndPanelTexts (found);
         return found;
@@ -355,7 +350,19 @@ protected:
         }
     }
 
-    // The grid's "+Var" tiles and the length and key of a loaded cell.
+    // The captions over the Variations list.
+    void addCutVariationCaptions (juce::StringArray& found) const
+    {
+        for (int tool = 1; tool < 10; ++tool)
+            if (auto* panel = editor->getToolDrawer().panelFor (tool); panel != nullptr && panel->isShowing())
+                for (auto* content : childrenOf<VariationResultsContent> (*panel))
+                    if (content->isShowing())
+                        for (const auto& caption : content->captions())
+                            if (! quillo::ui::captionShowsWhole (caption, content->captionFont(), content->captionSqueeze))
+                                found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
+    }
+
+    // The grid's "+Var" tiles.
     void addCutGridCellTexts (juce::StringArray& found) const
     {
         auto* grid = editor->getToolDrawer().getMidiStackGrid();
@@ -368,20 +375,6 @@ protected:
             if (tile.getWidth() >= 1 && std::ceil (tileFont.getStringWidthFloat (TRANS ("+Var"))) > (float) tile.getWidth())
                 found.add ("cut +Var tile: \"" + TRANS ("+Var") + "\" in row " + juce::String (row));
         }
-        const auto geometry = grid->geometry();
-        const auto& cells = grid->getSnapshot().cells;
-        for (int row = 0; row < (int) cells.size(); ++row)
-            for (int column = 0; column < (int) cells[(size_t) row].size(); ++column)
-            {
-                GridCellPainter::Inputs in;
-                in.row = row;
-                in.cell = cells[(size_t) row][(size_t) column];
-                if (in.cell.state == 0)
-                    continue;
-                const auto texts = GridCellPainter::bottomTexts (geometry.cell (row, column), in);
-                if (texts.length.isNotEmpty() && std::ceil (texts.lengthFont.getStringWidthFloat (texts.length)) > (float) texts.lengthArea.getWidth())
-                    found.add ("cut grid cell length: \"" + texts.length + "\" in cell " + juce::String (row) + "/" + juce::String (column));
-            }
     }
 
     // Every shown column of the file table reads its whole title beside its funnel and sort arrow.

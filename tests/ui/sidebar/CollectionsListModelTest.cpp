@@ -169,6 +169,7 @@ TEST (CollectionsListModel, ACountKeepsItsWholeSlot)
     ModelFixture f;
     const juce::String name ("House Garage Deep Soulful Vocal Classics");
     f.model.hooks.library.enabledGenreNames = [name] { return juce::StringArray ({ name }); };
+    f.state.genreExpanded = true;
     f.model.rebuildEntries();
     int row = -1;
     for (int i = 0; i < (int) f.model.entries.size(); ++i)
@@ -182,7 +183,9 @@ TEST (CollectionsListModel, ACountKeepsItsWholeSlot)
     const int slotX = 200 - 9 - 46;
     const auto image = f.paintRow (row, 200, 21, false, juce::Colours::transparentBlack);
     EXPECT_GT (ModelFixture::maxAlphaIn (image, { 30, 0, slotX - 40, 21 }), 100) << "the name";
-    EXPECT_EQ (ModelFixture::maxAlphaIn (image, { slotX, 0, 26, 21 }), 0) << "the slot's free part holds neither name nor count";
+    // The row's own faint fill shows in its right margin; the slot's free part holds no more.
+    const int fill = ModelFixture::maxAlphaIn (image, { 200 - 8, 0, 8, 21 });
+    EXPECT_EQ (ModelFixture::maxAlphaIn (image, { slotX, 0, 26, 21 }), fill) << "the slot's free part holds neither name nor count";
     EXPECT_GT (ModelFixture::maxAlphaIn (image, { 200 - 9 - 12, 0, 12, 21 }), 100) << "the count at the right";
 }
 

@@ -761,8 +761,6 @@ void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mod
         drumsPreviewSavedProgram = output.getAuditionInstrument();
         audition.setDrumsPreview (true, -1);
     }
-    // The header's picker names the drums at once, not on the next slow tick.
-    context.commands.perform (command::RefreshOutputChoices {});
     context.events.auditionMoved.raise (AuditionMoved { AuditionMoved::What::state });
     getFileTable().repaint();
     context.commands.perform (command::StartOrStopAudition { fileId });

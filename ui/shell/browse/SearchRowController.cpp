@@ -2,6 +2,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
+#include "library/browse/BrowseSearchParser.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/header/HeaderImages.h"
@@ -32,6 +33,8 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
     searchField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ff8c00));
     // The indent holds the magnifier the content paints over the field.
     searchField.setIndents (24, searchField.getTopIndent());
+    // The same limit as every other road into a library search.
+    searchField.setInputRestrictions (maxSearchTextLength);
     searchField.onTextChange = [this]
     {
         library.stampActivity();

@@ -20,10 +20,15 @@
 
 namespace quillo::ui
 {
-StatusFooter::StatusFooter (WindowContext& c, const HeaderController& h, const Receipt& r, const LibraryAudition& playing)
+StatusFooter::StatusFooter (WindowContext& c, const HeaderController& h, Receipt& r, const LibraryAudition& playing)
     : context (c), audition (c.audition), library (c.library), header (h), receipt (r), nowPlaying (playing)
 {
     auto& events = context.events;
+    subscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
+    {
+        if (receipt.expireIfDue())
+            showNotice ({}, false);
+    }));
     subscriptions.push_back (events.cellTruncated.subscribe ([this] (const CellTruncation& cut)
     {
         truncationNotes = cut.totalNotes;

@@ -30,10 +30,10 @@ class StatusFooter
 {
 public:
     // The footer reads the header's output bar, the window's receipt (its transient
-    // notice), the name of the file the window's audition plays and the selected file's
+    // notice, which it lets expire), the name of the file the window's audition plays and the selected file's
     // model (its bars and missing-file notice; null until the inspector has one); the
     // grid and the list answer it through the commands.
-    StatusFooter (WindowContext& context, const HeaderController& header, const Receipt& receipt, const LibraryAudition& nowPlaying);
+    StatusFooter (WindowContext& context, const HeaderController& header, Receipt& receipt, const LibraryAudition& nowPlaying);
     ~StatusFooter();
 
     // The panel and the hidden Cancel button (it cancels the library scan) go into content, so they scale with it.
@@ -61,7 +61,7 @@ private:
     AuditionPort& audition;
     LibraryPort& library;
     const HeaderController& header;
-    const Receipt& receipt;
+    Receipt& receipt;
     const LibraryAudition& nowPlaying;
     ScanPhaseTiming scanPhaseTiming;
     int cornerW = 0;

@@ -108,7 +108,6 @@ HeaderController::HeaderController (juce::Component& contentToFill, WindowContex
     build();
     commandHandlers.push_back (context.commands.handle<command::ShowMidiControllerPopover> ([this] (const command::ShowMidiControllerPopover& v)
     { showMidiControllerPopover (v.target); }));
-    commandHandlers.push_back (context.commands.handle<command::RefreshOutputChoices> ([this] (const auto&) { refreshOutputChoices(); }));
     commandHandlers.push_back (context.commands.handle<command::ControllerCalloutOpen> ([this] (const auto&)
     { return getMidiControllerCallout() != nullptr; }));
 }
@@ -131,9 +130,12 @@ void HeaderController::followAuditionView()
     auto& view = context.model.audition();
     pollSubscriptions.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
     {
-        const auto& state = view.state();
+        // The picker names the preview's instrument (the drums switch among them) as the audition shows it.
+        if (change.what == AuditionViewChange::What::shown)
+            refreshOutputChoices();
         if (change.what != AuditionViewChange::What::playhead)
             return;
+        const auto& state = view.state();
         const bool sounding = state.active && (state.playing || state.dbId < 0);
         setStopAllAnimating (sounding);
         setPreviewPulse (sounding);
@@ -695,6 +697,7 @@ void HeaderController::followPoll (WindowEvents& events)
 {
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
     {
+        refreshOutputChoices();
         followDawSetup();
         followDisplay();
     }));

@@ -101,7 +101,7 @@ public:
     EkgStopButton& getStopAllButton() const noexcept { return *stopAllButton; }
     juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
 
-    // On the poll's slow tick the DAW setup callout and the display follow.
+    // On the poll's slow tick the output choices, the DAW setup callout and the display follow.
     void followPoll (WindowEvents& events);
     // The stop-all button animates while the audition's playhead moves.
     void followAuditionView();

@@ -15,7 +15,6 @@
 #include "ui/shell/browse/CenterTabStrip.h"
 #include "ui/session/AuditionCommands.h"
 #include "ui/session/GalaxyCommands.h"
-#include "ui/session/HeaderCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +67,6 @@ protected:
             library.browseRows.push_back (row);
         }
 
-        handlers.push_back (rig.commands.handle<command::RefreshOutputChoices> ([this] (const auto&) { asked.push_back ("output choices"); }));
         handlers.push_back (rig.commands.handle<command::StartOrStopAudition> ([this] (const auto& c) { asked.push_back ("start or stop " + std::to_string (c.fileId)); }));
         // The galaxy follows a file picked in the list.
         handlers.push_back (rig.model.browseSource().changed.subscribe ([this] (const quillo::ui::BrowseSourceChange& change)
@@ -345,9 +343,9 @@ TEST_F (BrowseAloneWindow, AClickOnARowSelectsItAndItsPlayButtonAsksTheAudition)
         { "a click", none, Mode::systemSynth, false, { "start or stop 12" }, 0, false, {} },
         { "a shift-click on another output", shift, Mode::receiver, false, { "start or stop 12" }, 0, false,
           "Drums preview needs the Internal Synth" },
-        // The picker and the audition's views follow the switch before the file starts.
-        { "a shift-click on the synthesiser", shift, Mode::systemSynth, false, { "output choices", "audition shown", "start or stop 12" }, 1, true, {} },
-        { "a shift-click with the drums preview on", shift, Mode::systemSynth, true, { "output choices", "audition shown", "start or stop 12" }, 1, false, {} },
+        // The audition's views (the header's picker among them) follow the switch before the file starts.
+        { "a shift-click on the synthesiser", shift, Mode::systemSynth, false, { "audition shown", "start or stop 12" }, 1, true, {} },
+        { "a shift-click with the drums preview on", shift, Mode::systemSynth, true, { "audition shown", "start or stop 12" }, 1, false, {} },
     };
     for (const auto& c : cases)
     {

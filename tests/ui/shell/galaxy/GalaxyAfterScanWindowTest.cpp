@@ -30,12 +30,30 @@ protected:
             midiFolder().getChildFile ("file " + juce::String (index) + ".mid"));
     }
 
-    bool quickScan()
+    // Counts the library changes the scans announce, after whoever listens now (the window,
+    // once open) has taken each. An announcement can hold the library unsettled until the
+    // test lets it settle, so no wall-clock time between it and a check matters.
+    void followLibraryChanges (bool holdUnsettled)
     {
         auto& library = processor->getLibraryOperations();
+        auto& callbacks = library.callbacks();
+        callbacks.onLibraryChanged = [this, &library, holdUnsettled, listener = callbacks.onLibraryChanged]
+        {
+            if (listener)
+                listener();
+            if (holdUnsettled)
+                library.libraryOpen().lastScanActivityMs.store (juce::Time::currentTimeMillis() + 3600000);
+            ++libraryChanges;
+        };
+    }
+
+    // A rescan, done and announced: the scanner goes idle before its report is handled.
+    bool scanAndAnnounce()
+    {
+        auto& library = processor->getLibraryOperations();
+        const auto changesBefore = libraryChanges;
         library.watchedFolders().requestLibraryRescan (false);
-        return pumpMessagesUntil ([&] { return library.libraryOpen().isLibraryScanning(); }, failureDeadline)
-               && pumpMessagesUntil ([&] { return ! library.libraryOpen().isLibraryScanning(); }, 300s);
+        return pumpMessagesUntil ([&] { return libraryChanges > changesBefore && ! library.libraryOpen().isLibraryScanning(); }, 300s);
     }
 
     int layoutRows()
@@ -44,6 +62,8 @@ protected:
         EXPECT_TRUE (db.open (processor->getDatabaseFile()));
         return queryColumn (db, "SELECT COUNT(*) FROM galaxy_layout")[0].getIntValue();
     }
+
+    int libraryChanges = 0;
 };
 
 TEST_F (GalaxyAfterScanWindow, AScanThatAddsFilesGrowsTheShownGalaxyOnceTheLibrarySettled)
@@ -57,7 +77,8 @@ TEST_F (GalaxyAfterScanWindow, AScanThatAddsFilesGrowsTheShownGalaxyOnceTheLibra
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         addFolder (db, midiFolder().getFullPathName());
     }
-    ASSERT_TRUE (quickScan());
+    followLibraryChanges (false);
+    ASSERT_TRUE (scanAndAnnounce());
     ASSERT_EQ (layoutRows(), 52) << "the first scan lays the galaxy out";
 
     openWindow();
@@ -68,7 +89,8 @@ TEST_F (GalaxyAfterScanWindow, AScanThatAddsFilesGrowsTheShownGalaxyOnceTheLibra
 
     writeMidiFile (52);
     writeMidiFile (53);
-    ASSERT_TRUE (quickScan());
+    followLibraryChanges (true);
+    ASSERT_TRUE (scanAndAnnounce());
     ASSERT_EQ (layoutRows(), 54) << "the scan places the new files";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return galaxy.isReloadPending(); }, failureDeadline))
         << "the scan's change waits for the library to settle";
