@@ -45,12 +45,8 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         if (! juce::File (QUILLO_TEST_STANDALONE).existsAsFile())
             GTEST_SKIP() << "needs the Standalone beside the test program";
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        writeStandaloneStartSettings (settings, { framedEditorW, framedEditorH });
         settings.setValue ("usageConsent", "denied");
-        settings.setValue ("uiScaleFactor", 1.0);
-        settings.setValue ("browseWindowW", framedEditorW);
-        settings.setValue ("browseWindowH", framedEditorH);
         readMarks();
         settings.setValue ("uiLanguage", "en");
     }

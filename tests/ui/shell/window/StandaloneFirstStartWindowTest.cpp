@@ -27,11 +27,7 @@ protected:
         if (! juce::File (QUILLO_TEST_STANDALONE).existsAsFile())
             GTEST_SKIP() << "needs the Standalone beside the test program";
         // A first start: the consent never answered (no "usageConsent"), nothing else due.
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        settings.setValue ("uiScaleFactor", 1.0);
-        settings.setValue ("browseWindowW", shownEditorW);
-        settings.setValue ("browseWindowH", shownEditorH);
+        writeStandaloneStartSettings (settings, { shownEditorW, shownEditorH });
     }
 
     // The share of the consent card's inside that the Standalone's window shows as the card

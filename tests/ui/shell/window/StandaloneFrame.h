@@ -3,6 +3,7 @@
 // The Standalone's window as the X server shows it to a test in another process: the
 // editor fills the framework's window below its title bar inside an even border, and
 // the title bar's close button sits at its right end.
+#include "app/settings/QuilloSettings.h"
 #include "tests/support/NativeWindowInput.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,6 +13,17 @@
 
 namespace quillo::test
 {
+// Fresh settings for a Standalone a test starts: no update check reaches out, no scale, and
+// the editor at the given size.
+inline void writeStandaloneStartSettings (QuilloSettings& settings, juce::Point<int> editorSize)
+{
+    settings.writeObject (juce::var (new juce::DynamicObject()));
+    settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+    settings.setValue ("uiScaleFactor", 1.0);
+    settings.setValue ("browseWindowW", editorSize.x);
+    settings.setValue ("browseWindowH", editorSize.y);
+}
+
 inline juce::Point<int> standaloneEditorOrigin (std::uintptr_t frame, juce::Point<int> editorSize)
 {
     const auto area = nativeWindowArea (frame);
