@@ -36,7 +36,7 @@ bool StackFollowEngine::followableLocked (int row, int column) const
     return cell.state != MidiStack::Cell::Empty && cell.state != MidiStack::Cell::Suggestion && ! cell.fileMissing;
 }
 
-StackFollow::Occupancy StackFollowEngine::followOccupancyLocked() const
+StackFollow::Occupancy StackFollowEngine::followOccupancy() const
 {
     StackFollow::Occupancy occupancy {};
     for (int row = 0; row < 4; ++row)
@@ -47,7 +47,7 @@ StackFollow::Occupancy StackFollowEngine::followOccupancyLocked() const
 
 void StackFollowEngine::resetStackFollowRuntimeLocked()
 {
-    runtime = Runtime {};
+    runtime = StackFollowRuntime {};
 }
 
 void StackFollowEngine::holdRowLocked (int row)
@@ -64,7 +64,7 @@ StackFollow::Input StackFollowEngine::makeStackFollowInputLocked (const HostTime
     input.barPpq = barLengthOf (timeline);
     input.periodStartPpq = runtime.periodStart;
     input.nowPpq = timeline.ppq;
-    input.occupancy = followOccupancyLocked();
+    input.occupancy = followOccupancy();
     int firstLive = -1;
     for (int row = 0; row < 4; ++row)
     {
@@ -440,7 +440,7 @@ StackFollowView StackFollowEngine::getStackFollowView() const
     view.enabled = context.stack.followEnabled;
     view.mode = (int) context.stack.followMode;
     view.periodBars = context.stack.followPeriodBars;
-    view.locked = StackFollow::isLocked (context.stack.followMode, followOccupancyLocked());
+    view.locked = StackFollow::isLocked (context.stack.followMode, followOccupancy());
     view.active = view.enabled && ! pending.scope.empty();
     if (view.active && ! view.locked && runtime.planValid && ! runtime.plan.locked)
     {

@@ -60,7 +60,7 @@ public:
     StackFollow::RandomIndex randomPick;
 
     // The 16 followable cells, row by row: filled (not a suggestion) and not missing. Lock held.
-    StackFollow::Occupancy followOccupancyLocked() const;
+    StackFollow::Occupancy followOccupancy() const;
 
 private:
     struct Silence
@@ -70,7 +70,7 @@ private:
         RowPlayhead playback;
     };
 
-    struct Runtime
+    struct StackFollowRuntime
     {
         bool anchored = false;
         double periodStart = 0.0;
@@ -98,6 +98,6 @@ private:
     GridContext& context;
     PendingLaunches& pending;
     std::function<bool()> takeoverPending;
-    Runtime runtime;
+    StackFollowRuntime runtime;
 };
 } // namespace quillo::master
