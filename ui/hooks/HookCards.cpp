@@ -411,12 +411,12 @@ void QuilloHooksPanel::openCardPianoRoll (int index)
         return;
     juce::Component::SafePointer<HookCard> weak (card);
     ThumbLoopAccessor accessor;
-    accessor.get = [weak]
+    accessor.getLoop = [weak]
     {
         return weak != nullptr ? ThumbLoopAccessor::Region { weak->loopStart, weak->loopEnd, weak->loopActive }
                                : ThumbLoopAccessor::Region {};
     };
-    accessor.set = [weak] (double start, double end, bool active)
+    accessor.setLoop = [weak] (double start, double end, bool active)
     {
         if (weak == nullptr)
             return;

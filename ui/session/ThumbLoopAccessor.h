@@ -14,9 +14,9 @@ struct ThumbLoopAccessor
         bool active = false;
     };
 
-    std::function<Region()> get;
-    std::function<void (double start, double end, bool active)> set;
+    std::function<Region()> getLoop;
+    std::function<void (double start, double end, bool active)> setLoop;
     double axisBeats = 0.0;
 
-    bool empty() const { return ! get && ! set; }
+    bool empty() const { return ! getLoop && ! setLoop; }
 };

@@ -13,11 +13,11 @@ ThumbLoopAccessor thumbnailLoopAccessor (juce::Component& owner, NoteThumbnailCo
     // The thumbnail and the region are the owner's: alive exactly while it is.
     juce::Component::SafePointer<juce::Component> alive (&owner);
     ThumbLoopAccessor accessor;
-    accessor.get = [alive, &region]
+    accessor.getLoop = [alive, &region]
     {
         return alive != nullptr ? ThumbLoopAccessor::Region { region.start, region.end, region.enabled } : ThumbLoopAccessor::Region {};
     };
-    accessor.set = [alive, &region, &thumbnail] (double start, double end, bool active)
+    accessor.setLoop = [alive, &region, &thumbnail] (double start, double end, bool active)
     {
         if (alive == nullptr)
             return;

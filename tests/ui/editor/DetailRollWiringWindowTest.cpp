@@ -173,8 +173,8 @@ TEST_F (DetailRollWiringWindow, PlainFilesSnapToTheirAccessorAxis)
 {
     ThumbLoopAccessor loop;
     std::vector<std::pair<double, double>> written;
-    loop.get = [] { return ThumbLoopAccessor::Region { 0.25, 0.5, true }; };
-    loop.set = [&written] (double s, double e, bool) { written.emplace_back (s, e); };
+    loop.getLoop = [] { return ThumbLoopAccessor::Region { 0.25, 0.5, true }; };
+    loop.setLoop = [&written] (double s, double e, bool) { written.emplace_back (s, e); };
     loop.axisBeats = 16.0;
     auto& overlay = open (false, loop);
     EXPECT_TRUE (overlay.model().matchesByPath());

@@ -59,8 +59,8 @@ TEST_F (GrooveDetailRollWindow, TheGrooveAndAnalysisRollsAreBoundOnlyToTheSelect
         { "analysis", [&drawer] (const auto& p, const auto& f, const auto& n, auto l) { drawer.analysis()->onOpenDetail (p, f, n, l); } },
     };
     ThumbLoopAccessor thumbLoop;
-    thumbLoop.get = [] { return ThumbLoopAccessor::Region { 0.25, 0.5, true }; };
-    thumbLoop.set = [] (double, double, bool) {};
+    thumbLoop.getLoop = [] { return ThumbLoopAccessor::Region { 0.25, 0.5, true }; };
+    thumbLoop.setLoop = [] (double, double, bool) {};
     NotePattern pattern;
     pattern.notes.push_back ({ 0.0, 1.0, 50, 100, 0 });
     for (const auto& [panel, open] : panels)

@@ -356,7 +356,7 @@ TEST_F (HooksPanelWindow, ACardsPianoRollOpensItsFileAndEditsTheCardsLoop)
     EXPECT_EQ (opened[0].notes, card.data.pattern.notes.size());
     EXPECT_GT (opened[0].axis, 0.0);
 
-    opened[0].loop.set (0.25, 0.5, true);
+    opened[0].loop.setLoop (0.25, 0.5, true);
     EXPECT_TRUE (card.loopActive);
     EXPECT_TRUE (card.thumbnail.getModel().isLoopActive());
     panel->toggleHookRowPlayback (0);
@@ -366,7 +366,7 @@ TEST_F (HooksPanelWindow, ACardsPianoRollOpensItsFileAndEditsTheCardsLoop)
     EXPECT_EQ (audition.playedFiles.back().loopRegion->end, 0.5) << "the card plays its own loop";
 
     panel->setFile (recordFor (fileB));
-    const auto after = opened[0].loop.get();
+    const auto after = opened[0].loop.getLoop();
     EXPECT_FALSE (after.active) << "a card that is gone has no loop";
     EXPECT_EQ (after.start, 0.0);
     EXPECT_EQ (after.end, 1.0);

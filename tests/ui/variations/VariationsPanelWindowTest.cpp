@@ -405,11 +405,11 @@ TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
 
     // The accessor follows the card and goes quiet once the card is gone.
     ASSERT_FALSE (lastAccessor.empty());
-    lastAccessor.set (0.25, 0.5, true);
+    lastAccessor.setLoop (0.25, 0.5, true);
     EXPECT_TRUE (card.getLoopRegion().enabled);
     panel->clearCards();
-    EXPECT_FALSE (lastAccessor.get().active);
-    lastAccessor.set (0.1, 0.2, true);
+    EXPECT_FALSE (lastAccessor.getLoop().active);
+    lastAccessor.setLoop (0.1, 0.2, true);
 
     panel->setCards (records);
     panel->setViewMode (VariationsPanel::ViewMode::Cards);

@@ -202,9 +202,9 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
     const auto& loop = selection.loopRegion();
     if (isLibraryFile)
         overlay.setLoopRegion (loop.start, loop.end, loop.active);
-    else if (loopAccessor.get)
+    else if (loopAccessor.getLoop)
     {
-        const auto r = loopAccessor.get();
+        const auto r = loopAccessor.getLoop();
         overlay.setLoopRegion (r.start, r.end, r.active);
     }
     else if (selected.selectedFilePath.isNotEmpty() && selected.selectedFilePath == file.getFullPathName())
@@ -578,8 +578,8 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             return;
         }
         const bool playing = playsThisFile();
-        if (loopAccessor.set)
-            loopAccessor.set (start, end, true);
+        if (loopAccessor.setLoop)
+            loopAccessor.setLoop (start, end, true);
         else if (const auto& selectedPath = selection.details()->selectedFilePath; selectedPath.isNotEmpty() && selectedPath == path)
             context.commands.perform (command::SelectedFileLoopChanged { start, end });
         if (playing)
@@ -602,8 +602,8 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             return;
         }
         const bool playing = playsThisFile();
-        if (loopAccessor.set)
-            loopAccessor.set (0.0, 1.0, false);
+        if (loopAccessor.setLoop)
+            loopAccessor.setLoop (0.0, 1.0, false);
         else if (const auto& selectedPath = selection.details()->selectedFilePath; selectedPath.isNotEmpty() && selectedPath == path)
             context.commands.perform (command::SelectedFileLoopReset {});
         if (playing)
