@@ -141,8 +141,8 @@ BENCHMARK (BM_BrowseListFirstPaintedPageCached)->Unit (benchmark::kMillisecond)-
 std::vector<LibraryBrowse::BrowseRow> readPage (QuilloDatabase& db, int page)
 {
     LibraryBrowse::BrowseQuery query;
-    query.limit = FileTableRows::pageSize;
-    query.offset = page * FileTableRows::pageSize;
+    query.limit = FileTableRows::kFileTablePageSize;
+    query.offset = page * FileTableRows::kFileTablePageSize;
     return BrowseReads::browseMidiFiles (db, query);
 }
 
@@ -173,7 +173,7 @@ void BM_FileTableFortyPagesMemory (benchmark::State& state)
         return state.SkipWithError ("library not built");
     FileTableModel model;
     model.rows().setTotal (SyntheticLibrary::files, false);
-    for (int p = 0; p < FileTableRows::maxCachedPages; ++p)
+    for (int p = 0; p < FileTableRows::kFileTableMaxCachedPages; ++p)
         model.rows().insertPage (p, readPage (db, p));
     std::size_t bytes = 0;
     for (auto _ : state)

@@ -34,12 +34,12 @@ FileTableRows::BrowseRow* FileTableRows::mutableRowAt (int row)
         return nullptr;
     if ((size_t) row < localRows.size())
         return &localRows[(size_t) row];
-    const int page = row / pageSize;
+    const int page = row / kFileTablePageSize;
     const auto it = pages.find (page);
     if (it == pages.end())
         return nullptr;
     stampPage (page);
-    const auto index = (size_t) (row % pageSize);
+    const auto index = (size_t) (row % kFileTablePageSize);
     return index < it->second.size() ? &it->second[index] : nullptr;
 }
 
@@ -51,8 +51,8 @@ void FileTableRows::requestPagesAround (int row, const std::function<void (int p
     if (row >= n)
         return;
     protectedPages.clear();
-    const int p = row / pageSize;
-    const int last = (n - 1) / pageSize;
+    const int p = row / kFileTablePageSize;
+    const int last = (n - 1) / kFileTablePageSize;
     const int lo = p < 2 ? 0 : p - 1;
     const int hi = juce::jmin (p + 1, last);
     for (int i = lo; i <= hi; ++i)
@@ -75,7 +75,7 @@ void FileTableRows::insertPage (int page, std::vector<BrowseRow> rows)
 
 void FileTableRows::evictBeyondLimit()
 {
-    while ((int) pages.size() > maxCachedPages)
+    while ((int) pages.size() > kFileTableMaxCachedPages)
     {
         int victim = -1;
         std::uint64_t oldest = 0;
@@ -119,7 +119,7 @@ std::vector<int> FileTableRows::viewportRowsForFileId (std::int64_t fileId) cons
     for (const auto& [page, rows] : pages)
         for (size_t j = 0; j < rows.size(); ++j)
             if (rows[j].id == fileId)
-                found.push_back (page * pageSize + (int) j);
+                found.push_back (page * kFileTablePageSize + (int) j);
     return found;
 }
 

@@ -11,7 +11,7 @@
 namespace quillo::ui
 {
 // The rows of one browse tab's table, without a window. In paged mode it knows the
-// result's row count and keeps at most maxCachedPages pages of pageSize rows, asked for
+// result's row count and keeps at most kFileTableMaxCachedPages pages of kFileTablePageSize rows, asked for
 // around the rows in view and evicted least recently used; in local mode (similarity
 // lists, random sets) it holds every row. Message thread only.
 class FileTableRows
@@ -19,8 +19,8 @@ class FileTableRows
 public:
     using BrowseRow = LibraryBrowse::BrowseRow;
 
-    static constexpr int pageSize = 500;
-    static constexpr int maxCachedPages = 40;
+    static constexpr int kFileTablePageSize = 500;
+    static constexpr int kFileTableMaxCachedPages = 40;
 
     //==== The count ==============================================================
     // The rows the table shows: the total, clamped to what an int holds.

@@ -33,9 +33,9 @@ void takeFirstPage (FileTableModel& model, std::int64_t totalAtLeast, Rows rows,
 bool takePage (FileTableModel& model, int page, Rows rows, const RowOverlay& overlay)
 {
     overlayAll (rows, overlay);
-    const bool full = (int) rows.size() == FileTableRows::pageSize;
+    const bool full = (int) rows.size() == FileTableRows::kFileTablePageSize;
     model.rows().insertPage (page, std::move (rows));
-    const auto pageEnd = (std::int64_t) page * FileTableRows::pageSize + FileTableRows::pageSize;
+    const auto pageEnd = (std::int64_t) page * FileTableRows::kFileTablePageSize + FileTableRows::kFileTablePageSize;
     if (! model.rows().isTotalLowerBound() || ! full || model.rows().getTotal() >= pageEnd)
         return false;
     model.rows().setTotal (pageEnd, true);

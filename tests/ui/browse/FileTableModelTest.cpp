@@ -26,7 +26,7 @@ struct PagedModel
         model.tableHooks().onPendingSelectionRow = [this] (int row) { pendingRowReports.push_back (row); };
     }
 
-    static std::vector<FileTableModel::BrowseRow> page (int index, int count = FileTableRows::pageSize)
+    static std::vector<FileTableModel::BrowseRow> page (int index, int count = FileTableRows::kFileTablePageSize)
     {
         std::vector<FileTableModel::BrowseRow> rows ((size_t) count);
         for (int i = 0; i < count; ++i)

@@ -162,7 +162,7 @@ void BrowseTabEngines::wireTableModel (FileTableModel& model, const std::weak_pt
         if (tab == nullptr || m == nullptr || page < 0)
             return;
         const int n = m->getNumRows();
-        if (n <= 0 || (n - 1) / FileTableRows::pageSize < page)
+        if (n <= 0 || (n - 1) / FileTableRows::kFileTablePageSize < page)
             m->rows().forgetPendingPage (page);
         else if (auto* engine = active ? tabs.liveEngine() : tab->engine.get())
             engine->requestPage (page);
@@ -306,10 +306,10 @@ void BrowseTabEngines::onTabPage (const std::weak_ptr<TabState>& weak, int page,
         list.updateStatusBanner();
     }
 
-    const int first = page * FileTableRows::pageSize;
+    const int first = page * FileTableRows::kFileTablePageSize;
     const int top = fileTable.getRowContainingPosition (0, fileTable.getHeaderComponent() != nullptr ? fileTable.getHeaderHeight() : 0);
     const int visibleTop = juce::jmax (0, top), visibleEnd = visibleTop + fileTable.getNumRowsOnScreen() + 2;
-    for (int row = juce::jmax (first, visibleTop); row < juce::jmin (first + FileTableRows::pageSize, visibleEnd); ++row)
+    for (int row = juce::jmax (first, visibleTop); row < juce::jmin (first + FileTableRows::kFileTablePageSize, visibleEnd); ++row)
         fileTable.repaintRow (row);
 
     const int waiting = browseSource.get().pendingSelectionRow;
