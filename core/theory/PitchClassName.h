@@ -8,11 +8,12 @@
 
 namespace MidiAlgorithms
 {
-// The sharp-only name of a pitch class, no octave: "C", "C#", ... "B". Any
-// integer is taken modulo 12. Any thread.
+// The sharp-only note names by pitch class 0-11, no octave.
+inline constexpr std::array<const char*, 12> NOTE_NAMES { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+
+// NOTE_NAMES for any integer, taken modulo 12. Any thread.
 inline juce::String pitchClassName (int pitchClass)
 {
-    static constexpr std::array<const char*, 12> names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return names[(size_t) pitchClassOf (pitchClass)];
+    return NOTE_NAMES[(size_t) pitchClassOf (pitchClass)];
 }
 } // namespace MidiAlgorithms
