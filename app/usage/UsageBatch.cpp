@@ -69,7 +69,7 @@ bool holdsClaim (const UsageDiskState& state, const juce::String& batchId, juce:
     return state.hasClaim && state.batchId == batchId && state.claimedAt == claimedAt && state.ownerPid == ownerPid;
 }
 
-juce::String payload (const UsageDiskState& claimed, const Identity& identity)
+juce::String buildPayload (const UsageDiskState& claimed, const Identity& identity)
 {
     return batchText (identity, claimed.claimPeriodStart, claimed.claimPeriodEnd, claimed.claimSessions, claimed.batchId,
                       claimed.claimEvents);
@@ -78,7 +78,7 @@ juce::String payload (const UsageDiskState& claimed, const Identity& identity)
 juce::String previewText (const UsageDiskState& state, const Identity& identity, juce::int64 nowMs)
 {
     if (state.hasClaim)
-        return payload (state, identity);
+        return buildPayload (state, identity);
     return batchText (identity, state.periodStart, nowMs, state.sessions, "(assigned at send time)", state.counts);
 }
 

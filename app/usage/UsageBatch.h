@@ -38,7 +38,7 @@ ClaimOutcome claim (UsageDiskState& state, juce::int64 nowMs, int ownPid, const 
 bool holdsClaim (const UsageDiskState& state, const juce::String& batchId, juce::int64 claimedAt, int ownerPid);
 
 // The one-line JSON sent for the claimed batch.
-juce::String payload (const UsageDiskState& claimed, const Identity& identity);
+juce::String buildPayload (const UsageDiskState& claimed, const Identity& identity);
 
 // What the next batch would hold: the claimed batch while one is out, else the
 // current counts with "(assigned at send time)" for the batch id.

@@ -25,7 +25,7 @@ void UsageMetrics::startSenderIfEligible()
             return;
 
         const juce::ScopedLock scope (identityLock);
-        batch = { UsageBatch::payload (state, { installId, appVersion, os, dawWrapper }), state.batchId, state.claimedAt,
+        batch = { UsageBatch::buildPayload (state, { installId, appVersion, os, dawWrapper }), state.batchId, state.claimedAt,
                   state.ownerPid };
         due = true;
     });

@@ -324,7 +324,7 @@ TEST (UsageBatch, ThePayloadAndThePreviewAreStandardJsonForAnyText)
         auto unclaimed = claimed;
         unclaimed.clearClaim();
         unclaimed.counts = { { "Browse|" + odd, 3 } };
-        for (const auto& text : { UsageBatch::payload (claimed, identity), UsageBatch::previewText (unclaimed, identity, 5) })
+        for (const auto& text : { UsageBatch::buildPayload (claimed, identity), UsageBatch::previewText (unclaimed, identity, 5) })
         {
             juce::var body;
             ASSERT_TRUE (quillo::json::parseStandard (text, body).wasOk()) << text;
