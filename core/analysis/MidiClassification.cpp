@@ -62,12 +62,8 @@ juce::StringArray MidiClassification::applyFilenameKeywords (const juce::StringA
 
     auto result = types;
     for (const auto& set : getFilenameKeywords())
-    {
-        if (occursIn (set.keywords) && ! result.contains (set.type))
+        if (occursIn (set.words) && ! result.contains (set.type))
             result.add (set.type);
-        if (occursIn (set.excludeKeywords))
-            result.removeString (set.type);
-    }
     return result;
 }
 
@@ -103,14 +99,13 @@ const std::vector<MidiClassification::KeywordSet>& MidiClassification::getFilena
           { "drum", "perc", "kick", "snare", "hihat", "hat", "clap", "cymbal", "tom", "shaker", "conga", "bongo",
             "beat", "break", "fill", "ride", "crash", "shuffle", "kit", "groove", "roll", "cowbell", "tambourine",
             "timbale", "woodblock", "clave", "agogo", "guiro", "cabasa", "maracas", "djembe", "cajon", "taiko",
-            "surdo", "cuica" },
-          {} },
-        { "bass", { "bass", "sub", "808", "acid", "303", "wobble", "reese" }, {} },
-        { "chord", { "chord", "keys", "piano", "organ", "string" }, {} },
-        { "pad", { "pad", "ambient", "atmosphere", "drone" }, {} },
-        { "melody", { "melody", "lead", "synth", "hook", "riff", "topline" }, {} },
-        { "plucks", { "pluck", "stab", "pizz" }, {} },
-        { "arpeggios", { "arp", "arpegg", "sequence" }, {} },
+            "surdo", "cuica" } },
+        { "bass", { "bass", "sub", "808", "acid", "303", "wobble", "reese" } },
+        { "chord", { "chord", "keys", "piano", "organ", "string" } },
+        { "pad", { "pad", "ambient", "atmosphere", "drone" } },
+        { "melody", { "melody", "lead", "synth", "hook", "riff", "topline" } },
+        { "plucks", { "pluck", "stab", "pizz" } },
+        { "arpeggios", { "arp", "arpegg", "sequence" } },
     };
     return sets;
 }

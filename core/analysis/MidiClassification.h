@@ -26,8 +26,7 @@ struct MidiClassification
     struct KeywordSet
     {
         juce::String type;
-        juce::StringArray keywords;        // any of them in the name adds the type
-        juce::StringArray excludeKeywords; // any of them in the name removes it
+        juce::StringArray words; // lower-case; any of them in the name adds the type
     };
 
     // The eight types in priority order.
