@@ -177,13 +177,13 @@ std::vector<MidiFileWrite> recordCopies (std::int64_t folderId, int first, int c
             if (auto record = LibraryScan::createWriteRecord (tree.files[i], tree.root, 1, {}, {}, nullptr))
                 analysed.push_back (std::move (*record));
     std::vector<MidiFileWrite> writes;
-    plan.folder = tree.root;
+    plan.root = tree.root;
     for (int i = first; i < first + count; ++i)
     {
         auto record = analysed[(size_t) i % analysed.size()];
         record.filePath = tree.root.getFullPathName() + "/copies/" + juce::String (i) + ".mid";
         record.watchedFolderId = folderId;
-        plan.newFiles.emplace_back (record.filePath);
+        plan.toAdd.emplace_back (record.filePath);
         writes.push_back (std::move (record));
     }
     return writes;

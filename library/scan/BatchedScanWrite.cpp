@@ -41,7 +41,7 @@ BatchedScanWrite::BatchedScanWrite (LibraryConnection& database, const ScanPlan&
       shouldCancel (stop),
       gate (writeGate),
       batchSize (writeGate ? firstBatchSize : std::numeric_limits<int>::max()),
-      newFilesLeft ((std::int64_t) scanPlan.newFiles.size())
+      newFilesLeft ((std::int64_t) scanPlan.toAdd.size())
 {
     // A commit would otherwise checkpoint by itself, waiting for the disk while it holds
     // the other writers off; each batch's checkpoint follows once they are let in again.
@@ -52,13 +52,13 @@ BatchedScanWrite::BatchedScanWrite (LibraryConnection& database, const ScanPlan&
         if (rows && rows.stepRow())
             libraryRows = rows.columnInt64 (0);
         // Paths inside the folder sort between its name followed by "/" and by "0".
-        const auto inside = plan.folder.getFullPathName() + "/";
+        const auto inside = plan.root.getFullPathName() + "/";
         LibraryStatement others (db.connection(), "SELECT EXISTS (SELECT 1 FROM midi_files WHERE file_path >= ?1"
                                                            " AND file_path < ?2 AND watched_folder_id != ?3)");
-        if (others && plan.libraryDataVersion >= 0 && plan.folder.getFullPathName().isNotEmpty())
+        if (others && plan.libraryDataVersion >= 0 && plan.root.getFullPathName().isNotEmpty())
         {
             others.bind (1, inside);
-            others.bind (2, plan.folder.getFullPathName() + "0");
+            others.bind (2, plan.root.getFullPathName() + "0");
             others.bind (3, folderId);
             rowsOnlyOfThisFolder = others.stepRow() && others.columnInt (0) == 0;
         }
@@ -131,7 +131,7 @@ void BatchedScanWrite::writeQueued (bool last)
     // Other writers may have renamed, added or deleted rows and files since the plan; while
     // none has written, the plan's rows are still the library's and need no look again.
     const bool current = planStillCurrent();
-    const auto inside = plan.folder.getFullPathName() + "/";
+    const auto inside = plan.root.getFullPathName() + "/";
     std::vector<MidiFileWrite> newWrites, changedWrites;
     for (auto* queue : { &queuedNew, &queuedChanged })
         for (auto& record : *queue)
@@ -146,12 +146,12 @@ void BatchedScanWrite::writeQueued (bool last)
         }
 
     ScanPlan deletes;
-    deletes.folder = plan.folder;
+    deletes.root = plan.root;
     if (last)
     {
-        for (const auto& path : plan.removedPaths)
+        for (const auto& path : plan.toDelete)
             if (current || hasRow (path, true))
-                deletes.removedPaths.add (path);
+                deletes.toDelete.add (path);
         deletes.existingPaths = plan.existingPaths;
         deletes.existingCount = plan.existingCount;
     }

@@ -54,38 +54,38 @@ juce::StringArray listFolderMidiFiles (const juce::File& folder, const juce::Str
 
 bool deletesAllowed (const ScanPlan& deletes, const DeleteGuardPolicy& policy, const juce::StringArray& excludedFolders)
 {
-    if (deletes.removedPaths.isEmpty())
+    if (deletes.toDelete.isEmpty())
         return true;
-    if (! deleteCandidatesStillMissing (deletes.folder, deletes.removedPaths, policy, DeleteStage::beforeThreshold))
+    if (! deleteCandidatesStillMissing (deletes.root, deletes.toDelete, policy, DeleteStage::beforeThreshold))
         return false;
 
-    const bool large = isLargeDeletion (deletes.removedPaths.size(), deletes.existingCount);
+    const bool large = isLargeDeletion (deletes.toDelete.size(), deletes.existingCount);
     // A set hook is asked even for a small deletion.
-    const bool network = policy.isNetworkVolume ? policy.isNetworkVolume (deletes.folder)
-                                                : (large && isNetworkOrRemovableFolder (deletes.folder));
+    const bool network = policy.isNetworkVolume ? policy.isNetworkVolume (deletes.root)
+                                                : (large && isNetworkOrRemovableFolder (deletes.root));
     if (! large || ! network)
         return true;
 
-    const auto folderPath = deletes.folder.getFullPathName();
-    const auto listing = policy.enumerateFolder ? policy.enumerateFolder (deletes.folder)
-                                                : listFolderMidiFiles (deletes.folder, excludedFolders);
+    const auto folderPath = deletes.root.getFullPathName();
+    const auto listing = policy.enumerateFolder ? policy.enumerateFolder (deletes.root)
+                                                : listFolderMidiFiles (deletes.root, excludedFolders);
     const std::set<juce::String> listed (listing.begin(), listing.end());
     std::set<juce::String> missingAgain;
     for (const auto& path : deletes.existingPaths)
         if (listed.count (path) == 0)
             missingAgain.insert (path);
-    const std::set<juce::String> candidates (deletes.removedPaths.begin(), deletes.removedPaths.end());
+    const std::set<juce::String> candidates (deletes.toDelete.begin(), deletes.toDelete.end());
     const bool identical = missingAgain == candidates;
 
     if (! identical)
     {
-        QuilloLog::write ("WARNING scan delete guard: suppressed " + juce::String (deletes.removedPaths.size())
+        QuilloLog::write ("WARNING scan delete guard: suppressed " + juce::String (deletes.toDelete.size())
                           + " network candidate(s); re-enumeration differed under " + folderPath);
         return false;
     }
-    if (! deleteCandidatesStillMissing (deletes.folder, deletes.removedPaths, policy, DeleteStage::afterReEnumeration))
+    if (! deleteCandidatesStillMissing (deletes.root, deletes.toDelete, policy, DeleteStage::afterReEnumeration))
         return false;
-    QuilloLog::write ("scan delete guard: released " + juce::String (deletes.removedPaths.size())
+    QuilloLog::write ("scan delete guard: released " + juce::String (deletes.toDelete.size())
                       + " network candidate(s) after identical re-enumeration under " + folderPath);
     return true;
 }

@@ -200,7 +200,7 @@ ScanPlan planFolder (LibraryConnection& db, const juce::File& folder, std::int64
     const auto path = folder.getFullPathName();
     if (path.isEmpty() || ! folder.isDirectory())
     {
-        plan.folderMissing = true;
+        plan.rootMissing = true;
         return plan;
     }
     plan.libraryDataVersion = LibraryChangeStamp::of (db.connection()).dataVersion;
@@ -230,8 +230,8 @@ ScanPlan planFolder (LibraryConnection& db, const juce::File& folder, std::int64
         return plan;
     }
     if (! wholeWatchedFolder)
-        plan.dbQueryMs = juce::Time::getMillisecondCounterHiRes() - loadStart;
-    plan.folder = folder;
+        plan.dbLoadMs = juce::Time::getMillisecondCounterHiRes() - loadStart;
+    plan.root = folder;
 
     const double walkStart = juce::Time::getMillisecondCounterHiRes();
     // Each file is compared soon after the walk meets it, so no list of every file found is held.
@@ -246,7 +246,7 @@ ScanPlan planFolder (LibraryConnection& db, const juce::File& folder, std::int64
             if (! force && sameTime && met.row->fileSize == met.status.sizeBytes)
                 ++plan.unchangedCount;
             else
-                plan.changedFiles.push_back (met.file);
+                plan.toUpdate.push_back (met.file);
         }
         statuses.clear();
     };
@@ -255,7 +255,7 @@ ScanPlan planFolder (LibraryConnection& db, const juce::File& folder, std::int64
         const auto* found = rows.meet (utf8Of (file.getFullPathName()));
         if (found == nullptr)
         {
-            plan.newFiles.push_back (file);
+            plan.toAdd.push_back (file);
             return;
         }
         if (statuses.add (file, *found))
@@ -279,11 +279,11 @@ ScanPlan planFolder (LibraryConnection& db, const juce::File& folder, std::int64
     const bool leftOut = leaveOutRowsBelowUnwalkedFolders (plan, rows);
     for (std::size_t index = 0; index < rows.size(); ++index)
         if (! rows.met (index))
-            plan.removedPaths.add (rows.heldPaths()[index]);
+            plan.toDelete.add (rows.heldPaths()[index]);
     if (! leftOut)
         plan.existingPaths = rows.takePaths();
     plan.existingCount = (int) plan.existingPaths.size();
-    plan.removedPaths.sort (false); // path order
+    plan.toDelete.sort (false); // path order
     return plan;
 }
 } // namespace

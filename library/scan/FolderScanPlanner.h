@@ -12,7 +12,7 @@ class LibraryConnection;
 namespace LibraryScan
 {
 // Compare a walk of the folder with its library rows; force puts every found file with a
-// row into changedFiles. Refusing outside links, the rows below a link that was not
+// row into toUpdate. Refusing outside links, the rows below a link that was not
 // followed are neither compared nor removed, as below an excluded folder; so are the rows
 // below a folder the walk could not list. The connection's thread (scanner worker or
 // tool request thread).

@@ -55,8 +55,8 @@ SyncScanResult applyPlan (LibraryConnection& db, const ScanPlan& plan, const juc
     BatchedScanWrite write (db, plan, folderId, shouldCancel, gate);
     int skipped = 0;
     const RecordInputs inputs { root, folderId, drumPathPrefixes, genreSnapshot, rejects };
-    if (buildRecords (plan.newFiles, false, inputs, shouldCancel, write, skipped))
-        buildRecords (plan.changedFiles, true, inputs, shouldCancel, write, skipped);
+    if (buildRecords (plan.toAdd, false, inputs, shouldCancel, write, skipped))
+        buildRecords (plan.toUpdate, true, inputs, shouldCancel, write, skipped);
     // A cancelled scan writes nothing more: no queued record and no deletion. What earlier
     // batches wrote stays and is counted.
     const bool cancelled = shouldCancel && shouldCancel();
@@ -74,7 +74,7 @@ SyncScanResult applyPlan (LibraryConnection& db, const ScanPlan& plan, const juc
     result.libraryFull = counts.libraryFull;
     result.libraryLocked = counts.libraryLocked;
     result.refused = counts.refused;
-    result.notWritten = (int) (plan.newFiles.size() + plan.changedFiles.size()) - result.scanned - result.skipped;
+    result.notWritten = (int) (plan.toAdd.size() + plan.toUpdate.size()) - result.scanned - result.skipped;
     result.refusedLinks = plan.refusedLinks;
     return result;
 }
@@ -148,7 +148,7 @@ SyncScanResult scanFolderSync (LibraryConnection& db, const juce::File& folder, 
     const auto plan = computeScanPlan (db, folder, folderId, force, shouldCancel, OutsideLinks::refuse);
     if (plan.cancelled)
         return {};
-    if (plan.folderMissing)
+    if (plan.rootMissing)
     {
         WatchedFolderRows::setWatchedFolderOnline (db, folderId, false);
         QuilloLog::write ("scan: folder offline, skipped: " + folder.getFullPathName());
@@ -170,13 +170,13 @@ SyncScanResult scanSubtreeAddOnlySync (LibraryConnection& db, const juce::File& 
                                        const WriteGate& gate)
 {
     auto plan = computeSubtreeScanPlan (db, subFolder, folderId, false, {}, OutsideLinks::refuse);
-    if (plan.folderMissing)
+    if (plan.rootMissing)
     {
         SyncScanResult offline;
         offline.folderOffline = true;
         return offline;
     }
-    plan.removedPaths.clear(); // an add-only scan never removes rows
+    plan.toDelete.clear(); // an add-only scan never removes rows
     const std::function<bool()> noCancel;
     VanishWatch watch (subFolder, noCancel);
     auto result = watch.folderVanished()

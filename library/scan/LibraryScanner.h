@@ -188,7 +188,7 @@ public:
     // for a write that has to start over without the records it let go; false when
     // stopped. The lists of files outlive it. Worker.
     std::function<bool (std::vector<MidiFileWrite>&, std::vector<MidiFileWrite>&)>
-    analysisAgain (const LibraryScan::FileList& newFiles, const LibraryScan::FileList& changedFiles,
+    analysisAgain (const LibraryScan::FileList& toAdd, const LibraryScan::FileList& toUpdate,
                    const juce::File& root, std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
                    const GenreManager::MatchSnapshot& snapshot, bool background);
 

@@ -107,19 +107,19 @@ int LibraryScanner::parseFilesParallel (const LibraryScan::FileList& files, cons
 }
 
 std::function<bool (std::vector<MidiFileWrite>&, std::vector<MidiFileWrite>&)>
-LibraryScanner::analysisAgain (const LibraryScan::FileList& newFiles, const LibraryScan::FileList& changedFiles,
+LibraryScanner::analysisAgain (const LibraryScan::FileList& toAdd, const LibraryScan::FileList& toUpdate,
                                const juce::File& root, std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
                                const GenreManager::MatchSnapshot& snapshot, bool background)
 {
-    return [this, &newFiles, &changedFiles, root, folderId, &drumPathPrefixes, &snapshot,
+    return [this, &toAdd, &toUpdate, root, folderId, &drumPathPrefixes, &snapshot,
             background] (std::vector<MidiFileWrite>& newWrites, std::vector<MidiFileWrite>& changedWrites)
     {
         // The first analysis recorded the rejects already.
         LibraryScan::ScanRejectContext rejectContext;
         int done = 0;
-        const int total = (int) (newFiles.size() + changedFiles.size());
-        parseFilesParallel (newFiles, root, folderId, drumPathPrefixes, snapshot, newWrites, done, total, background, rejectContext);
-        parseFilesParallel (changedFiles, root, folderId, drumPathPrefixes, snapshot, changedWrites, done, total, background,
+        const int total = (int) (toAdd.size() + toUpdate.size());
+        parseFilesParallel (toAdd, root, folderId, drumPathPrefixes, snapshot, newWrites, done, total, background, rejectContext);
+        parseFilesParallel (toUpdate, root, folderId, drumPathPrefixes, snapshot, changedWrites, done, total, background,
                             rejectContext);
         return ! stopRequested();
     };
@@ -145,7 +145,7 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     const double planMs = juce::Time::getMillisecondCounterHiRes() - planStart;
     if (plan.cancelled)
         return withOutcome (Outcome::Cancelled);
-    if (plan.folderMissing)
+    if (plan.rootMissing)
     {
         WatchedFolderRows::setWatchedFolderOnline (scannerDb, request.folderId, false);
         QuilloLog::write ("scan: subtree offline, skipped: " + request.folder.getFullPathName());
@@ -155,8 +155,8 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     }
 
     const double preflightStart = juce::Time::getMillisecondCounterHiRes();
-    if (auto refused = checkDiskEstimate ((std::int64_t) plan.newFiles.size(), (std::int64_t) plan.changedFiles.size(),
-                                          plan.removedPaths.size()))
+    if (auto refused = checkDiskEstimate ((std::int64_t) plan.toAdd.size(), (std::int64_t) plan.toUpdate.size(),
+                                          plan.toDelete.size()))
         return *refused;
     const double preflightMs = juce::Time::getMillisecondCounterHiRes() - preflightStart;
 
@@ -165,7 +165,7 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     const double prepMs = juce::Time::getMillisecondCounterHiRes() - prepStart;
 
     const double parseStart = juce::Time::getMillisecondCounterHiRes();
-    const int total = (int) (plan.newFiles.size() + plan.changedFiles.size());
+    const int total = (int) (plan.toAdd.size() + plan.toUpdate.size());
     int done = 0;
     const bool background = request.origin == LibraryScan::ScanOrigin::Background;
     // Only the records the write asks for are kept (an unstreamed write's, or those after
@@ -174,12 +174,12 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     // The records are written while the analysis goes on; a stop rolls the folder back.
     LibraryScan::StreamedFolderWrite write (scannerDb, plan, request.folderId, {}, ! background);
     int failed = LibraryScan::recordWalkRejects (plan, inputs.rejects);
-    failed += parseFilesParallel (plan.newFiles, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
+    failed += parseFilesParallel (plan.toAdd, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
                                   newWrites, done, total, background, inputs.rejects,
                                   [&write] (const MidiFileWrite& record) { return write.write (record, false); });
     if (stopRequested())
         return withOutcome (Outcome::Cancelled);
-    failed += parseFilesParallel (plan.changedFiles, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
+    failed += parseFilesParallel (plan.toUpdate, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
                                   changedWrites, done, total, background, inputs.rejects,
                                   [&write] (const MidiFileWrite& record) { return write.write (record, true); });
     if (stopRequested())
@@ -189,18 +189,18 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     std::vector<LibraryScan::FailedWrite> failedWrites;
     LibraryScan::ApplyTiming timing;
     const auto applied = write.finish (newWrites, changedWrites, &failedWrites, stop, &timing,
-                                       analysisAgain (plan.newFiles, plan.changedFiles, root, request.folderId,
+                                       analysisAgain (plan.toAdd, plan.toUpdate, root, request.folderId,
                                                       inputs.drumPathPrefixes, inputs.snapshot, background));
     auto result = withOutcome (Outcome::Done);
     addCounts (result, applied);
     result.failed = failed;
     lowerGalaxyCount (applied.removed);
 
-    const auto found = (int) (plan.newFiles.size() + plan.changedFiles.size() + plan.unnamable.size()) + plan.unchangedCount;
+    const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size() + plan.unnamable.size()) + plan.unchangedCount;
     QuilloLog::write ("scan '" + request.folder.getFileName() + "': " + juce::String (found) + " files, "
                       + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms" + " | root=" + wholeMs (rootMs)
                       + " preflight=" + wholeMs (preflightMs) + " plan=" + wholeMs (planMs) + " (dbread="
-                      + wholeMs (plan.dbQueryMs) + " walk=" + wholeMs (plan.walkMs) + ")" + " prep=" + wholeMs (prepMs)
+                      + wholeMs (plan.dbLoadMs) + " walk=" + wholeMs (plan.walkMs) + ")" + " prep=" + wholeMs (prepMs)
                       + " parse=" + wholeMs (parseMs) + " (+" + juce::String (total) + ")" + " write="
                       + wholeMs (timing.writeMs) + " wal=" + wholeMs (timing.checkpointMs) + " tries="
                       + juce::String (timing.attempts) + (timing.usedFallback ? " fallback" : ""));
@@ -250,10 +250,10 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
         auto plan = LibraryScan::computeScanPlan (scannerDb, juce::File (folder.folderPath), folder.id, force, stop);
         if (plan.cancelled)
             return withOutcome (Outcome::Cancelled);
-        total += (int) (plan.newFiles.size() + plan.changedFiles.size());
-        adds += (std::int64_t) plan.newFiles.size();
-        updates += (std::int64_t) plan.changedFiles.size();
-        deletes += plan.removedPaths.size();
+        total += (int) (plan.toAdd.size() + plan.toUpdate.size());
+        adds += (std::int64_t) plan.toAdd.size();
+        updates += (std::int64_t) plan.toUpdate.size();
+        deletes += plan.toDelete.size();
         planned.push_back ({ folder, std::move (plan) });
     }
     if (auto refused = checkDiskEstimate (adds, updates, deletes))
@@ -268,8 +268,8 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
     {
         if (stopRequested())
             return withOutcome (Outcome::Cancelled);
-        filesInLaterFolders -= (int) (plan.newFiles.size() + plan.changedFiles.size());
-        if (plan.folderMissing)
+        filesInLaterFolders -= (int) (plan.toAdd.size() + plan.toUpdate.size());
+        if (plan.rootMissing)
         {
             WatchedFolderRows::setWatchedFolderOnline (scannerDb, folder.id, false);
             QuilloLog::write ("scan: folder offline, skipped: " + folder.folderPath);
@@ -281,20 +281,20 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
         std::vector<MidiFileWrite> newWrites, changedWrites; // what the write asks to keep
         LibraryScan::StreamedFolderWrite write (scannerDb, plan, folder.id, {}, true);
         int failed = LibraryScan::recordWalkRejects (plan, inputs.rejects);
-        failed += parseFilesParallel (plan.newFiles, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
+        failed += parseFilesParallel (plan.toAdd, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
                                       done, total, false, inputs.rejects,
                                       [&write] (const MidiFileWrite& record) { return write.write (record, false); });
-        failed += parseFilesParallel (plan.changedFiles, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot,
+        failed += parseFilesParallel (plan.toUpdate, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot,
                                       changedWrites, done, total, false, inputs.rejects,
                                       [&write] (const MidiFileWrite& record) { return write.write (record, true); });
         if (stopRequested())
             return withOutcome (Outcome::Cancelled);
 
         const auto applied = write.finish (newWrites, changedWrites, &failedWrites, stop, nullptr,
-                                           analysisAgain (plan.newFiles, plan.changedFiles, root, folder.id,
+                                           analysisAgain (plan.toAdd, plan.toUpdate, root, folder.id,
                                                           inputs.drumPathPrefixes, inputs.snapshot, false));
         lowerGalaxyCount (applied.removed);
-        const auto found = (int) (plan.newFiles.size() + plan.changedFiles.size() + plan.unnamable.size()) + plan.unchangedCount;
+        const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size() + plan.unnamable.size()) + plan.unchangedCount;
         QuilloLog::write ("scan '" + root.getFileName() + "': " + juce::String (found) + " files, "
                           + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms");
         addCounts (result, applied);

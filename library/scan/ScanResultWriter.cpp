@@ -140,7 +140,7 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     {
         deletesDone = ! stopped (call.shouldCancel);
     }
-    else if (! deleteCandidatesStillMissing (call.deletes.folder, call.deletes.removedPaths, call.policy,
+    else if (! deleteCandidatesStillMissing (call.deletes.root, call.deletes.toDelete, call.policy,
                                              DeleteStage::beforeFallbackDelete))
     {
         deletesDone = ! stopped (call.shouldCancel);
@@ -148,7 +148,7 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     else if (! stopped (call.shouldCancel))
     {
         deletesRan = true;
-        const auto deletion = retryWriteStep ([&] { return attemptOf (call.db, RowWrites::deleteMidiFilesByPath (call.db, call.deletes.removedPaths)); },
+        const auto deletion = retryWriteStep ([&] { return attemptOf (call.db, RowWrites::deleteMidiFilesByPath (call.db, call.deletes.toDelete)); },
                                               call.shouldCancel, false);
         deletesDone = deletion == WriteAttempt::written;
         result.libraryFull = deletion == WriteAttempt::noRoom;
@@ -173,7 +173,7 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
                           + (folderDone ? "" : " folderCountFailed"));
 
     result.written = result.added + result.updated;
-    result.removed = (deletesRan && deletesDone) ? call.deletes.removedPaths.size() : 0;
+    result.removed = (deletesRan && deletesDone) ? call.deletes.toDelete.size() : 0;
 }
 
 } // namespace
@@ -195,8 +195,8 @@ WriteAttempt finishBatch (LibraryConnection& db, FolderBulkLoad& bulkLoad, const
     if (! bulkLoad.rebuild (db))
         return rollBackFailedWrite (db);
     juce::StringArray toRemove;
-    if (deletesAllowed && deleteCandidatesStillMissing (deletes.folder, deletes.removedPaths, policy, DeleteStage::beforeDelete))
-        toRemove = deletes.removedPaths;
+    if (deletesAllowed && deleteCandidatesStillMissing (deletes.root, deletes.toDelete, policy, DeleteStage::beforeDelete))
+        toRemove = deletes.toDelete;
     if (! RowWrites::deleteMidiFilesByPath (db, toRemove) || ! storeFolderFileCount (db, watchedFolderId))
         return rollBackFailedWrite (db);
     if (! db.execute ("COMMIT"))

@@ -13,7 +13,7 @@
 namespace LibraryScan
 {
 // Writes one folder's scan results in one immediate transaction: the new and changed
-// records, the plan's deletions (its root, removedPaths, existingPaths and existingCount are
+// records, the plan's deletions (its root, toDelete, existingPaths and existingCount are
 // read) that the guard allows and the folder's file count. Contention is met
 // with three batch attempts, then a per-record fallback that appends what it could not
 // store to failedWrites (may be null). A step that waited out the busy time-out on

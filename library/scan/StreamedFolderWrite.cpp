@@ -45,7 +45,7 @@ bool StreamedFolderWrite::begin()
         open = db.execute ("BEGIN IMMEDIATE TRANSACTION");
         failed = ! open;
         if (open)
-            bulkLoad.setAside (db, FolderBulkLoad::scopeFor (db, (int) plan.newFiles.size()));
+            bulkLoad.setAside (db, FolderBulkLoad::scopeFor (db, (int) plan.toAdd.size()));
         else
             lostTo = attemptOf (db, false);
     }

@@ -80,8 +80,8 @@ TEST (DeleteGuard, TheSecondListingDecidesLargeNetworkDeletions)
     for (const auto& c : cases)
     {
         LibraryScan::ScanPlan deletes;
-        deletes.folder = folder;
-        deletes.removedPaths = paths (0, c.missing);
+        deletes.root = folder;
+        deletes.toDelete = paths (0, c.missing);
         deletes.existingPaths = existing;
         deletes.existingCount = existing.size();
 
@@ -111,8 +111,8 @@ TEST (DeleteGuard, TheSecondListingDecidesLargeNetworkDeletions)
 TEST (DeleteGuard, TheBuiltInSecondListingOfAnUnreachableShareRefusesTheDeletion)
 {
     LibraryScan::ScanPlan deletes;
-    deletes.folder = juce::File ("/Volumes/Archive");
-    deletes.removedPaths = paths (0, 12);
+    deletes.root = juce::File ("/Volumes/Archive");
+    deletes.toDelete = paths (0, 12);
     deletes.existingPaths = paths (0, 40);
     deletes.existingCount = 40;
     LibraryScan::DeleteGuardPolicy policy;

@@ -41,9 +41,9 @@ protected:
     LibraryScan::ScanPlan planOf (const std::vector<MidiFileWrite>& records) const
     {
         LibraryScan::ScanPlan plan;
-        plan.folder = root;
+        plan.root = root;
         for (const auto& record : records)
-            plan.newFiles.emplace_back (record.filePath);
+            plan.toAdd.emplace_back (record.filePath);
         return plan;
     }
 

@@ -67,17 +67,17 @@ TEST_F (SyncScanLibrary, StoredWholeSecondsWithTheSameSizeAreUnchangedAndOneMore
 
     auto plan = LibraryScan::computeScanPlan (db, root, folderId, false, {});
     EXPECT_EQ (plan.unchangedCount, 1);
-    EXPECT_TRUE (plan.changedFiles.empty());
+    EXPECT_TRUE (plan.toUpdate.empty());
     EXPECT_EQ (plan.existingCount, 1);
-    EXPECT_EQ (plan.dbQueryMs, 0.0);
+    EXPECT_EQ (plan.dbLoadMs, 0.0);
 
     const auto time = file.getLastModificationTime();
     ASSERT_TRUE (file.appendData ("\0", 1));
     ASSERT_TRUE (file.setLastModificationTime (time));
     plan = LibraryScan::computeScanPlan (db, root, folderId, false, {});
     EXPECT_EQ (plan.unchangedCount, 0);
-    ASSERT_EQ (plan.changedFiles.size(), 1u);
-    EXPECT_EQ (plan.changedFiles[0], file);
+    ASSERT_EQ (plan.toUpdate.size(), 1u);
+    EXPECT_EQ (plan.toUpdate[0], file);
 }
 
 TEST_F (SyncScanLibrary, AForcedRescanTakesEveryKnownFileAsChanged)
@@ -86,7 +86,7 @@ TEST_F (SyncScanLibrary, AForcedRescanTakesEveryKnownFileAsChanged)
     writeScanMidi (root.getChildFile ("sub/b.mid"));
     scan();
     const auto plan = LibraryScan::computeScanPlan (db, root, folderId, true, {});
-    EXPECT_EQ (plan.changedFiles.size(), 2u);
+    EXPECT_EQ (plan.toUpdate.size(), 2u);
     EXPECT_EQ (plan.unchangedCount, 0);
     const auto again = scan (true);
     EXPECT_EQ (again.updated, 2);
@@ -104,7 +104,7 @@ TEST_F (SyncScanLibrary, AStoredFileUnderAnExcludedSubfolderIsNeitherComparedNor
 
     const auto plan = LibraryScan::computeScanPlan (db, root, folderId, false, {});
     EXPECT_EQ (plan.existingPaths, juce::StringArray (gone.getFullPathName()));
-    EXPECT_EQ (plan.removedPaths, juce::StringArray (gone.getFullPathName()));
+    EXPECT_EQ (plan.toDelete, juce::StringArray (gone.getFullPathName()));
     const auto result = scan();
     EXPECT_EQ (result.removed, 1);
     EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files WHERE file_path = '" + kept.getFullPathName() + "'"), 1);
@@ -167,9 +167,9 @@ TEST_F (SyncScanLibrary, APlanOverThousandsOfRowsTellsEveryStoredPathApart)
         const auto plan = wholeFolder ? LibraryScan::computeScanPlan (db, root, folderId, false, {})
                                       : LibraryScan::computeSubtreeScanPlan (db, root, folderId, false, {});
         EXPECT_EQ (plan.unchangedCount, files / 2);
-        EXPECT_EQ (plan.changedFiles.size(), (std::size_t) files / 4);
-        EXPECT_EQ (plan.newFiles.size(), (std::size_t) files / 4);
-        EXPECT_EQ (plan.removedPaths, gone);
+        EXPECT_EQ (plan.toUpdate.size(), (std::size_t) files / 4);
+        EXPECT_EQ (plan.toAdd.size(), (std::size_t) files / 4);
+        EXPECT_EQ (plan.toDelete, gone);
         EXPECT_EQ (plan.existingCount, (int) stored);
         EXPECT_EQ (plan.existingPaths.size(), (std::size_t) stored);
         // Each list in the order the walk meets its files.
@@ -183,8 +183,8 @@ TEST_F (SyncScanLibrary, APlanOverThousandsOfRowsTellsEveryStoredPathApart)
             else if (kind == 3)
                 added.push_back (file);
         }
-        EXPECT_EQ (std::vector<juce::File> (plan.changedFiles.begin(), plan.changedFiles.end()), changed);
-        EXPECT_EQ (std::vector<juce::File> (plan.newFiles.begin(), plan.newFiles.end()), added);
+        EXPECT_EQ (std::vector<juce::File> (plan.toUpdate.begin(), plan.toUpdate.end()), changed);
+        EXPECT_EQ (std::vector<juce::File> (plan.toAdd.begin(), plan.toAdd.end()), added);
     }
 }
 
@@ -659,7 +659,7 @@ TEST_F (SyncScanLibrary, ThePlanReadsTheRowsThroughASmallPageCacheAndSetsItsSize
                                                         sizesWhileReading.push_back (cacheSize());
                                                         return false;
                                                     });
-    EXPECT_EQ (plan.removedPaths.size(), 3);
+    EXPECT_EQ (plan.toDelete.size(), 3);
     ASSERT_FALSE (sizesWhileReading.empty());
     EXPECT_EQ (sizesWhileReading, std::vector<std::int64_t> (sizesWhileReading.size(), -2000));
     EXPECT_EQ (cacheSize(), fullSize);

@@ -62,7 +62,7 @@ TEST_F (LockedLibrary, AFolderWriteStopsAtTheFirstWaitAndListsEveryRecordForTheN
     LibraryScan::ApplyTiming timing;
     ScopedLogCapture log;
     LibraryScan::ScanPlan plan;
-    plan.folder = root;
+    plan.root = root;
     const auto result = LibraryScan::applyScanResults (db, { a, b }, { changed }, plan, folderId, &failed, {}, {}, &timing);
     EXPECT_EQ (timing.attempts, 1);
     EXPECT_FALSE (timing.usedFallback);

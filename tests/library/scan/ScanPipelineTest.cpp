@@ -58,10 +58,10 @@ void referenceScan (QuilloDatabase& db, const juce::File& root, std::int64_t fol
     const auto prefixes = LibraryScan::buildDrumPathPrefixes (db);
     LibraryScan::ScanRejectContext rejects;
     std::vector<MidiFileWrite> added, changed;
-    for (const auto& file : plan.newFiles)
+    for (const auto& file : plan.toAdd)
         if (auto record = LibraryScan::createWriteRecord (file, root, folderId, prefixes, {}, &rejects))
             added.push_back (*record);
-    for (const auto& file : plan.changedFiles)
+    for (const auto& file : plan.toUpdate)
         if (auto record = LibraryScan::createWriteRecord (file, root, folderId, prefixes, {}, &rejects))
             changed.push_back (*record);
     LibraryScan::applyScanResults (db, added, changed, plan, folderId, nullptr, {}, {}, nullptr);

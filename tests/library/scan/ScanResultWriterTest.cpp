@@ -37,7 +37,7 @@ protected:
                                     const LibraryScan::DeleteGuardPolicy& policy = {})
     {
         auto set = deletes;
-        set.folder = root;
+        set.root = root;
         return LibraryScan::applyScanResults (db, added, changed, set, folderId, failed, stop, policy, timing);
     }
 
@@ -75,7 +75,7 @@ TEST_F (ScanWriterLibrary, AddsUpdatesRemovesAndKeepsWhatTheUserSetByHand)
 
     a.tempo = b.tempo = c.tempo = 96;
     ScanPlan deletes;
-    deletes.removedPaths = { d.filePath };
+    deletes.toDelete = { d.filePath };
     deletes.existingPaths = { a.filePath, b.filePath, c.filePath, d.filePath };
     deletes.existingCount = 4;
     const auto rescan = apply ({}, { a, b, c }, deletes);
@@ -154,7 +154,7 @@ TEST_F (ScanWriterLibrary, AFileThatReappearsBeforeTheCommitKeepsEveryRowButTheW
     LibraryScan::DeleteGuardPolicy policy;
     policy.candidateExists = [&asked] (const juce::String&) { return ++asked > 1; }; // back after the first test
     ScanPlan deletes;
-    deletes.removedPaths = { gone.filePath };
+    deletes.toDelete = { gone.filePath };
     deletes.existingPaths = { kept.filePath, gone.filePath };
     deletes.existingCount = 2;
     ScopedLogCapture log;

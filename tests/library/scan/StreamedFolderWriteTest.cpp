@@ -23,9 +23,9 @@ protected:
         folderId = addFolder (db, root.getFullPathName());
         for (int i = 0; i < folderFiles; ++i)
             records.push_back (scanRecordFor (writeScanMidi (root.getChildFile ("loop " + juce::String (i) + ".mid")), folderId, root));
-        plan.folder = root;
+        plan.root = root;
         for (const auto& record : records)
-            plan.newFiles.emplace_back (record.filePath);
+            plan.toAdd.emplace_back (record.filePath);
     }
 
     juce::File libraryFile, root;
