@@ -92,7 +92,7 @@ BrowseQuery queryFor (int kind)
     switch (kind)
     {
         case commonTerm:         query.text = "bass"; break;
-        case tempoDescending:    query.sort = 2; query.fwd = false; break;
+        case tempoDescending:    query.sortColumn = 2; query.sortAscending = false; break;
         case keyAndTempoFilters:
         case genreFilter:
         case keyAndGenreFilters: query.columnFilters = &filtersFor (kind); break;

@@ -16,23 +16,23 @@ using LibraryBrowse::BrowseQuery;
 
 bool hasNoSearch (const BrowseQuery& q)
 {
-    return q.searchAlt.empty() && q.text.isEmpty() && q.fileNameText.isEmpty() && q.descText.isEmpty();
+    return q.searchAlts.empty() && q.text.isEmpty() && q.fileNameText.isEmpty() && q.descText.isEmpty();
 }
 
 bool hasNoTempo (const BrowseQuery& q)
 {
-    return q.minT == 0 && q.maxT == 0 && q.tR.empty();
+    return q.minTempo == 0 && q.maxTempo == 0 && q.tempoRanges.empty();
 }
 
 bool hasNoRatingBounds (const BrowseQuery& q)
 {
-    return q.minR < 0 && q.maxR < 0;
+    return q.minRating < 0 && q.maxRating < 0;
 }
 
 // Name order ascending, nothing recent, no column filters: what every probe requires.
 bool isPlainOrder (const BrowseQuery& q)
 {
-    return q.sort == 0 && q.fwd && hasNoSearch (q) && q.recent == 0 && q.columnFilters == nullptr;
+    return q.sortColumn == 0 && q.sortAscending && hasNoSearch (q) && q.recentSinceMs == 0 && q.columnFilters == nullptr;
 }
 
 bool hasNoSource (const BrowseQuery& q)
@@ -58,7 +58,7 @@ void logProbe (const char* name, std::int64_t count, bool hint)
 
 bool collectionProbeApplies (const BrowseQuery& q, const BrowseReader& reader)
 {
-    const auto* c = q.smartCollection;
+    const auto* c = q.flexibleCollection;
     const bool fullText = c != nullptr
                           && (BrowseQueryMode::isFullTextFormA (*c, reader) || BrowseQueryMode::isFullTextFormB (*c, reader)
                               || reader.isFlexibleCollectionSargableExcludeDrums (*c));
@@ -68,13 +68,13 @@ bool collectionProbeApplies (const BrowseQuery& q, const BrowseReader& reader)
 
 bool keyProbeApplies (const BrowseQuery& q)
 {
-    return q.smartCollection == nullptr && ! hasNoKey (q) && isPlainOrder (q) && q.genre.isEmpty() && hasNoSource (q)
-           && q.minR <= 0;
+    return q.flexibleCollection == nullptr && ! hasNoKey (q) && isPlainOrder (q) && q.genre.isEmpty() && hasNoSource (q)
+           && q.minRating <= 0;
 }
 
 bool folderProbeApplies (const BrowseQuery& q)
 {
-    return q.smartCollection == nullptr && ! hasNoSource (q) && isPlainOrder (q) && hasNoKey (q) && q.genre.isEmpty()
+    return q.flexibleCollection == nullptr && ! hasNoSource (q) && isPlainOrder (q) && hasNoKey (q) && q.genre.isEmpty()
            && hasNoTempo (q) && hasNoRatingBounds (q);
 }
 
@@ -117,7 +117,7 @@ std::int64_t countFullTextMatches (LibraryConnection& db, const juce::String& te
 std::optional<bool> run (LibraryConnection& db, const BrowseReader& reader, const BrowseQuery& query)
 {
     if (collectionProbeApplies (query, reader))
-        return collectionHint (db, reader, *query.smartCollection);
+        return collectionHint (db, reader, *query.flexibleCollection);
 
     const char* name = keyProbeApplies (query) ? "key" : folderProbeApplies (query) ? "folder" : nullptr;
     if (name == nullptr)

@@ -30,15 +30,15 @@ juce::String browseMatchKey (const LibraryBrowse::BrowseQuery& query, std::int64
 {
     juce::StringArray lines;
     lines.add ("epoch=" + juce::String (epoch));
-    lines.add ("sort=" + juce::String (query.sort));
-    lines.add (juce::String ("fwd=") + flag (query.fwd));
+    lines.add ("sort=" + juce::String (query.sortColumn));
+    lines.add (juce::String ("fwd=") + flag (query.sortAscending));
     lines.add ("text=" + query.text);
     lines.add ("fileNameText=" + query.fileNameText);
     lines.add ("descText=" + query.descText);
     lines.add ("logic=" + juce::String (query.logic));
 
     // The text's length goes first, so a text holding ":" cannot pose as further fields.
-    for (const auto& term : query.searchAlt)
+    for (const auto& term : query.searchAlts)
         lines.add ("searchAlt=" + juce::String (term.kind) + ":" + juce::String (term.text.length()) + ":" + term.text + ":"
                    + flag (term.exact) + ":" + juce::String (term.keyMode) + ":" + juce::String (term.minimum) + ":"
                    + juce::String (term.maximum));
@@ -61,15 +61,15 @@ juce::String browseMatchKey (const LibraryBrowse::BrowseQuery& query, std::int64
         prefixes << juce::String (prefix.length()) << ":" << prefix;
     lines.add ("pathPrefixes=" + prefixes);
 
-    lines.add ("minR=" + juce::String (query.minR));
-    lines.add ("maxR=" + juce::String (query.maxR));
-    lines.add ("recent=" + juce::String (query.recent));
-    lines.add ("minT=" + juce::String (query.minT));
-    lines.add ("maxT=" + juce::String (query.maxT));
-    for (const auto& range : query.tR)
+    lines.add ("minR=" + juce::String (query.minRating));
+    lines.add ("maxR=" + juce::String (query.maxRating));
+    lines.add ("recent=" + juce::String (query.recentSinceMs));
+    lines.add ("minT=" + juce::String (query.minTempo));
+    lines.add ("maxT=" + juce::String (query.maxTempo));
+    for (const auto& range : query.tempoRanges)
         lines.add ("tR=" + juce::String (range.minBpm) + "-" + juce::String (range.maxBpm));
 
-    if (const auto* collection = query.smartCollection)
+    if (const auto* collection = query.flexibleCollection)
     {
         lines.add ("fcId=" + collection->id);
         lines.add ("fc=" + oneLineJson (collection->toVar()));

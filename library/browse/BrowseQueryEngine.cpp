@@ -96,8 +96,8 @@ void BrowseQueryEngine::startQuery (LibraryBrowse::BrowseQuery query, ColumnFilt
     pending.filters = std::move (filters);
     pending.filtersActive = filtersActive;
     pending.query.columnFilters = filtersActive ? &pending.filters : nullptr;
-    pending.collection = pending.query.smartCollection != nullptr ? std::make_shared<const FlexibleCollection> (*pending.query.smartCollection) : nullptr;
-    pending.query.smartCollection = pending.collection.get();
+    pending.collection = pending.query.flexibleCollection != nullptr ? std::make_shared<const FlexibleCollection> (*pending.query.flexibleCollection) : nullptr;
+    pending.query.flexibleCollection = pending.collection.get();
 
     cancelInFlight();
     if (running.load())
@@ -128,7 +128,7 @@ void BrowseQueryEngine::dispatch()
     rerunPending.exchange (false);
 
     const auto& snapshotQuery = job->snapshot.query;
-    if (const auto* collection = snapshotQuery.smartCollection; collection != nullptr && host.membershipEligible (*collection))
+    if (const auto* collection = snapshotQuery.flexibleCollection; collection != nullptr && host.membershipEligible (*collection))
     {
         job->membershipEligible = true;
         job->expectedToken = host.membershipToken (*collection);

@@ -43,7 +43,7 @@ public:
 
     struct PendingFileQuery
     {
-        // columnFilters points at filters when filtersActive, else none; smartCollection at collection.
+        // columnFilters points at filters when filtersActive, else none; flexibleCollection at collection.
         LibraryBrowse::BrowseQuery query;
         ColumnFilterState filters;
         bool filtersActive = false;

@@ -85,9 +85,9 @@ void BrowseQueryJob::probeDensity (LibraryConnection& db, LibraryBrowse::BrowseQ
     const auto hint = BrowseDensityProbe::run (db, *reader, q);
     if (! hint.has_value())
         return;
-    q.denseFilterHint = *hint;
+    q.denseHint = *hint;
     if (isCurrent())
-        link.postIfCurrent ([value = *hint] (BrowseQueryEngine& engine) { engine.pending.query.denseFilterHint = value; });
+        link.postIfCurrent ([value = *hint] (BrowseQueryEngine& engine) { engine.pending.query.denseHint = value; });
 }
 
 void BrowseQueryJob::run()

@@ -42,7 +42,7 @@ bool isAnswerableThroughFullText (const FlexibleCollection& c, const BrowseReade
 
 bool hasKeyTerm (const LibraryBrowse::BrowseQuery& query)
 {
-    return std::any_of (query.searchAlt.begin(), query.searchAlt.end(),
+    return std::any_of (query.searchAlts.begin(), query.searchAlts.end(),
                         [] (const auto& term) { return term.kind == keySearchTermKind; });
 }
 
@@ -52,7 +52,7 @@ bool usesIdList (const LibraryBrowse::BrowseQuery& query, const BrowseReader& re
         return true;
     if (query.collectionRef >= 0)
         return false;
-    if (query.smartCollection != nullptr && ! isAnswerableThroughFullText (*query.smartCollection, reader))
+    if (query.flexibleCollection != nullptr && ! isAnswerableThroughFullText (*query.flexibleCollection, reader))
         return true;
     if (query.genre.isNotEmpty())
         return true;

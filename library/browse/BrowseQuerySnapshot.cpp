@@ -7,9 +7,9 @@ BrowseQuerySnapshot BrowseQuerySnapshot::take (const LibraryBrowse::BrowseQuery&
     snapshot.query = query;
     if (filtersActive)
         snapshot.filters = std::make_shared<const ColumnFilterState> (filters);
-    if (query.smartCollection != nullptr)
-        snapshot.collection = std::make_shared<const FlexibleCollection> (*query.smartCollection);
+    if (query.flexibleCollection != nullptr)
+        snapshot.collection = std::make_shared<const FlexibleCollection> (*query.flexibleCollection);
     snapshot.query.columnFilters = snapshot.filters.get();
-    snapshot.query.smartCollection = snapshot.collection.get();
+    snapshot.query.flexibleCollection = snapshot.collection.get();
     return snapshot;
 }

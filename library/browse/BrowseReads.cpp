@@ -41,9 +41,9 @@ constexpr int densityCap = 20000;
 // Nothing but the collection narrows the query, so its stored rows give the count.
 bool onlyCollectionNarrows (const LibraryBrowse::BrowseQuery& q)
 {
-    return q.collectionRef >= 0 && q.searchAlt.empty() && q.text.isEmpty() && q.fileNameText.isEmpty() && q.descText.isEmpty()
-           && q.key.isEmpty() && q.keyRoot.isEmpty() && q.folderIds.empty() && q.pathPrefixes.empty() && q.minT == 0 && q.maxT == 0
-           && q.tR.empty() && q.minR < 0 && q.maxR < 0 && q.recent == 0 && q.genre.isEmpty()
+    return q.collectionRef >= 0 && q.searchAlts.empty() && q.text.isEmpty() && q.fileNameText.isEmpty() && q.descText.isEmpty()
+           && q.key.isEmpty() && q.keyRoot.isEmpty() && q.folderIds.empty() && q.pathPrefixes.empty() && q.minTempo == 0 && q.maxTempo == 0
+           && q.tempoRanges.empty() && q.minRating < 0 && q.maxRating < 0 && q.recentSinceMs == 0 && q.genre.isEmpty()
            && (q.columnFilters == nullptr || ! q.columnFilters->hasActiveFilters());
 }
 
@@ -418,7 +418,7 @@ std::vector<LibraryBrowse::BrowseRow> BrowseReads::browseMidiFiles (const Librar
     std::vector<BrowseRow> rows;
     if (database.connection() == nullptr)
         return rows;
-    const LibraryConnection::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const LibraryConnection::ScopedBrowseSlots slots (database, query.flexibleCollection, BrowseRun::activeKeyFilterOf (query));
     const auto lists = BrowseRun::filterListsFor (database, query);
     const auto roots = rootPathsFor (database.connection(), query);
     const int pageSize = juce::jlimit (1, 1000, query.limit);
@@ -489,7 +489,7 @@ std::vector<std::int64_t> BrowseReads::browseMidiFileIds (const LibraryConnectio
         *complete = false;
     if (database.connection() == nullptr)
         return ids;
-    const LibraryConnection::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const LibraryConnection::ScopedBrowseSlots slots (database, query.flexibleCollection, BrowseRun::activeKeyFilterOf (query));
     const auto lists = BrowseRun::filterListsFor (database, query);
     const auto roots = rootPathsFor (database.connection(), query);
 
@@ -519,7 +519,7 @@ std::int64_t BrowseReads::getBrowseCount (const LibraryConnection& database, con
 {
     if (database.connection() == nullptr)
         return 0;
-    const LibraryConnection::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const LibraryConnection::ScopedBrowseSlots slots (database, query.flexibleCollection, BrowseRun::activeKeyFilterOf (query));
 
     if (onlyCollectionNarrows (query))
     {
@@ -615,7 +615,7 @@ std::int64_t BrowseReads::probeKeyFilterDensity (const LibraryConnection& databa
 {
     if (database.connection() == nullptr)
         return -1;
-    const LibraryConnection::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const LibraryConnection::ScopedBrowseSlots slots (database, query.flexibleCollection, BrowseRun::activeKeyFilterOf (query));
     const auto lists = BrowseRun::filterListsFor (database, query, true);
     const auto parts = BrowseRun::build (query, "1", false, SearchMode::fullText, lists, true);
 

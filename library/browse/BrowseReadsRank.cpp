@@ -62,17 +62,17 @@ juce::String valueEqualSql (const juce::String& c, bool text, bool targetNull)
 // builder's ORDER BY, empty values last in both directions.
 juce::String beforeCondition (const LibraryBrowse::BrowseQuery& query, bool byRank, const Target& target)
 {
-    if (const char* column = sortColumnOf (query.sort))
+    if (const char* column = sortColumnOf (query.sortColumn))
     {
         const juce::String c = column;
-        const bool text = query.sort == 1;
+        const bool text = query.sortColumn == 1;
         const auto empty = "(" + c + " IS NULL OR " + c + "=" + (text ? "''" : "0") + ")";
-        return "(" + empty + " < ? OR (" + empty + " = ? AND " + valueBeforeSql (c, text, query.fwd, target.valueIsNull) + ") OR ("
+        return "(" + empty + " < ? OR (" + empty + " = ? AND " + valueBeforeSql (c, text, query.sortAscending, target.valueIsNull) + ") OR ("
                + empty + " = ? AND " + valueEqualSql (c, text, target.valueIsNull) + " AND (" + nameTieBreak (true) + ")))";
     }
     if (byRank)
         return "((midi_files_fts.rank < ?) OR (midi_files_fts.rank = ? AND (" + nameTieBreak (true) + ")))";
-    return nameTieBreak (query.fwd);
+    return nameTieBreak (query.sortAscending);
 }
 
 void bindTargetValue (LibraryStatement& statement, int index, int sort, const Target& target)
@@ -88,16 +88,16 @@ void bindTargetValue (LibraryStatement& statement, int index, int sort, const Ta
 void bindBeforeValues (LibraryStatement& statement, int index, const LibraryBrowse::BrowseQuery& query, bool byRank,
                       const Target& target)
 {
-    if (sortColumnOf (query.sort) != nullptr)
+    if (sortColumnOf (query.sortColumn) != nullptr)
     {
         const int flag = target.valueIsEmpty ? 1 : 0;
         statement.bind (index++, flag);
         statement.bind (index++, flag);
         if (! target.valueIsNull)
-            bindTargetValue (statement, index++, query.sort, target);
+            bindTargetValue (statement, index++, query.sortColumn, target);
         statement.bind (index++, flag);
         if (! target.valueIsNull)
-            bindTargetValue (statement, index++, query.sort, target);
+            bindTargetValue (statement, index++, query.sortColumn, target);
     }
     else if (byRank)
     {
@@ -133,7 +133,7 @@ std::int64_t BrowseReads::getBrowseRank (const LibraryConnection& database, cons
 {
     if (fileId < 1 || database.connection() == nullptr)
         return -1;
-    const LibraryConnection::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const LibraryConnection::ScopedBrowseSlots slots (database, query.flexibleCollection, BrowseRun::activeKeyFilterOf (query));
     const auto lists = BrowseRun::filterListsFor (database, query);
 
     auto targetParts = BrowseRun::build (query, "m.file_name, m.key, m.tempo, m.duration, m.rating, m.id", false, SearchMode::fullText, lists);
@@ -170,7 +170,7 @@ std::int64_t BrowseReads::getBrowseRank (const LibraryConnection& database, cons
             logLine ("DB browse rank target step failed: " + database.lastError());
             return -1;
         }
-        target = readTarget (statement, query.sort, byRank);
+        target = readTarget (statement, query.sortColumn, byRank);
     }
 
     auto countParts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);

@@ -54,7 +54,7 @@ bool hasTextSearch (const LibraryBrowse::BrowseQuery& query)
 {
     if (query.text.isNotEmpty() || query.fileNameText.isNotEmpty() || query.descText.isNotEmpty())
         return true;
-    for (const auto& term : query.searchAlt)
+    for (const auto& term : query.searchAlts)
         if (term.kind >= 0 && term.kind <= 2)
             return true;
     return false;

@@ -178,11 +178,11 @@ int bindBrowseSql (sqlite3_stmt* statement, const BrowseQuery& query, const Brow
             bind.texts (parts.keyRootKeys);
     }
     if (parts.hasMinTempo)
-        bind.integer (query.minT);
+        bind.integer (query.minTempo);
     if (parts.hasMaxTempo)
-        bind.integer (query.maxT);
+        bind.integer (query.maxTempo);
     if (parts.hasTempoRanges)
-        for (const auto& range : query.tR)
+        for (const auto& range : query.tempoRanges)
         {
             if (range.minBpm > 0)
                 bind.integer (range.minBpm);
@@ -191,11 +191,11 @@ int bindBrowseSql (sqlite3_stmt* statement, const BrowseQuery& query, const Brow
         }
     bindFolders (bind, parts);
     if (parts.hasMinRating)
-        bind.integer (query.minR);
+        bind.integer (query.minRating);
     if (parts.hasMaxRating)
-        bind.integer (query.maxR);
+        bind.integer (query.maxRating);
     if (parts.hasRecent)
-        bind.integer (query.recent);
+        bind.integer (query.recentSinceMs);
     if (parts.hasGenre)
     {
         if (parts.genreListValues)

@@ -25,13 +25,13 @@ juce::String orderExpression (const BrowseQuery& query, const BrowseSqlParts& pa
     if (parts.ordersByRank)
         return "search_rank ASC, m.file_name COLLATE NOCASE, m.id";
 
-    const juce::String direction = query.fwd ? "" : " DESC";
+    const juce::String direction = query.sortAscending ? "" : " DESC";
     // Files without a value come after all others in both directions.
     auto byColumn = [&direction] (const char* column, const char* empty) {
         return juce::String ("(m.") + column + " IS NULL OR m." + column + "=" + empty + "), m." + column
                + (juce::String (column) == "key" ? " COLLATE NOCASE" : "") + direction + ", m.file_name COLLATE NOCASE, m.id";
     };
-    switch (query.sort)
+    switch (query.sortColumn)
     {
         case 1:  return byColumn ("key", "''");
         case 2:  return byColumn ("tempo", "0");
@@ -51,17 +51,17 @@ bool hasNumericNarrowing (const BrowseSqlParts& parts)
 // file-name index in order and stops after the page.
 bool usesFileNameIndex (const BrowseQuery& query, const BrowseSqlParts& parts)
 {
-    if (query.sort != 0 || ! query.fwd || query.minR > 0)
+    if (query.sortColumn != 0 || ! query.sortAscending || query.minRating > 0)
         return false;
     if (parts.hasRecent || parts.hasSearchText || parts.hasSearchTerms || parts.hasGenre || parts.hasKeyFilter || parts.hasGenreFilter
         || parts.hasTypeFilter || parts.hasTimeSignatureFilter)
         return false;
-    if ((parts.hasKey || parts.hasKeyRoot) && (! query.denseFilterHint || parts.keyRootByFunction))
+    if ((parts.hasKey || parts.hasKeyRoot) && (! query.denseHint || parts.keyRootByFunction))
         return false;
     if ((parts.hasFolderIds || parts.hasPathRanges)
-        && (! query.denseFilterHint || parts.hasKey || parts.hasKeyRoot || parts.hasSmartCollection || hasNumericNarrowing (parts)))
+        && (! query.denseHint || parts.hasKey || parts.hasKeyRoot || parts.hasSmartCollection || hasNumericNarrowing (parts)))
         return false;
-    if (parts.hasSmartCollection && (! query.denseFilterHint || parts.collectionTerm.isEmpty() || hasNumericNarrowing (parts)))
+    if (parts.hasSmartCollection && (! query.denseHint || parts.collectionTerm.isEmpty() || hasNumericNarrowing (parts)))
         return false;
     return true;
 }

@@ -29,9 +29,9 @@ juce::String joinedOr (const juce::StringArray& pieces)
 
 Strategy collectionStrategyOf (const BrowseQuery& query, BrowseSqlParts& parts)
 {
-    if (query.smartCollection == nullptr)
+    if (query.flexibleCollection == nullptr)
         return Strategy::none;
-    const auto& collection = *query.smartCollection;
+    const auto& collection = *query.flexibleCollection;
     if (query.collectionRef >= 0)
         return Strategy::membershipRows;
 
@@ -203,14 +203,14 @@ void prepareFilters (const BrowseQuery& query, const juce::StringArray& keyRootK
 {
     parts.hasKey = query.key.isNotEmpty();
     parts.hasKeyRoot = query.keyRoot.isNotEmpty();
-    parts.hasMinTempo = query.minT > 0;
-    parts.hasMaxTempo = query.maxT > 0;
-    parts.hasTempoRanges = ! query.tR.empty();
-    parts.hasMinRating = query.minR >= 0;
-    parts.hasMaxRating = query.maxR >= 0;
-    parts.hasRecent = query.recent > 0;
+    parts.hasMinTempo = query.minTempo > 0;
+    parts.hasMaxTempo = query.maxTempo > 0;
+    parts.hasTempoRanges = ! query.tempoRanges.empty();
+    parts.hasMinRating = query.minRating >= 0;
+    parts.hasMaxRating = query.maxRating >= 0;
+    parts.hasRecent = query.recentSinceMs > 0;
     parts.hasGenre = query.genre.isNotEmpty();
-    parts.hasSmartCollection = query.smartCollection != nullptr;
+    parts.hasSmartCollection = query.flexibleCollection != nullptr;
 
     parts.folderIds = query.folderIds;
     std::sort (parts.folderIds.begin(), parts.folderIds.end());
@@ -275,7 +275,7 @@ juce::String whereText (const BrowseQuery& query, const BrowseSqlParts& parts)
     if (parts.hasTempoRanges)
     {
         juce::StringArray ranges;
-        for (const auto& range : query.tR)
+        for (const auto& range : query.tempoRanges)
         {
             if (range.minBpm > 0 && range.maxBpm > 0)
                 ranges.add ("(m.tempo >= ? AND m.tempo <= ?)");
@@ -291,7 +291,7 @@ juce::String whereText (const BrowseQuery& query, const BrowseSqlParts& parts)
         conditions.add (folderCondition (parts));
     if (parts.hasMinRating)
     {
-        if (query.minR > 0)
+        if (query.minRating > 0)
             conditions.add ("m.rating > 0");
         conditions.add ("COALESCE(m.rating, 0) >= ?");
     }

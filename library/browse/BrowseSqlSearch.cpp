@@ -107,7 +107,7 @@ void addAlternative (const ParsedSearch::SearchTerm& term, BrowseSqlParts& parts
 
 bool ranksByRelevance (const BrowseQuery& query)
 {
-    if (query.sort != 0 || ! query.searchAlt.empty())
+    if (query.sortColumn != 0 || ! query.searchAlts.empty())
         return false;
     const auto words = searchWordsOf (query);
     return ! words.any.empty() || ! words.fileName.empty() || ! words.description.empty();
@@ -147,9 +147,9 @@ void prepareSearch (const BrowseQuery& query, BrowseSqlParts& parts)
         parts.likeClause = "(" + joinWithoutDeepNesting (clauses, query.logic == 1 ? " OR " : " AND ") + ")";
     }
 
-    parts.hasSearchTerms = ! query.searchAlt.empty();
+    parts.hasSearchTerms = ! query.searchAlts.empty();
     juce::StringArray alternatives;
-    for (const auto& term : query.searchAlt)
+    for (const auto& term : query.searchAlts)
         addAlternative (term, parts, alternatives);
     parts.hasAlternativesCondition = ! alternatives.isEmpty();
     if (parts.hasAlternativesCondition)

@@ -110,7 +110,7 @@ std::optional<std::vector<std::int64_t>> CollectionMembership::collectionMemberI
         return std::nullopt;
     // The default query never consults stored rows (collectionRef is -1).
     LibraryBrowse::BrowseQuery query;
-    query.smartCollection = &collection;
+    query.flexibleCollection = &collection;
     const LibraryConnection::ScopedBrowseSlots slots (database, &collection, nullptr);
 
     const bool read = BrowseRun::withLikeFallback (query, "DB collection member ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {

@@ -87,7 +87,7 @@ std::map<juce::String, int> LibraryCounts::computeFlexibleCounts (LibraryConnect
             && ! buildDrumFolderRanges (*collection).empty())
         {
             LibraryBrowse::BrowseQuery query;
-            query.smartCollection = collection;
+            query.flexibleCollection = collection;
             const auto count = (int) BrowseReads::getBrowseCount (database, query);
             logLine (countedLine (collection->id, "tier=sargable", count, started));
             report (*collection, count);

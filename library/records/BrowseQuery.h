@@ -30,27 +30,27 @@ struct BrowseQuery
     juce::String fileNameText; // words searched in the file name only
     juce::String descText;     // words searched in the description only
     int logic = 0;             // 1: the words are alternatives; otherwise every word must match
-    std::vector<ParsedSearch::SearchTerm> searchAlt; // when not empty: any term matches, the texts are unused
+    std::vector<ParsedSearch::SearchTerm> searchAlts; // when not empty: any term matches, the texts are unused
     juce::String key;          // the stored key must equal this
     juce::String keyRoot;      // files whose key has this root (enharmonic spellings included)
     KeyRootMode keyRootMode = eitherMode;
     bool keyRootExcludeDrums = false;
     std::vector<std::int64_t> folderIds;  // watched folders whose whole tree is a source
     std::vector<juce::String> pathPrefixes; // absolute folder paths whose subtree is a source
-    int minR = -1;             // lowest rating 0..5; negative: none
-    int maxR = -1;             // highest rating; negative: none
-    std::int64_t recent = 0;   // last played at or after (ms since 1970); 0 or less: none
+    int minRating = -1;        // lowest rating 0..5; negative: none
+    int maxRating = -1;        // highest rating; negative: none
+    std::int64_t recentSinceMs = 0; // last played at or after (ms since 1970); 0 or less: none
     juce::String genre;        // one of the file's ';'-separated genres, ignoring case
-    int minT = 0;              // lowest tempo; 0 or less: none
-    int maxT = 0;              // highest tempo; 0 or less: none
-    std::vector<ParsedSearch::TempoRange> tR; // the tempo lies in any one of them
-    const FlexibleCollection* smartCollection = nullptr;
+    int minTempo = 0;          // lowest tempo; 0 or less: none
+    int maxTempo = 0;          // highest tempo; 0 or less: none
+    std::vector<ParsedSearch::TempoRange> tempoRanges; // the tempo lies in any one of them
+    const FlexibleCollection* flexibleCollection = nullptr;
     std::int64_t collectionRef = -1; // stored membership key when its rows are current; negative: unusable
     const ColumnFilterState* columnFilters = nullptr;
-    bool denseFilterHint = false; // a density probe counted more than 19 999 matches
+    bool denseHint = false; // a density probe counted more than 19 999 matches
     int limit = 200;
     int offset = 0;
-    int sort = 0;     // 0 file name, 1 key, 2 tempo, 3 duration, 4 rating; others as 0
-    bool fwd = true;  // ascending
+    int sortColumn = 0;  // 0 file name, 1 key, 2 tempo, 3 duration, 4 rating; others as 0
+    bool sortAscending = true;
 };
 } // namespace LibraryBrowse

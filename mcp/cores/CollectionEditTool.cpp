@@ -21,9 +21,9 @@ juce::var previewEntry (const QuilloDatabase& db, const FlexibleCollection& coll
 {
     const auto prepared = preparedForMatching (collection, db);
     LibraryBrowse::BrowseQuery query;
-    query.smartCollection = &prepared;
-    query.sort = 0;
-    query.fwd = true;
+    query.flexibleCollection = &prepared;
+    query.sortColumn = 0;
+    query.sortAscending = true;
     query.limit = 5;
     query.offset = 0;
     juce::Array<juce::var> examples;

@@ -144,7 +144,7 @@ juce::var toolLibraryQuery (const juce::var& arguments)
     for (const auto* key : { "tempo_min", "tempo_max" })
         if (argPresent (arguments, key))
             if (const auto tempo = optInt (arguments, key, 0); tempo > 0)
-                (juce::String (key) == "tempo_min" ? query.minT : query.maxT) = tempo;
+                (juce::String (key) == "tempo_min" ? query.minTempo : query.maxTempo) = tempo;
     if (const auto key = optString (arguments, "key").trim(); key.isNotEmpty())
         query.keyRoot = key;
     if (const auto name = searchText (optString (arguments, "name"), "name"); name.isNotEmpty())
@@ -188,7 +188,7 @@ juce::var toolLibraryQuery (const juce::var& arguments)
         if (rating < 0 || rating > 5)
             throw ToolError ("rating_min out of range (0..5)");
         if (rating != 0)
-            query.minR = rating;
+            query.minRating = rating;
     }
     if (const auto genre = optString (arguments, "genre").trim(); genre.isNotEmpty())
         filters.genre.genres.insert (genre);
@@ -200,10 +200,10 @@ juce::var toolLibraryQuery (const juce::var& arguments)
     if (argPresent (arguments, "collection"))
     {
         collection = requireCollection (optString (arguments, "collection").trim(), db);
-        query.smartCollection = &*collection;
+        query.flexibleCollection = &*collection;
     }
-    query.sort = sortColumn (optString (arguments, "sort").trim().toLowerCase());
-    query.fwd = ! optBoolean (arguments, "sort_desc", "sort_desc must be a boolean");
+    query.sortColumn = sortColumn (optString (arguments, "sort").trim().toLowerCase());
+    query.sortAscending = ! optBoolean (arguments, "sort_desc", "sort_desc must be a boolean");
     query.limit = clampedLimit (arguments, 10);
     query.offset = juce::jmax (0, optInt (arguments, "offset", 0));
     const bool withTotal = optBoolean (arguments, "with_total", "with_total must be a boolean");

@@ -46,9 +46,9 @@ void applyOneCollectionToQuery (const ActiveCollection& c, LibraryBrowse::Browse
     using Q = LibraryBrowse::BrowseQuery;
     switch (c.kind)
     {
-        case 1: query.minR = 1; break;
-        case 2: query.recent = inputs.nowMs - thirtyDaysMs; break;
-        case 3: query.minR = 0; query.maxR = 0; break;
+        case 1: query.minRating = 1; break;
+        case 2: query.recentSinceMs = inputs.nowMs - thirtyDaysMs; break;
+        case 3: query.minRating = 0; query.maxRating = 0; break;
         case 4:
             query.keyRoot = c.param;
             query.keyRootMode = inputs.keyShowMajor == inputs.keyShowMinor ? Q::eitherMode
@@ -58,13 +58,13 @@ void applyOneCollectionToQuery (const ActiveCollection& c, LibraryBrowse::Browse
         case 5:
             if (juce::isPositiveAndBelow (c.tempoIdx, 3))
             {
-                query.minT = kTempoBuckets[c.tempoIdx].minBpm;
-                query.maxT = kTempoBuckets[c.tempoIdx].maxBpm;
+                query.minTempo = kTempoBuckets[c.tempoIdx].minBpm;
+                query.maxTempo = kTempoBuckets[c.tempoIdx].maxBpm;
             }
             break;
         case 6: query.genre = c.param; break;
         case 7:
-            query.smartCollection = inputs.smartCollections != nullptr ? inputs.smartCollections->getCollection (c.param) : nullptr;
+            query.flexibleCollection = inputs.smartCollections != nullptr ? inputs.smartCollections->getCollection (c.param) : nullptr;
             break;
         default: break;
     }
@@ -75,11 +75,11 @@ LibraryBrowse::BrowseQuery buildListSortedQuery (const BrowseQueryInputs& inputs
     LibraryBrowse::BrowseQuery query;
     query.folderIds.assign (inputs.folders.folderIds.begin(), inputs.folders.folderIds.end());
     query.pathPrefixes = inputs.folders.folderPathPrefixes;
-    query.fwd = inputs.sortForwards;
+    query.sortAscending = inputs.sortForwards;
     for (const auto& c : inputs.collections)
         applyOneCollectionToQuery (c, query, inputs);
     applySearchToQuery (inputs.search, query);
-    query.sort = querySortForColumn (inputs.sortColumnId);
+    query.sortColumn = querySortForColumn (inputs.sortColumnId);
     return query;
 }
 
@@ -94,7 +94,7 @@ juce::String serializeTokens (const std::vector<ParsedSearch::Token>& tokens)
 void applySearchToQuery (const juce::String& searchText, LibraryBrowse::BrowseQuery& query)
 {
     const auto parsed = parseBrowseSearch (searchText);
-    query.searchAlt.clear();
+    query.searchAlts.clear();
 
     bool anyStructured = false, anyNonTempo = false, allText = true;
     for (const auto& term : parsed.terms)
@@ -106,7 +106,7 @@ void applySearchToQuery (const juce::String& searchText, LibraryBrowse::BrowseQu
 
     if (parsed.orFlag && anyStructured && anyNonTempo)
     {
-        query.searchAlt = parsed.terms;
+        query.searchAlts = parsed.terms;
         query.text = {};
         query.fileNameText = {};
         query.descText = {};
@@ -127,18 +127,18 @@ void applySearchToQuery (const juce::String& searchText, LibraryBrowse::BrowseQu
                                                   : LibraryBrowse::BrowseQuery::eitherMode;
     }
 
-    query.tR.clear();
+    query.tempoRanges.clear();
     if (parsed.tempoRanges.size() == 1)
     {
-        query.minT = tighterMinimum (query.minT, parsed.tempoRanges.front().minBpm, 0);
-        query.maxT = tighterMaximum (query.maxT, parsed.tempoRanges.front().maxBpm, 0);
+        query.minTempo = tighterMinimum (query.minTempo, parsed.tempoRanges.front().minBpm, 0);
+        query.maxTempo = tighterMaximum (query.maxTempo, parsed.tempoRanges.front().maxBpm, 0);
     }
     else if (parsed.tempoRanges.size() > 1)
     {
-        query.tR = parsed.tempoRanges;
+        query.tempoRanges = parsed.tempoRanges;
     }
 
-    query.minR = tighterMinimum (query.minR, parsed.minRating, -1);
-    query.maxR = tighterMaximum (query.maxR, parsed.maxRating, -1);
+    query.minRating = tighterMinimum (query.minRating, parsed.minRating, -1);
+    query.maxRating = tighterMaximum (query.maxRating, parsed.maxRating, -1);
 }
 } // namespace quillo::ui

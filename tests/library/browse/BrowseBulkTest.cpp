@@ -162,7 +162,7 @@ TEST_F (BrowseBulk, CancelStopsALongCountFromAnotherThread)
         FlexibleCollection rule ("rule", "Rule", {}, { "mid" });
         rule.searchInFilePath = true;
         BrowseQuery query;
-        query.smartCollection = &rule;
+        query.flexibleCollection = &rule;
         if (withText)
             query.text = "mid";
 
@@ -184,7 +184,7 @@ TEST_F (BrowseBulk, CancelledRebuildKeepsNoToken)
     ASSERT_TRUE (CollectionMembership::rebuildCollectionMembership (db, ref, rule, "first"));
     ASSERT_EQ (BrowseReads::getBrowseCount (db, [&] {
         BrowseQuery q;
-        q.smartCollection = &rule;
+        q.flexibleCollection = &rule;
         q.collectionRef = ref;
         return q;
     }()),

@@ -74,7 +74,7 @@ TEST_F (BrowseEngineReadSideTest, CollectionDensityHintStartsAtTwentyThousand)
     const QuilloDatabaseBrowseReader readSide;
     const FlexibleCollection bass ("bass", "Bass", "icon", { "bass" });
     LibraryBrowse::BrowseQuery query;
-    query.smartCollection = &bass;
+    query.flexibleCollection = &bass;
     const auto folder = addFolder (*db, "/midi");
     LibraryStatement fill (db->connection(),
                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?2)"
@@ -96,7 +96,7 @@ TEST_F (BrowseEngineReadSideTest, CollectionDensityHintStartsAtTwentyThousand)
     }
 
     // Any other condition takes the query out of the probe.
-    query.sort = 2;
+    query.sortColumn = 2;
     EXPECT_EQ (BrowseDensityProbe::run (*db, readSide, query), std::nullopt);
 }
 // The database's read side as it answers a statement that fails: no rows, the error left

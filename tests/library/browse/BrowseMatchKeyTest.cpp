@@ -37,7 +37,7 @@ TEST (BrowseMatchKeyTest, RowWindowAndPlannerFieldsDoNotChangeTheKey)
         [] (BrowseQuery& q) { q.limit = 500; },
         [] (BrowseQuery& q) { q.offset = 1000; },
         [] (BrowseQuery& q) { q.collectionRef = 12; },
-        [] (BrowseQuery& q) { q.denseFilterHint = true; },
+        [] (BrowseQuery& q) { q.denseHint = true; },
     };
     for (const auto& change : changes)
     {
@@ -50,13 +50,13 @@ TEST (BrowseMatchKeyTest, RowWindowAndPlannerFieldsDoNotChangeTheKey)
 TEST (BrowseMatchKeyTest, SelectionFieldsChangeTheKey)
 {
     const std::function<void (BrowseQuery&)> changes[] = {
-        [] (BrowseQuery& q) { q.sort = 2; },
-        [] (BrowseQuery& q) { q.fwd = false; },
+        [] (BrowseQuery& q) { q.sortColumn = 2; },
+        [] (BrowseQuery& q) { q.sortAscending = false; },
         [] (BrowseQuery& q) { q.text = "kick"; },
         [] (BrowseQuery& q) { q.fileNameText = "kick"; },
         [] (BrowseQuery& q) { q.descText = "kick"; },
         [] (BrowseQuery& q) { q.logic = 1; },
-        [] (BrowseQuery& q) { q.searchAlt.push_back ({ 0, "a", false, 0, -1, -1 }); },
+        [] (BrowseQuery& q) { q.searchAlts.push_back ({ 0, "a", false, 0, -1, -1 }); },
         [] (BrowseQuery& q) { q.key = "Am"; },
         [] (BrowseQuery& q) { q.keyRoot = "A"; },
         [] (BrowseQuery& q) { q.keyRootMode = BrowseQuery::minorOnly; },
@@ -64,12 +64,12 @@ TEST (BrowseMatchKeyTest, SelectionFieldsChangeTheKey)
         [] (BrowseQuery& q) { q.genre = "House"; },
         [] (BrowseQuery& q) { q.folderIds = { 3 }; },
         [] (BrowseQuery& q) { q.pathPrefixes = { "/a" }; },
-        [] (BrowseQuery& q) { q.minR = 0; },
-        [] (BrowseQuery& q) { q.maxR = 5; },
-        [] (BrowseQuery& q) { q.recent = 1; },
-        [] (BrowseQuery& q) { q.minT = 90; },
-        [] (BrowseQuery& q) { q.maxT = 140; },
-        [] (BrowseQuery& q) { q.tR = { { 90, 100 } }; },
+        [] (BrowseQuery& q) { q.minRating = 0; },
+        [] (BrowseQuery& q) { q.maxRating = 5; },
+        [] (BrowseQuery& q) { q.recentSinceMs = 1; },
+        [] (BrowseQuery& q) { q.minTempo = 90; },
+        [] (BrowseQuery& q) { q.maxTempo = 140; },
+        [] (BrowseQuery& q) { q.tempoRanges = { { 90, 100 } }; },
     };
     juce::StringArray keys { keyOf (BrowseQuery()) };
     for (const auto& change : changes)
@@ -93,13 +93,13 @@ TEST (BrowseMatchKeyTest, SetsAreSortedAndListsKeepTheirOrder)
     EXPECT_TRUE (linesOf (keyOf (a)).contains ("folderIds=2,5"));
     EXPECT_TRUE (linesOf (keyOf (a)).contains ("pathPrefixes=2:/a2:/b"));
 
-    a.searchAlt = { { 0, "x", false, 0, -1, -1 }, { 1, "y", true, 0, -1, -1 } };
-    b.searchAlt = { a.searchAlt[1], a.searchAlt[0] };
+    a.searchAlts = { { 0, "x", false, 0, -1, -1 }, { 1, "y", true, 0, -1, -1 } };
+    b.searchAlts = { a.searchAlts[1], a.searchAlts[0] };
     EXPECT_NE (keyOf (a), keyOf (b));
 
-    b.searchAlt = a.searchAlt;
-    a.tR = { { 90, 100 }, { 120, 130 } };
-    b.tR = { { 120, 130 }, { 90, 100 } };
+    b.searchAlts = a.searchAlts;
+    a.tempoRanges = { { 90, 100 }, { 120, 130 } };
+    b.tempoRanges = { { 120, 130 }, { 90, 100 } };
     EXPECT_NE (keyOf (a), keyOf (b));
     EXPECT_TRUE (linesOf (keyOf (a)).contains ("tR=90-100"));
 }
@@ -107,7 +107,7 @@ TEST (BrowseMatchKeyTest, SetsAreSortedAndListsKeepTheirOrder)
 TEST (BrowseMatchKeyTest, TermTextCarriesItsLength)
 {
     BrowseQuery query;
-    query.searchAlt = { { 3, "a:b", true, 2, 4, -1 } };
+    query.searchAlts = { { 3, "a:b", true, 2, 4, -1 } };
     EXPECT_TRUE (linesOf (keyOf (query)).contains ("searchAlt=3:3:a:b:1:2:4:-1"));
 }
 
@@ -116,7 +116,7 @@ TEST (BrowseMatchKeyTest, SmartCollectionLines)
     FlexibleCollection collection ("bass", "Bass", "icon", { "bass" });
     collection.drumFolderPaths = { "/z", "/d" };
     BrowseQuery query;
-    query.smartCollection = &collection;
+    query.flexibleCollection = &collection;
     const auto plain = keyOf (query);
     EXPECT_TRUE (linesOf (plain).contains ("fcId=bass"));
     EXPECT_TRUE (linesOf (plain).contains ("fc=" + juce::JSON::toString (collection.toVar(), true, 15)));
@@ -142,12 +142,12 @@ TEST (BrowseMatchKeyTest, SmartCollectionLines)
         auto changed = collection;
         change (changed);
         auto other = query;
-        other.smartCollection = &changed;
+        other.flexibleCollection = &changed;
         EXPECT_NE (keyOf (other), keyOf (query));
     }
 
     FlexibleCollection drums ("drums", "Drums", "icon", { "drum" });
-    query.smartCollection = &drums;
+    query.flexibleCollection = &drums;
     drums.drumFolderPaths = { "/k" };
     EXPECT_TRUE (linesOf (keyOf (query)).contains ("drums=/k"));
 }
@@ -157,11 +157,11 @@ TEST (BrowseMatchKeyTest, CopiesShareTheCollectionUntilRepointed)
     FlexibleCollection first ("one", "One", "icon", { "a" });
     FlexibleCollection second ("two", "Two", "icon", { "b" });
     BrowseQuery query;
-    query.smartCollection = &first;
+    query.flexibleCollection = &first;
     auto copy = query;
     first.name = "Renamed";
     EXPECT_EQ (keyOf (copy), keyOf (query));
-    copy.smartCollection = &second;
+    copy.flexibleCollection = &second;
     EXPECT_NE (keyOf (copy), keyOf (query));
     EXPECT_TRUE (linesOf (keyOf (query)).contains ("fcId=one"));
 }

@@ -126,8 +126,8 @@ TEST_F (BrowseQueries, RankIsThePositionInTheIdListAndThePages)
                 {
                     BrowseQuery query;
                     query.text = text;
-                    query.sort = sort;
-                    query.fwd = fwd;
+                    query.sortColumn = sort;
+                    query.sortAscending = fwd;
                     query.logic = text.contains (" OR ") ? 1 : 0;
                     if (filtered)
                         query.columnFilters = &filters;
@@ -150,8 +150,8 @@ TEST_F (BrowseQueries, EmptyValuesSortLastInBothDirections)
     for (const bool fwd : { true, false })
     {
         BrowseQuery query;
-        query.sort = 2;
-        query.fwd = fwd;
+        query.sortColumn = 2;
+        query.sortAscending = fwd;
         const auto rows = BrowseReads::browseMidiFiles (db, query);
         bool emptySeen = false;
         for (const auto& row : rows)
@@ -168,8 +168,8 @@ TEST_F (BrowseQueries, EmptyValuesSortLastInBothDirections)
     for (const bool fwd : { true, false })
     {
         BrowseQuery query;
-        query.sort = 1;
-        query.fwd = fwd;
+        query.sortColumn = 1;
+        query.sortAscending = fwd;
         const auto all = names (BrowseReads::browseMidiFiles (db, query));
         const auto nullKey = all.indexOf ("nulls.mid"), emptyKey = all.indexOf ("back\\slash.mid");
         EXPECT_EQ (nullKey < emptyKey, fwd);
@@ -317,8 +317,8 @@ TEST_F (BrowseQueries, AThousandFolderPrefixesOrSearchAlternativesAnswer)
     ASSERT_FALSE (fewIds.empty());
     EXPECT_EQ (idsFor (many), fewIds);
     // The same with another condition, which rules out the UNION ALL plan's branches.
-    few.maxR = 5;
-    many.maxR = 5;
+    few.maxRating = 5;
+    many.maxRating = 5;
     EXPECT_EQ (idsFor (many), idsFor (few));
 
     ParsedSearch::SearchTerm fast;
@@ -328,15 +328,15 @@ TEST_F (BrowseQueries, AThousandFolderPrefixesOrSearchAlternativesAnswer)
     kick.kind = 0;
     kick.text = "kick";
     BrowseQuery fewTerms, manyTerms;
-    fewTerms.searchAlt = { fast, kick };
-    manyTerms.searchAlt = fewTerms.searchAlt;
+    fewTerms.searchAlts = { fast, kick };
+    manyTerms.searchAlts = fewTerms.searchAlts;
     for (int i = 0; i < 999; ++i)
     {
         ParsedSearch::SearchTerm never;
         never.kind = i % 2 == 0 ? 4 : 0;
         never.minimum = 100000 + i;
         never.text = "nothingcalled" + juce::String (i);
-        manyTerms.searchAlt.push_back (never);
+        manyTerms.searchAlts.push_back (never);
     }
     const auto fewTermIds = idsFor (fewTerms);
     ASSERT_FALSE (fewTermIds.empty());
@@ -414,7 +414,7 @@ TEST_F (BrowseQueries, BrokenFullTextIndexFallsBackToLike)
     // Without a text search there is no second attempt.
     FlexibleCollection kicks ("kicks", "Kicks", {}, { "kick" });
     BrowseQuery query;
-    query.smartCollection = &kicks;
+    query.flexibleCollection = &kicks;
     EXPECT_TRUE (BrowseReads::browseMidiFiles (db, query).empty());
     EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 0);
     EXPECT_EQ (log.countStartingWith ("DB browse FTS failed"), 5);
@@ -448,8 +448,8 @@ TEST_F (BrowseQueries, IdListsHandTheirFirstIdsOverBeforeTheRest)
         EXPECT_TRUE (firstIdsOf (query, ids.size() + 1, ids).empty()) << what;
     };
     BrowseQuery byName, byTempo, byKey, textByTempo;
-    byTempo.sort = 2;
-    byTempo.fwd = false;
+    byTempo.sortColumn = 2;
+    byTempo.sortAscending = false;
     byKey.columnFilters = &keyC;
     textByTempo = byTempo;
     textByTempo.text = "mid";
@@ -491,7 +491,7 @@ TEST_F (BrowseQueries, SearchAlternativesAndOtherConditions)
     ParsedSearch::SearchTerm fast;
     fast.kind = 4;
     fast.minimum = 170;
-    query.searchAlt = { key, fast };
+    query.searchAlts = { key, fast };
     query.text = "ignored";
     auto found = names (BrowseReads::browseMidiFiles (db, query));
     found.sort (true);
@@ -508,17 +508,17 @@ TEST_F (BrowseQueries, SearchAlternativesAndOtherConditions)
     EXPECT_EQ (names (BrowseReads::browseMidiFiles (db, query)).joinIntoString (","), "Lead_under score.mid,Sibling.mid");
 
     query = {};
-    query.minR = 0;
-    query.maxR = 0;
+    query.minRating = 0;
+    query.maxRating = 0;
     EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 19);
     query = {};
-    query.recent = 6000;
+    query.recentSinceMs = 6000;
     EXPECT_EQ (names (BrowseReads::browseMidiFiles (db, query)).joinIntoString (","), "Vocal Chop.mid");
     query = {};
     query.genre = "HOUSE"; // whole members, trimmed (" house " counts)
     EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 6);
     query = {};
-    query.tR = { { 0, 70 }, { 172, 0 } };
+    query.tempoRanges = { { 0, 70 }, { 172, 0 } };
     EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 6);
 }
 
@@ -566,8 +566,8 @@ TEST_F (BrowseQueries, SortedPagesWalkAnIndexOfTheirOrder)
         for (const bool forward : { true, false })
         {
             BrowseQuery query;
-            query.sort = sort;
-            query.fwd = forward;
+            query.sortColumn = sort;
+            query.sortAscending = forward;
             const auto plan = planOf (query);
             const juce::String index = sort == 0 ? (forward ? "idx_midi_files_file_name" : "idx_midi_files_sort_name_desc")
                                                  : juce::String ("idx_midi_files_sort_") + sorts[sort] + (forward ? "" : "_desc");
@@ -598,7 +598,7 @@ TEST_F (BrowseQueries, CurrentSlotsArePutBack)
     ColumnFilterState filters;
     filters.key.roots = { 0 };
     BrowseQuery query;
-    query.smartCollection = &rule;
+    query.flexibleCollection = &rule;
     query.columnFilters = &filters;
     EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 3);
     BrowseReads::browseMidiFiles (db, query);
@@ -643,7 +643,7 @@ TEST_F (BrowseQueries, FilteredPagesFollowTheIdList)
             {
                 BrowseQuery query;
                 query.text = text;
-                query.sort = sort;
+                query.sortColumn = sort;
                 query.columnFilters = state;
                 if (state == nullptr)
                     query.genre = "house";
@@ -770,14 +770,14 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
             auto query = searchFor (text);
             switch (narrowing)
             {
-                case 0:  query.minT = 110; break;
+                case 0:  query.minTempo = 110; break;
                 case 1:  query.folderIds = { library.mainFolder }; break;
                 case 2:  query.genre = "house"; break;
-                case 3:  query.minR = 3; break;
+                case 3:  query.minRating = 3; break;
                 case 4:  query.pathPrefixes = { "/lib/Drums" }; break;
                 case 5:  query.pathPrefixes = { "/lib/Main2/nothing-here" }; break;
                 // Not ranked: only the count can use the kept list.
-                case 6:  query.sort = 2; query.columnFilters = &keyC; break;
+                case 6:  query.sortColumn = 2; query.columnFilters = &keyC; break;
                 default: query.columnFilters = &keyC; break;
             }
             const auto expected = sqlOrder (query);
@@ -814,9 +814,9 @@ TEST_F (BrowseQueries, RankedPagesOfCommonConditionsAreTheStatementsPages)
         if (narrowing == 0)
             query.folderIds = { library.mainFolder }; // nine files in ten
         else if (narrowing == 1)
-            query.minT = 140;                         // the longest descriptions only
+            query.minTempo = 140;                     // the longest descriptions only
         else
-            query.minR = 5;                           // the shortest only, fewer than a page
+            query.minRating = 5;                      // the shortest only, fewer than a page
         const auto expected = sqlOrder (query);
         ASSERT_FALSE (expected.empty()) << narrowing;
         for (const int offset : { 0, 500, 1000, 2100 })
@@ -1102,13 +1102,13 @@ TEST_F (BrowseQueries, FullTextReadsWithoutAKeptListAreTheStatementsAnswers)
                 auto query = searchFor (text);
                 switch (narrowing)
                 {
-                    case 1:  query.minT = 110; break;
+                    case 1:  query.minTempo = 110; break;
                     case 2:  query.columnFilters = &keyC; break;
-                    case 3:  query.folderIds = { library.mainFolder }; query.sort = 2; break;
+                    case 3:  query.folderIds = { library.mainFolder }; query.sortColumn = 2; break;
                     // Alternatives of their own, which the id test must not split.
-                    case 4:  query.tR = { { 60, 100 }, { 125, 200 } }; query.minR = 1; break;
+                    case 4:  query.tempoRanges = { { 60, 100 }, { 125, 200 } }; query.minRating = 1; break;
                     // Met by few files, which a common match is tested against.
-                    case 5:  query.minT = 170; break;
+                    case 5:  query.minTempo = 170; break;
                     default: break;
                 }
                 // A connection of its own, which has ranked nothing.
@@ -1322,14 +1322,14 @@ TEST_F (BrowseQueries, EveryBoundValueLandsOnItsOwnCondition)
     BrowseQuery query;
     query.text = "kick";
     query.key = "A minor";
-    query.minT = 90;
-    query.maxT = 140;
-    query.tR = { { 100, 0 }, { 0, 120 } };
+    query.minTempo = 90;
+    query.maxTempo = 140;
+    query.tempoRanges = { { 100, 0 }, { 0, 120 } };
     query.folderIds = { 41 };
     query.pathPrefixes = { "/lib/Drums" };
-    query.minR = 1;
-    query.maxR = 4;
-    query.recent = 1234;
+    query.minRating = 1;
+    query.maxRating = 4;
+    query.recentSinceMs = 1234;
     query.genre = "house";
     query.columnFilters = &filters;
 

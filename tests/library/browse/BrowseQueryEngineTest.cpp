@@ -290,7 +290,7 @@ TEST_F (BrowseQueryEngineTest, MembershipHitSwitchesToRowWindowAndIsKept)
     BrowseEngineEvents events;
     auto engine = makeEngine (events);
     BrowseQuery query;
-    query.smartCollection = &collection;
+    query.flexibleCollection = &collection;
     ASSERT_TRUE (runToIdle (*engine, events, query));
     EXPECT_EQ (events.started, (std::vector<bool> { true }));
     EXPECT_TRUE (log.contains ("file-list query: membership HIT (ref 5)"));
@@ -323,7 +323,7 @@ TEST_F (BrowseQueryEngineTest, AParkedQueryKeepsTheCollectionItWasStartedWith)
     startSlow (*engine, log, false);
     FlexibleCollection callersCopy ("grooves", "Grooves", "icon", { "file" });
     BrowseQuery query;
-    query.smartCollection = &callersCopy;
+    query.flexibleCollection = &callersCopy;
     engine->startQuery (query, {}, false);
     callersCopy.id = "renamed";
     ASSERT_TRUE (waitIdle (*engine, events, 2));

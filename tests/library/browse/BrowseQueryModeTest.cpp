@@ -34,12 +34,12 @@ TEST (BrowseQueryModeTest, FirstMatchingRuleDecides)
     };
     const Case cases[] = {
         { "default", [] (BrowseQuery&) {}, false },
-        { "key term beats membership", [] (BrowseQuery& q) { q.searchAlt = { { 3, "A", false, 0, -1, -1 } }; q.collectionRef = 3; }, true },
-        { "tempo term", [] (BrowseQuery& q) { q.searchAlt = { { 4, "", false, 0, 90, 100 } }; }, false },
-        { "membership", [&] (BrowseQuery& q) { q.collectionRef = 0; q.genre = "House"; q.smartCollection = &andTerms; }, false },
-        { "AND terms", [&] (BrowseQuery& q) { q.smartCollection = &andTerms; }, true },
-        { "plain terms", [&] (BrowseQuery& q) { q.smartCollection = &plainTerms; }, false },
-        { "drums with folders", [&] (BrowseQuery& q) { q.smartCollection = &drums; }, false },
+        { "key term beats membership", [] (BrowseQuery& q) { q.searchAlts = { { 3, "A", false, 0, -1, -1 } }; q.collectionRef = 3; }, true },
+        { "tempo term", [] (BrowseQuery& q) { q.searchAlts = { { 4, "", false, 0, 90, 100 } }; }, false },
+        { "membership", [&] (BrowseQuery& q) { q.collectionRef = 0; q.genre = "House"; q.flexibleCollection = &andTerms; }, false },
+        { "AND terms", [&] (BrowseQuery& q) { q.flexibleCollection = &andTerms; }, true },
+        { "plain terms", [&] (BrowseQuery& q) { q.flexibleCollection = &plainTerms; }, false },
+        { "drums with folders", [&] (BrowseQuery& q) { q.flexibleCollection = &drums; }, false },
         { "genre", [] (BrowseQuery& q) { q.genre = "House"; }, true },
         { "key filter", [&] (BrowseQuery& q) { q.columnFilters = &keyFilter; }, true },
         { "type filter", [&] (BrowseQuery& q) { q.columnFilters = &typeFilter; }, true },

@@ -66,10 +66,10 @@ TEST (BrowseSqlBuilder, NestedPathPrefixesCollapseIntoOneRange)
 TEST (BrowseSqlBuilder, RatingBoundsOfUnratedFiles)
 {
     BrowseQuery query;
-    query.minR = 0;
-    query.maxR = 0;
+    query.minRating = 0;
+    query.maxRating = 0;
     EXPECT_EQ (whereOf (build (query).sql), "COALESCE(m.rating, 0) >= ? AND COALESCE(m.rating, 0) <= ?");
-    query.minR = 1;
+    query.minRating = 1;
     EXPECT_EQ (whereOf (build (query).sql), "m.rating > 0 AND COALESCE(m.rating, 0) >= ? AND COALESCE(m.rating, 0) <= ?");
 }
 
@@ -77,13 +77,13 @@ TEST (BrowseSqlBuilder, SmartCollectionStrategies)
 {
     FlexibleCollection hyphen ("c1", "C1", {}, { "hip-hop" });
     BrowseQuery query;
-    query.smartCollection = &hyphen;
+    query.flexibleCollection = &hyphen;
     auto parts = build (query);
     EXPECT_TRUE (parts.collectionTerm.isEmpty());
     EXPECT_EQ (whereOf (parts.sql), "quillo_collection_match(m.file_path, m.file_name, m.instruments_data, m.midi_classification) > 0");
 
     FlexibleCollection terms ("c2", "C2", {}, { " Kick ", "snare" });
-    query.smartCollection = &terms;
+    query.flexibleCollection = &terms;
     parts = build (query);
     EXPECT_EQ (parts.collectionTerm, "{file_name instruments_data} : (kick* OR snare*)");
     EXPECT_EQ (whereOf (parts.sql), "m.id IN (SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ?)");
@@ -93,7 +93,7 @@ TEST (BrowseSqlBuilder, SmartCollectionStrategies)
 
     FlexibleCollection drums ("drums", "Drums", {}, { "drum" });
     drums.drumFolderPaths = { "/m/Drums", "/m/Drums/Kits" };
-    query.smartCollection = &drums;
+    query.flexibleCollection = &drums;
     parts = build (query);
     ASSERT_EQ (parts.drumFolderRanges.size(), 1u);
     EXPECT_EQ (whereOf (parts.sql),
@@ -101,7 +101,7 @@ TEST (BrowseSqlBuilder, SmartCollectionStrategies)
 
     query.collectionRef = 4;
     EXPECT_EQ (whereOf (build (query).sql), "EXISTS (SELECT 1 FROM collection_membership cm WHERE cm.collection_ref = ? AND cm.file_id = m.id)");
-    query.smartCollection = nullptr;
+    query.flexibleCollection = nullptr;
     EXPECT_EQ (build (query).sql, "SELECT m.id FROM midi_files m ORDER BY m.file_name COLLATE NOCASE, m.id");
 }
 
@@ -148,15 +148,15 @@ TEST (BrowseSqlBuilder, OrderFollowsTheSearchModeAndSort)
 {
     BrowseQuery query;
     query.text = "kick";
-    query.sort = 2;
-    query.fwd = false;
+    query.sortColumn = 2;
+    query.sortAscending = false;
     EXPECT_TRUE (build (query).sql.endsWith (
         " ORDER BY (m.tempo IS NULL OR m.tempo=0), m.tempo DESC, m.file_name COLLATE NOCASE, m.id"));
 
-    query.sort = 4;
+    query.sortColumn = 4;
     EXPECT_TRUE (build (query, "m.id", false, SearchMode::like).sql.endsWith (" ORDER BY m.file_name COLLATE NOCASE, m.id"));
 
-    query.sort = 0;
+    query.sortColumn = 0;
     auto parts = build (query);
     EXPECT_TRUE (parts.ordersByRank);
     EXPECT_TRUE (parts.sql.startsWith ("SELECT m.id, midi_files_fts.rank AS search_rank FROM"));
@@ -176,9 +176,9 @@ TEST (BrowseSqlBuilder, PagedListsCutThePageBeforeTheFolderJoin)
 
     query.keyRoot = "C";
     EXPECT_FALSE (build (query, "m.id", true, SearchMode::fullText, { "C" }).sql.contains ("INDEXED BY"));
-    query.denseFilterHint = true;
+    query.denseHint = true;
     EXPECT_TRUE (build (query, "m.id", true, SearchMode::fullText, { "C" }).sql.contains ("INDEXED BY"));
-    query.fwd = false;
+    query.sortAscending = false;
     EXPECT_FALSE (build (query, "m.id", true, SearchMode::fullText, { "C" }).sql.contains ("INDEXED BY"));
 }
 
@@ -198,7 +198,7 @@ TEST (BrowseSqlBuilder, UnionPlanOnlyForSeveralBareRanges)
                " m.midi_classification, m.file_path, m.last_modified, m.genre, m.description, m.last_played, m.created_at,"
                " m.watched_folder_id, m.time_signature, m.note_count, m.semitone_offset FROM midi_files m WHERE m.file_path >= ?"
                " AND m.file_path < ? AND (m.watched_folder_id NOT IN (?) OR m.watched_folder_id IS NULL)");
-    query.minT = 90;
+    query.minTempo = 90;
     EXPECT_FALSE (build (query, "m.id", false, SearchMode::fullText, {}, { "/root" }, true).unionPlan);
 
     query = {};

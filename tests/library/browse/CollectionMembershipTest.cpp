@@ -63,7 +63,7 @@ TEST_F (Membership, RebuildStoresTheMembersAndTheToken)
     // Browsing with the reference reads the rows; a count narrowed by nothing else counts
     // them directly, so a row written behind the rule's back shows.
     LibraryBrowse::BrowseQuery query;
-    query.smartCollection = &kicks;
+    query.flexibleCollection = &kicks;
     query.collectionRef = ref;
     EXPECT_EQ (BrowseReads::browseMidiFiles (db, query).size(), 3u);
     quillo::test::RawSqlite raw (db.getDatabaseFile());
@@ -75,7 +75,7 @@ TEST_F (Membership, RebuildStoresTheMembersAndTheToken)
     // With no collection set the reference adds no condition.
     LibraryBrowse::BrowseQuery bare;
     bare.collectionRef = ref;
-    bare.minR = 5;
+    bare.minRating = 5;
     EXPECT_EQ (BrowseReads::getBrowseCount (db, bare), 3);
 
     // A rebuild that finds nothing clears the old rows and still stores its token.

@@ -23,16 +23,16 @@ Q build (std::vector<ActiveCollection> collections, const juce::String& search, 
 TEST (BrowseQueryBuilding, DefaultQuerySortsByName)
 {
     const auto q = build ({}, "");
-    EXPECT_EQ (q.sort, 0);
-    EXPECT_TRUE (q.fwd);
-    EXPECT_EQ (q.minR, -1);
-    EXPECT_EQ (q.maxR, -1);
+    EXPECT_EQ (q.sortColumn, 0);
+    EXPECT_TRUE (q.sortAscending);
+    EXPECT_EQ (q.minRating, -1);
+    EXPECT_EQ (q.maxRating, -1);
     EXPECT_EQ (q.text, "");
-    EXPECT_EQ (q.smartCollection, nullptr);
+    EXPECT_EQ (q.flexibleCollection, nullptr);
 
     struct SortCase { int column, sort; };
     for (const auto c : { SortCase { 4, 1 }, SortCase { 5, 2 }, SortCase { 6, 3 }, SortCase { 8, 4 }, SortCase { 10, 0 }, SortCase { 13, 0 } })
-        EXPECT_EQ (build ({}, "", c.column).sort, c.sort) << c.column;
+        EXPECT_EQ (build ({}, "", c.column).sortColumn, c.sort) << c.column;
 }
 
 TEST (BrowseQueryBuilding, CollectionsAndSearchBoundsCombine)
@@ -57,13 +57,13 @@ TEST (BrowseQueryBuilding, CollectionsAndSearchBoundsCombine)
     for (const auto& c : cases)
     {
         const auto q = build (c.collections, c.search);
-        EXPECT_EQ (q.minT, c.minT) << c.search;
-        EXPECT_EQ (q.maxT, c.maxT) << c.search;
-        EXPECT_EQ (q.minR, c.minR) << c.search;
-        EXPECT_EQ (q.maxR, c.maxR) << c.search;
-        EXPECT_EQ (q.tR.size(), c.ranges) << c.search;
+        EXPECT_EQ (q.minTempo, c.minT) << c.search;
+        EXPECT_EQ (q.maxTempo, c.maxT) << c.search;
+        EXPECT_EQ (q.minRating, c.minR) << c.search;
+        EXPECT_EQ (q.maxRating, c.maxR) << c.search;
+        EXPECT_EQ (q.tempoRanges.size(), c.ranges) << c.search;
         EXPECT_EQ (q.logic, 0) << c.search;
-        EXPECT_TRUE (q.searchAlt.empty()) << c.search;
+        EXPECT_TRUE (q.searchAlts.empty()) << c.search;
     }
 }
 
@@ -72,14 +72,14 @@ TEST (BrowseQueryBuilding, OrBetweenWordsOrStructuredTerms)
     const auto words = build ({}, "kick OR snare");
     EXPECT_EQ (words.logic, 1);
     EXPECT_EQ (words.text, "kick snare");
-    EXPECT_TRUE (words.searchAlt.empty());
+    EXPECT_TRUE (words.searchAlts.empty());
 
     for (const auto* text : { "kick OR rating:4", "kick OR key:Am" })
     {
         const auto q = build ({}, text);
         EXPECT_EQ (q.logic, 0) << text;
         EXPECT_EQ (q.text, "") << text;
-        EXPECT_EQ (q.searchAlt.size(), 2u) << text;
+        EXPECT_EQ (q.searchAlts.size(), 2u) << text;
     }
 
     const auto quoted = build ({}, "\"deep house\" name:loop");
@@ -109,14 +109,14 @@ TEST (BrowseQueryBuilding, KeyGenreRecentAndSmartCollections)
     EXPECT_EQ (searchKey.keyRootMode, Q::minorOnly);
 
     const auto q = build ({ ActiveCollection { 2, {}, 0 }, ActiveCollection { 6, "House", 0 } }, "");
-    EXPECT_EQ (q.recent, 10'000'000'000LL - 2'592'000'000LL);
+    EXPECT_EQ (q.recentSinceMs, 10'000'000'000LL - 2'592'000'000LL);
     EXPECT_EQ (q.genre, "House");
 
     FlexibleCollectionManager smart;
     BrowseQueryInputs in;
     in.smartCollections = &smart;
     in.collections = { ActiveCollection { 7, "no-such-id" } };
-    EXPECT_EQ (buildListSortedQuery (in).smartCollection, nullptr);
+    EXPECT_EQ (buildListSortedQuery (in).flexibleCollection, nullptr);
 
     in.folders.folderIds = { 4, 9 };
     in.folders.folderPathPrefixes = { "/music/a" };

@@ -190,7 +190,7 @@ TEST_F (ProcessorCallbacksWindow, TheRecentRuleDropsOnlyQueriesThatDependOnRecen
     open();
     LibraryBrowse::BrowseQuery query;
     const auto plain = browseMatchKey (query, 1);
-    query.recent = 1;
+    query.recentSinceMs = 1;
     const auto recent = browseMatchKey (query, 1);
     EXPECT_FALSE (quillo::ui::isRecentDependentQueryKey (plain)) << plain;
     EXPECT_TRUE (quillo::ui::isRecentDependentQueryKey (recent)) << recent;
