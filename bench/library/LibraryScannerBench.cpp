@@ -74,7 +74,7 @@ void BM_LibraryFullScan (benchmark::State& state)
     ScanBenchLibrary library;
     LibraryScanner scanner (library.databaseFile);
     LibraryScanner::ScanWork work;
-    work.buildGalaxy = [] (LibraryScanner&, QuilloDatabase&) { return false; };
+    work.buildGalaxy = [] (LibraryScanner&, QuilloDatabase&) { return GalaxyLayoutCoordinator::Result { GalaxyLayoutCoordinator::Status::UpToDate }; };
     scanner.setScanWork (work);
 
     for (auto _ : state)

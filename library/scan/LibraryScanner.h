@@ -4,6 +4,7 @@
 #include "core/genres/GenreManager.h"
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/LogCopy.h"
+#include "library/galaxy/GalaxyLayoutCoordinator.h"
 #include "library/scan/ApplyResult.h"
 #include "library/scan/FailedWrite.h"
 #include "library/scan/FileList.h"
@@ -116,9 +117,8 @@ public:
         std::function<ScanResult (LibraryScanner&, QuilloDatabase&, bool force)> scanWatchedFolders;
         // Plans, analyses and writes one folder.
         std::function<ScanResult (LibraryScanner&, QuilloDatabase&, const ScanRequest&)> scanFolder;
-        // Brings the galaxy layout up to date; true when the layout changed (empty: the
-        // galaxy layout coordinator).
-        std::function<bool (LibraryScanner&, QuilloDatabase&)> buildGalaxy;
+        // Brings the galaxy layout up to date (empty: the galaxy layout coordinator).
+        std::function<GalaxyLayoutCoordinator::Result (LibraryScanner&, QuilloDatabase&)> buildGalaxy;
         // Rewrites stale galaxy rows; the number of files rewritten.
         std::function<int (LibraryScanner&, QuilloDatabase&, bool force)> recomputeStale;
         // Copies the log into the library file after a job was reported (empty: the
@@ -210,7 +210,8 @@ private:
     void doWork (const ScanRequest& request, Completion& completion);
     ScanResult runFullScan (bool force);
     ScanResult runFolderScan (const ScanRequest& request);
-    bool runGalaxyBuild();
+    // Failed, without reading the library, when the worker should exit.
+    GalaxyLayoutCoordinator::Result runGalaxyBuild();
     // The layout after a full scan that ended well: a still-locked library would make its
     // writes wait the whole busy time-out again, so the next scan builds it then.
     void buildGalaxyAfterFullScan (const ScanResult& result);

@@ -6,7 +6,6 @@
 #include "library/galaxy/GalaxyRows.h"
 #include "library/scan/DiskPreflight.h"
 #include "library/scan/ExcludedFolderPurge.h"
-#include "library/galaxy/GalaxyLayoutCoordinator.h"
 #include "library/scan/GalaxyLayoutParameters.h"
 #include "library/scan/StaleGalaxyRecompute.h"
 
@@ -21,6 +20,13 @@ LibraryScanner::ScanResult refusal (const LibraryScan::DiskRefusal& refused)
     result.diskNeededBytes = refused.neededBytes;
     result.diskFreeBytes = refused.freeBytes;
     return result;
+}
+
+// What a galaxy build request reports as a change of the library.
+bool layoutChanged (const GalaxyLayoutCoordinator::Result& result)
+{
+    return result.status == GalaxyLayoutCoordinator::Status::Interpolated
+           || result.status == GalaxyLayoutCoordinator::Status::FullRecompute;
 }
 
 LibraryScanner::ScanResult cancelled()
@@ -78,7 +84,7 @@ void LibraryScanner::doWork (const ScanRequest& request, Completion& completion)
             break;
         }
         case RequestType::GalaxyBuild:
-            completion.changed = runGalaxyBuild();
+            completion.changed = layoutChanged (runGalaxyBuild());
             completion.ok = ! stopRequested();
             break;
         case RequestType::Optimize:
@@ -176,23 +182,21 @@ void LibraryScanner::lowerGalaxyCount (int removedRows)
         galaxyCountCache = juce::jmax ((std::int64_t) 0, galaxyCountCache - removedRows);
 }
 
-bool LibraryScanner::runGalaxyBuild()
+GalaxyLayoutCoordinator::Result LibraryScanner::runGalaxyBuild()
 {
     if (threadShouldExit())
-        return false;
+        return {};
     postProgress (0, 1, ScanPhase::Galaxy, true);
     if (scanWork.buildGalaxy)
         return scanWork.buildGalaxy (*this, scannerDb);
 
-    const auto result = GalaxyLayoutCoordinator::run (
+    return GalaxyLayoutCoordinator::run (
         scannerDb, LibraryScan::galaxyLayoutEngine(), {}, stopTest(), [] (const juce::String& line) { QuilloLog::write (line); },
         [this] (int done, int total)
         {
             if (! stopRequested())
                 postProgress (done, total, ScanPhase::Galaxy, false);
         });
-    return result.status == GalaxyLayoutCoordinator::Status::Interpolated
-           || result.status == GalaxyLayoutCoordinator::Status::FullRecompute;
 }
 
 int LibraryScanner::runPurgeExcluded()

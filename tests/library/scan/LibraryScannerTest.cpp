@@ -55,7 +55,7 @@ protected:
         work.buildGalaxy = [this] (Scanner&, QuilloDatabase&)
         {
             ++galaxyBuilds;
-            return true;
+            return GalaxyLayoutCoordinator::Result { GalaxyLayoutCoordinator::Status::FullRecompute };
         };
         return work;
     }

@@ -147,7 +147,10 @@ TEST (LockedLibraryScanner, AFullScanWaitsOnceAndCountsWhatTheNextScanWrites)
     scanner.setFreeSpaceQuery ([] (const juce::File&) { return (std::int64_t) 0; });
     std::atomic<int> galaxyBuilds { 0 };
     LibraryScanner::ScanWork work;
-    work.buildGalaxy = [&galaxyBuilds] (LibraryScanner&, QuilloDatabase&) { return ++galaxyBuilds > 0; };
+    work.buildGalaxy = [&galaxyBuilds] (LibraryScanner&, QuilloDatabase&) {
+        ++galaxyBuilds;
+        return GalaxyLayoutCoordinator::Result { GalaxyLayoutCoordinator::Status::FullRecompute };
+    };
     scanner.setScanWork (work);
     const auto fullScan = [&scanner, &completions]
     {

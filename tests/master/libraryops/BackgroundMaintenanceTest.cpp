@@ -38,7 +38,7 @@ protected:
             scanned.add (request.folder.getFullPathName());
             return LibraryScanner::ScanResult {};
         };
-        work.buildGalaxy = [] (LibraryScanner&, QuilloDatabase&) { return false; };
+        work.buildGalaxy = [] (LibraryScanner&, QuilloDatabase&) { return GalaxyLayoutCoordinator::Result { GalaxyLayoutCoordinator::Status::UpToDate }; };
         work.recomputeStale = [] (LibraryScanner&, QuilloDatabase&, bool) { return 0; };
         ops->libraryOpen().getScanner()->setScanWork (work);
         settle();

@@ -130,7 +130,7 @@ TEST_F (ScanCompletionsTest, AChangedUserFolderScanQueuesAGalaxyBuildAndReportsT
     LibraryScanner::ScanWork work;
     work.buildGalaxy = [&builds] (LibraryScanner&, QuilloDatabase&) {
         ++builds;
-        return false;
+        return GalaxyLayoutCoordinator::Result { GalaxyLayoutCoordinator::Status::UpToDate };
     };
     ops->libraryOpen().getScanner()->setScanWork (work);
     std::vector<std::tuple<std::int64_t, bool, bool>> finished;
