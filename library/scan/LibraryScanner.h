@@ -222,7 +222,7 @@ private:
     // The scans themselves (LibraryScannerScans.cpp).
     ScanResult scanFolderContents (const ScanRequest& request);
     ScanResult scanWatchedFolders (bool force);
-    LibraryScan::ApplyResult retryFailedWrites (const std::vector<LibraryScan::FailedWrite>& failedWrites);
+    LibraryScan::ApplyResult runDeferredWriteRetry (const std::vector<LibraryScan::FailedWrite>& failedWrites);
 
     juce::File databaseFile;
     ReaderPoolUser readerPoolUser; // outlives the analysis threads, whose reads go through it

@@ -125,7 +125,7 @@ LibraryScanner::analysisAgain (const LibraryScan::FileList& toAdd, const Library
     };
 }
 
-LibraryScan::ApplyResult LibraryScanner::retryFailedWrites (const std::vector<LibraryScan::FailedWrite>& failedWrites)
+LibraryScan::ApplyResult LibraryScanner::runDeferredWriteRetry (const std::vector<LibraryScan::FailedWrite>& failedWrites)
 {
     return LibraryScan::runDeferredWriteRetry (scannerDb, failedWrites, stopTest());
 }
@@ -216,7 +216,7 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     }
     else if (! stopRequested() && ! failedWrites.empty())
     {
-        const auto retried = retryFailedWrites (failedWrites);
+        const auto retried = runDeferredWriteRetry (failedWrites);
         addCounts (result, retried);
         result.notWritten = (int) failedWrites.size() - retried.written;
         if (retried.libraryFull)
@@ -314,7 +314,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
 
     if (! locked && ! stopRequested() && ! failedWrites.empty())
     {
-        const auto retried = retryFailedWrites (failedWrites);
+        const auto retried = runDeferredWriteRetry (failedWrites);
         addCounts (result, retried);
         result.notWritten = (int) failedWrites.size() - retried.written;
         if (retried.libraryFull)
