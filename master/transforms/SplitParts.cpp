@@ -174,8 +174,8 @@ AutoSplitProposal SplitParts::prepareAutoSplitFromRecord (const LibraryBrowse::F
     AutoSplitProposal proposal;
     if (! juce::MessageManager::existsAndIsCurrentThread() || ! record.found)
         return proposal;
-    proposal.commonLengthBeats = computeSplitCommonLengthBeats (juce::File (record.filePath));
-    if (proposal.commonLengthBeats <= 0.0)
+    proposal.lengthBeats = computeSplitCommonLengthBeats (juce::File (record.filePath));
+    if (proposal.lengthBeats <= 0.0)
         return proposal;
 
     SplitPartOptions options;
@@ -193,7 +193,7 @@ AutoSplitProposal SplitParts::prepareAutoSplitFromRecord (const LibraryBrowse::F
         laneAndWeight.emplace_back (part.suggestedRow, part.noteCount);
     const auto assignment = SplitModeDetect::assignPartsToRows (laneAndWeight);
     proposal.parts = std::move (parts);
-    proposal.rowForPart = assignment.rowOfPart;
+    proposal.rows = assignment.rowOfPart;
     proposal.partsLeftOver = assignment.partsLeftOver;
     return proposal;
 }

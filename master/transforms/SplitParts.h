@@ -29,9 +29,9 @@ struct SplitPartDto
 struct AutoSplitProposal
 {
     std::vector<SplitPartDto> parts;
-    std::vector<int> rowForPart;
+    std::vector<int> rows;
     bool partsLeftOver = false;
-    double commonLengthBeats = 0.0;
+    double lengthBeats = 0.0;
     bool keyShiftBaked = false; // the part files already carry the key shift
 };
 

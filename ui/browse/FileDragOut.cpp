@@ -28,7 +28,7 @@ juce::var makeStackDragDescription (const juce::StringArray& paths, const juce::
 juce::ScaledImage makeBrowseDragImage (const juce::StringArray& paths, const NotePattern* pattern, double axisBeats)
 {
     const NoteThumbnailRenderer::Style style;
-    const auto dark = style.colours.background, orange = style.colours.note;
+    const auto dark = style.colours.backgroundColour, orange = style.colours.noteColour;
     const auto label = paths.size() == 1 ? juce::File (paths[0]).getFileName()
                                          : TRANS ("%d MIDI files").replace ("%d", juce::String (paths.size()));
 

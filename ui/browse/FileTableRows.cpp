@@ -19,8 +19,8 @@ void FileTableRows::setTotal (std::int64_t total, bool lowerBound) noexcept
 
 void FileTableRows::setLocalRows (std::vector<BrowseRow> rows)
 {
-    localRows = std::move (rows);
-    setTotal ((std::int64_t) localRows.size(), false);
+    virtualRows = std::move (rows);
+    setTotal ((std::int64_t) virtualRows.size(), false);
 }
 
 void FileTableRows::stampPage (int page)
@@ -32,8 +32,8 @@ FileTableRows::BrowseRow* FileTableRows::mutableRowAt (int row)
 {
     if (row < 0)
         return nullptr;
-    if ((size_t) row < localRows.size())
-        return &localRows[(size_t) row];
+    if ((size_t) row < virtualRows.size())
+        return &virtualRows[(size_t) row];
     const int page = row / kFileTablePageSize;
     const auto it = pages.find (page);
     if (it == pages.end())
@@ -99,7 +99,7 @@ void FileTableRows::evictBeyondLimit()
 
 void FileTableRows::clear()
 {
-    localRows.clear();
+    virtualRows.clear();
     pages.clear();
     pendingPages.clear();
     protectedPages.clear();
@@ -113,8 +113,8 @@ void FileTableRows::clear()
 std::vector<int> FileTableRows::viewportRowsForFileId (std::int64_t fileId) const
 {
     std::vector<int> found;
-    for (size_t i = 0; i < localRows.size(); ++i)
-        if (localRows[i].id == fileId)
+    for (size_t i = 0; i < virtualRows.size(); ++i)
+        if (virtualRows[i].id == fileId)
             found.push_back ((int) i);
     for (const auto& [page, rows] : pages)
         for (size_t j = 0; j < rows.size(); ++j)
@@ -125,7 +125,7 @@ std::vector<int> FileTableRows::viewportRowsForFileId (std::int64_t fileId) cons
 
 void FileTableRows::forEachLoadedRow (const std::function<void (BrowseRow&)>& f)
 {
-    for (auto& row : localRows)
+    for (auto& row : virtualRows)
         f (row);
     for (auto& [page, rows] : pages)
         for (auto& row : rows)
@@ -134,7 +134,7 @@ void FileTableRows::forEachLoadedRow (const std::function<void (BrowseRow&)>& f)
 
 const FileTableRows::BrowseRow* FileTableRows::firstLoadedRowFor (std::int64_t fileId) const
 {
-    for (const auto& row : localRows)
+    for (const auto& row : virtualRows)
         if (row.id == fileId)
             return &row;
     for (const auto& [page, rows] : pages)

@@ -34,7 +34,7 @@ public:
     void setAwaitingAnswer (bool awaiting) noexcept { awaitingAnswer = awaiting; }
 
     //==== Local mode =============================================================
-    const std::vector<BrowseRow>& getLocalRows() const noexcept { return localRows; }
+    const std::vector<BrowseRow>& getLocalRows() const noexcept { return virtualRows; }
     // Every row of the list; the total becomes their count.
     void setLocalRows (std::vector<BrowseRow> rows);
 
@@ -74,7 +74,7 @@ private:
     void stampPage (int page);
     void evictBeyondLimit();
 
-    std::vector<BrowseRow> localRows;
+    std::vector<BrowseRow> virtualRows;
     std::int64_t totalRows = 0;
     bool totalIsLowerBound = false;
     bool awaitingAnswer = false;

@@ -38,7 +38,7 @@ juce::Font PinnedBrowseChipsBar::chipFont() { return uiFont (11.0f); }
 int PinnedBrowseChipsBar::chipWidth (const Chip& chip, const juce::Font& font)
 {
     int w = (int) std::ceil (font.getStringWidthFloat (shownText (chip))) + 18;
-    if (chip.kind == 1)
+    if (chip.type == 1)
         w += 17;
     if (chip.removable)
         w += unpinWidth;
@@ -186,7 +186,7 @@ void PinnedBrowseChipsBar::mouseUp (const juce::MouseEvent& e)
         return;
     if (hit->isAdd)
     {
-        if (auto callback = onAdd)
+        if (auto callback = onAddClicked)
             callback();
         return;
     }
@@ -198,7 +198,7 @@ void PinnedBrowseChipsBar::mouseUp (const juce::MouseEvent& e)
     const bool inUnpin = hit->closeBounds.contains (position);
     if (inUnpin || (! chip.available && chip.removable))
     {
-        if (auto callback = onUnpin)
+        if (auto callback = onChipRemoved)
             callback (chip);
     }
     else if (chip.available)
@@ -293,7 +293,7 @@ void PinnedBrowseChipsBar::paint (juce::Graphics& g)
 
         int left = b.getX() + 9;
         int contentWidth = juce::jmax (0, b.getWidth() - 18);
-        if (chip->kind == 1)
+        if (chip->type == 1)
         {
             const int s = juce::jmin (13, contentWidth);
             const float ix = (float) (left + (s - 12) / 2), iy = (float) (b.getY() + (22 - 10) / 2);

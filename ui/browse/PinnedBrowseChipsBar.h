@@ -17,14 +17,14 @@ class PinnedBrowseChipsBar : public juce::Component, private juce::Timer, public
 public:
     struct Chip
     {
-        int kind = 0; // 0 fixed shortcut, 1 folder, 2 collection
+        int type = 0; // 0 fixed shortcut, 1 folder, 2 collection
         juce::String key;
         juce::String label;
+        juce::uint32 colour = 0; // a smart collection's colour, else 0
         bool active = false;
         bool available = true;
         bool removable = false;
         bool missing = false;
-        juce::uint32 colour = 0; // a smart collection's colour, else 0
     };
 
     struct Hit
@@ -57,8 +57,8 @@ public:
     void resized() override;
 
     std::function<void (const Chip&)> onChipClicked;
-    std::function<void (const Chip&)> onUnpin;
-    std::function<void()> onAdd;
+    std::function<void (const Chip&)> onChipRemoved;
+    std::function<void()> onAddClicked;
 
     std::vector<Chip> fixedChips;
     std::vector<Chip> pinnedChips;

@@ -15,7 +15,7 @@ AutoSplitDecision decideAutoSplit (const quillo::master::AutoSplitProposal& prop
 
     if (withNotes <= 1)
         return { AutoSplitDecision::WholeFile, withNotes == 1 ? firstLane : 3 };
-    if (! (proposal.commonLengthBeats > 0.0))
+    if (! (proposal.lengthBeats > 0.0))
         return { AutoSplitDecision::Unreadable, -1 };
     if (proposal.partsLeftOver)
         return { AutoSplitDecision::AskForRows, -1 };

@@ -22,6 +22,8 @@
 class KeyShiftPanel : public juce::Component, public juce::TooltipClient
 {
 public:
+    using ScaleList = KeyShiftScaleList;
+
     explicit KeyShiftPanel (quillo::ui::ToolSettingsPort& toolSettings);
     ~KeyShiftPanel() override;
 
@@ -69,7 +71,7 @@ public:
     const quillo::ui::StyledButton& getHelpButton() const noexcept { return helpButton; }
     const quillo::ui::PillToggle& getEnableToggle() const noexcept { return enableToggle; }
     const quillo::ui::PillToggle& getTransposeToggle() const noexcept { return transposeToggle; }
-    const KeyShiftScaleList& getScaleList() const noexcept { return scaleList; }
+    const ScaleList& getScaleList() const noexcept { return scaleList; }
 
 private:
     quillo::ui::ToolSettingsPort& toolSettings;
@@ -84,7 +86,7 @@ private:
     quillo::ui::HelpCardOverlay helpOverlay;
     quillo::ui::PillToggle enableToggle;
     quillo::ui::PillToggle transposeToggle;
-    KeyShiftScaleList scaleList;
+    ScaleList scaleList;
     juce::Viewport viewport;
 
     bool transposing() const { return model.isTransposing(); }

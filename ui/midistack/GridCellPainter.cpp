@@ -35,9 +35,9 @@ void paintThumbnail (juce::Graphics& g, juce::Rectangle<int> inner, const GridCe
                      juce::Colour background, float opacity)
 {
     NoteThumbnailRenderer::Style style;
-    style.colours.background = background;
-    style.colours.border = kBorder.withAlpha ((juce::uint8) 0);
-    style.colours.note = rowAccentColour (in.row);
+    style.colours.backgroundColour = background;
+    style.colours.borderColour = kBorder.withAlpha ((juce::uint8) 0);
+    style.colours.noteColour = rowAccentColour (in.row);
     style.notes.trackPalette.clear();
     g.setOpacity (opacity);
     NoteThumbnailRenderer::paint (g, inner, *in.pattern, style, -1.0f, axisLengthFor (in), false, 0.0f, 1.0f, false, false);

@@ -24,11 +24,14 @@ inline const juce::Colour kSegPrimText { 0xff241300 };
 inline const juce::Colour kFollowAmber { 0xffd9b94a };
 inline const juce::Colour kFollowHot { 0xfff2d36b };
 
+// Drums, bass, harmony, melody by default.
+inline const juce::Colour rowAccentColours[4] { juce::Colour (0xffe84040), juce::Colour (0xff4080e8),
+                                                juce::Colour (0xff9050d8), juce::Colour (0xff40c880) };
+
+// The row's colour; a row outside the four has the neutral grey.
 inline juce::Colour rowAccentColour (int row)
 {
-    static const juce::Colour colours[] = { juce::Colour (0xffe84040), juce::Colour (0xff4080e8),
-                                            juce::Colour (0xff9050d8), juce::Colour (0xff40c880) };
-    return row >= 0 && row < 4 ? colours[row] : juce::Colour (0xff888888);
+    return row >= 0 && row < 4 ? rowAccentColours[row] : juce::Colour (0xff888888);
 }
 
 // A colour with its alpha byte replaced.

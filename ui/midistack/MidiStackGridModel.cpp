@@ -162,7 +162,7 @@ const MidiStackGridModel::Suggestion* MidiStackGridModel::cycleSuggestion (int r
 void MidiStackGridModel::resetSimilar (int row, int column)
 {
     // The generation runs on, so an answer to a query from before the reset never matches.
-    auto& entry = similars[(size_t) row][(size_t) column];
+    auto& entry = similarEntries[(size_t) row][(size_t) column];
     const int generation = entry.generation + 1;
     entry = {};
     entry.generation = generation;
@@ -173,7 +173,7 @@ const MidiStackGridModel::Suggestion* MidiStackGridModel::advanceSimilar (int ro
 {
     if (! inGrid (row, column))
         return nullptr;
-    auto& entry = similars[(size_t) row][(size_t) column];
+    auto& entry = similarEntries[(size_t) row][(size_t) column];
     std::set<int64_t> taken;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)

@@ -191,8 +191,8 @@ public:
     bool columnHasSuggestions (int column) const;
     // Moves the cell's suggestion on to the next one in its list; the one it now shows, or null.
     const Suggestion* cycleSuggestion (int row, int column);
-    SimilarEntry& similarEntry (int row, int column) { return similars[(size_t) row][(size_t) column]; }
-    const SimilarEntry& similarEntry (int row, int column) const { return similars[(size_t) row][(size_t) column]; }
+    SimilarEntry& similarEntry (int row, int column) { return similarEntries[(size_t) row][(size_t) column]; }
+    const SimilarEntry& similarEntry (int row, int column) const { return similarEntries[(size_t) row][(size_t) column]; }
     void resetSimilar (int row, int column);
     // The next candidate after the current one that is not the source, not in another
     // filled cell and usable; it becomes the current one. Null when none is.
@@ -260,7 +260,7 @@ private:
     bool transformWorkerRunning = false;
     AnchorState anchorState;
     std::array<std::array<SuggestionEntry, 4>, 4> suggestions {};
-    std::array<std::array<SimilarEntry, 4>, 4> similars {};
+    std::array<std::array<SimilarEntry, 4>, 4> similarEntries {};
     std::array<int, 4> fillGeneration {};
     std::array<bool, 4> fillBusy {};
     std::map<CellIndex, RerollInfo> rerolls;

@@ -246,7 +246,7 @@ void DetailPianoRollOverlay::RollCanvas::paintNotes (juce::Graphics& g) const
         if (! clip.intersects (grown))
             continue;
 
-        const auto base = palette.empty() ? style.colours.note : palette[(size_t) (juce::jmax (0, note.channel) % (int) palette.size())];
+        const auto base = palette.empty() ? style.colours.noteColour : palette[(size_t) (juce::jmax (0, note.channel) % (int) palette.size())];
         float v = juce::jlimit (0.0f, 1.0f, note.velocity / 127.0f);
         if (v < 0.1f)
             v = 0.35f;

@@ -208,7 +208,7 @@ juce::Colour noteColourOf (const NotePattern::Note& note, size_t index, const No
 {
     static const juce::Colour unclassed { 0xff3d4650 };
 
-    auto base = style.colours.note;
+    auto base = style.colours.noteColour;
     if (style.notes.colourByChannel && ! style.notes.trackPalette.empty())
         base = style.notes.trackPalette[(size_t) std::max (0, note.channel) % style.notes.trackPalette.size()];
     if (style.notes.pitchColours != nullptr)
@@ -348,7 +348,7 @@ void NoteThumbnailRenderer::paint (juce::Graphics& g, juce::Rectangle<int> bound
     if (bounds.getWidth() < 1 || bounds.getHeight() < 1)
         return;
 
-    paintFrame (g, bounds, style.colours.background, style.colours.border);
+    paintFrame (g, bounds, style.colours.backgroundColour, style.colours.borderColour);
 
     if (bounds.getWidth() < 5 || bounds.getHeight() < 5)
         return;
@@ -377,7 +377,7 @@ void NoteThumbnailRenderer::paint (juce::Graphics& g, juce::Rectangle<int> bound
             const int x = overlay.getX()
                         + juce::jlimit (0, overlay.getWidth() - 1,
                                         (int) (overlay.getWidth() * std::min (playheadFraction, 1.0f)));
-            paintGlowLine (g, style.colours.playhead, x, overlay.getY(), overlay.getBottom());
+            paintGlowLine (g, style.colours.playheadColour, x, overlay.getY(), overlay.getBottom());
         }
     };
 
@@ -395,7 +395,7 @@ void NoteThumbnailRenderer::paint (juce::Graphics& g, juce::Rectangle<int> bound
 
         paintKeyboard (g, { inner.getX(), inner.getY(), 24, H }, axis, style);
         noteArea = { bounds.getX() + 26, inner.getY(), bounds.getWidth() - 28, H };
-        const auto b = style.colours.border;
+        const auto b = style.colours.borderColour;
         const auto separator = juce::Colour ((juce::uint8) (b.getRed() * 0.7407407), (juce::uint8) (b.getGreen() * 0.7407407),
                                              (juce::uint8) (b.getBlue() * 0.7407407), (juce::uint8) 0xd9);
         g.setColour (separator);
@@ -530,7 +530,7 @@ void NoteThumbnailRenderer::paintBars (juce::Graphics& g, juce::Rectangle<int> a
     for (int k = step; k * bpb < axisBeats - 0.0001; k += step)
     {
         const int x = area.getX() + juce::jlimit (0, area.getWidth() - 1, column (k * bpb, axisBeats, area.getWidth()));
-        g.setColour (withAlphaByte (style.colours.border, 0x99));
+        g.setColour (withAlphaByte (style.colours.borderColour, 0x99));
         verticalLine (g, x, area.getY(), area.getBottom());
         g.setColour (labelColour);
         g.drawText (juce::String (k + 1), x + 2, labelY, 18, 9, juce::Justification::centredLeft, false);

@@ -26,10 +26,10 @@ public:
     {
         struct Colours
         {
-            juce::Colour background { 0xff141414 };
-            juce::Colour border { 0xff3a3a3a };
-            juce::Colour note { 0xffff8c00 };
-            juce::Colour playhead { 0xffffa040 };
+            juce::Colour backgroundColour { 0xff141414 };
+            juce::Colour borderColour { 0xff3a3a3a };
+            juce::Colour noteColour { 0xffff8c00 };
+            juce::Colour playheadColour { 0xffffa040 };
         };
 
         // The strips beside and under the notes, and the bar lines.

@@ -142,7 +142,7 @@ std::vector<Chip> pinnedChips (const std::vector<Item>& items, const Sources& so
         chip.removable = true;
         if (item.kind == "folderRoot")
         {
-            chip.kind = 1;
+            chip.type = 1;
             if (const auto* f = findRoot (sources.watchedFolders, item))
                 chip.label = f->displayName.isNotEmpty() ? f->displayName : lastComponent (f->folderPath);
             else
@@ -150,7 +150,7 @@ std::vector<Chip> pinnedChips (const std::vector<Item>& items, const Sources& so
         }
         else if (item.kind == "subfolder")
         {
-            chip.kind = 1;
+            chip.type = 1;
             if (subfolderResolves (item.path, sources))
                 chip.label = lastComponent (item.path);
             else
@@ -158,7 +158,7 @@ std::vector<Chip> pinnedChips (const std::vector<Item>& items, const Sources& so
         }
         else if (item.kind == "flexibleCollection")
         {
-            chip.kind = 2;
+            chip.type = 2;
             const auto* c = sources.smartCollections != nullptr ? sources.smartCollections->getCollection (item.id) : nullptr;
             if (c != nullptr)
             {
@@ -170,7 +170,7 @@ std::vector<Chip> pinnedChips (const std::vector<Item>& items, const Sources& so
         }
         else if (item.kind == "builtIn")
         {
-            chip.kind = 2;
+            chip.type = 2;
             if (const auto collection = builtInCollection (item.id))
                 chip.label = sources.displayName ? sources.displayName (*collection) : item.id;
             else

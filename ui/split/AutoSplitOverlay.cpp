@@ -176,7 +176,7 @@ AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::Gri
                                     const LibraryBrowse::FileRecord& record,
                                     const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel,
                                     quillo::ui::WindowWorkers& workers, quillo::ui::WindowWorkers::Flag lifetime)
-    : audition (a), windowLifetime (std::move (lifetime)), parts (proposal.parts), rows (proposal.rowForPart), pool (workers, 1)
+    : audition (a), windowLifetime (std::move (lifetime)), parts (proposal.parts), rows (proposal.rows), pool (workers, 1)
 {
     rows.resize (parts.size(), -1);
     rowLabels = grid.getMidiStackRowLabels();

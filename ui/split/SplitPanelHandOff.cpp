@@ -118,9 +118,9 @@ void SplitPanel::sendSelectedToStack()
     std::vector<std::pair<int, int>> lanes;
     for (const auto& part : proposal.parts)
         lanes.emplace_back (part.suggestedRow, part.noteCount);
-    proposal.rowForPart = SplitModeDetect::assignPartsToRows (lanes).rowOfPart;
+    proposal.rows = SplitModeDetect::assignPartsToRows (lanes).rowOfPart;
     proposal.partsLeftOver = false;
-    proposal.commonLengthBeats = lengthBeats;
+    proposal.lengthBeats = lengthBeats;
     QuilloLog::write ("SplitStack: picker for " + juce::String ((int) proposal.parts.size())
                               + " parts, keyShiftBaked=" + (proposal.keyShiftBaked ? "1" : "0") + " first='"
                               + proposal.parts.front().file.getFileName() + "'");

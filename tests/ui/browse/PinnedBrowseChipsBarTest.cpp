@@ -9,8 +9,8 @@ using Chip = PinnedBrowseChipsBar::Chip;
 
 namespace
 {
-Chip fixedChip (const juce::String& label) { return { 0, "collection:static:" + label.toLowerCase(), label, false, true, false, false }; }
-Chip folderChip (const juce::String& key, const juce::String& label) { return { 1, key, label, false, true, true, false }; }
+Chip fixedChip (const juce::String& label) { return { 0, "collection:static:" + label.toLowerCase(), label, 0, false, true, false, false }; }
+Chip folderChip (const juce::String& key, const juce::String& label) { return { 1, key, label, 0, false, true, true, false }; }
 
 juce::MouseEvent releaseAt (PinnedBrowseChipsBar& bar, juce::Point<int> p) { return quillo::test::mouseEventAt (bar, p.toFloat()); }
 } // namespace
@@ -63,12 +63,12 @@ TEST (PinnedBrowseChipsBar, ClicksAndMissingChips)
 
     juce::StringArray events;
     bar.onChipClicked = [&] (const Chip& c) { events.add ("click " + c.key); };
-    bar.onUnpin = [&] (const Chip& c)
+    bar.onChipRemoved = [&] (const Chip& c)
     {
         events.add ("unpin " + c.key);
         bar.setChips (bar.fixedChips, {}); // the owner refreshes from inside the click
     };
-    bar.onAdd = [&] { events.add ("add"); };
+    bar.onAddClicked = [&] { events.add ("add"); };
 
     juce::Image image (juce::Image::ARGB, 400, 60, true);
     {

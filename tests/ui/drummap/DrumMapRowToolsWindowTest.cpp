@@ -319,7 +319,7 @@ TEST_F (DrumMapRowToolsWindow, ARowsDragStartsAtSixPixelsOncePerPress)
         drags.push_back (files);
         return true;
     });
-    auto* grip = dynamic_cast<DrumMapDragIconButton*> (panel->getTable().getCellComponent (9, 0));
+    auto* grip = dynamic_cast<DrumMapPanel::DragIconButton*> (panel->getTable().getCellComponent (9, 0));
     ASSERT_NE (grip, nullptr);
     const auto at = panel->getLocalPoint (grip, grip->getLocalBounds().getCentre());
     window->mouseDown (at);

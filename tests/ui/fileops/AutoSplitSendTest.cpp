@@ -46,7 +46,7 @@ TEST (AutoSplitSend, DecidesWholeFileOverlayOrDirectSend)
         Proposal proposal;
         proposal.parts = c.parts;
         proposal.partsLeftOver = c.conflict;
-        proposal.commonLengthBeats = c.length;
+        proposal.lengthBeats = c.length;
         const auto d = quillo::ui::decideAutoSplit (proposal);
         EXPECT_EQ (d.kind, c.kind) << c.what;
         if (c.kind == Decision::WholeFile)

@@ -123,7 +123,7 @@ TEST_F (WindowCardsWindow, EveryCardKeepsCoveringTheWindowWhenTheWindowIsResized
     part.name = "Part 1";
     part.file = folder.getChildFile ("missing.mid");
     proposal.parts.push_back (part);
-    proposal.rowForPart.push_back (0);
+    proposal.rows.push_back (0);
     quillo::ui::FileContextItem item;
     item.dbId = 1;
     item.path = "/music/a.mid";
@@ -195,7 +195,7 @@ TEST_F (WindowCardsWindow, ASecondAutoSplitRequestLeavesTheOpenCard)
     part.name = "Part 1";
     part.file = folder.getChildFile ("missing.mid");
     proposal.parts.push_back (part);
-    proposal.rowForPart.push_back (0);
+    proposal.rows.push_back (0);
     auto& host = *rig.overlays;
     drawer->getAutoSplit().showOverlay ({}, proposal, false);
     auto* first = host.getOverlayIfOpen (OverlayTag::autoSplit);

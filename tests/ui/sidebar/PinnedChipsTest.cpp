@@ -95,7 +95,7 @@ TEST (PinnedChips, PinnedItemsResolveOrShowMissing)
     };
     const auto chips = Pins::pinnedChips (items, sources, "collection:static:favorites");
     ASSERT_EQ (chips.size(), items.size());
-    const struct { const char* label; int kind; bool missing; } expected[] = {
+    const struct { const char* label; int type; bool missing; } expected[] = {
         { "Drums", 1, false }, { "Keys", 1, false }, { "Keys", 1, false }, { "Missing", 1, true }, { "Kicks", 1, false },
         { "Missing", 1, true }, { "Mine", 2, false }, { "Missing", 2, true }, { "name1", 2, false }, { "Missing", 2, true },
         { "Missing", 0, true },
@@ -104,7 +104,7 @@ TEST (PinnedChips, PinnedItemsResolveOrShowMissing)
     {
         SCOPED_TRACE (i);
         EXPECT_EQ (chips[i].label, expected[i].label);
-        EXPECT_EQ (chips[i].kind, expected[i].kind);
+        EXPECT_EQ (chips[i].type, expected[i].type);
         EXPECT_EQ (chips[i].missing, expected[i].missing);
         EXPECT_EQ (chips[i].available, ! expected[i].missing);
         EXPECT_TRUE (chips[i].removable);

@@ -82,7 +82,7 @@ protected:
             dto.noteCount = 8;
             dto.file = i == count - 1 ? folder.getChildFile ("missing.mid") : part ("part" + juce::String (i), 60 + i);
             proposal.parts.push_back (dto);
-            proposal.rowForPart.push_back (i);
+            proposal.rows.push_back (i);
         }
         LibraryBrowse::FileRecord record;
         record.fileName = "song.mid";

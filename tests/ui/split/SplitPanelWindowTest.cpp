@@ -628,12 +628,12 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     ASSERT_EQ (sent[0].parts.size(), 2u);
     EXPECT_EQ (sent[0].parts[0].file, panel->getCards()[0]->getPart().file); // no transform: own files
     EXPECT_FALSE (sent[0].keyShiftBaked);
-    EXPECT_EQ (sent[0].commonLengthBeats, grid.splitCommonLengthBeats);
+    EXPECT_EQ (sent[0].lengthBeats, grid.splitCommonLengthBeats);
     // Both suggest one row: the part with more notes takes it.
-    ASSERT_EQ (sent[0].rowForPart.size(), 2u);
+    ASSERT_EQ (sent[0].rows.size(), 2u);
     EXPECT_EQ (sent[0].parts[0].suggestedRow, sent[0].parts[1].suggestedRow);
-    EXPECT_EQ (sent[0].rowForPart[0], sent[0].parts[0].suggestedRow);
-    EXPECT_EQ (sent[0].rowForPart[1], -1);
+    EXPECT_EQ (sent[0].rows[0], sent[0].parts[0].suggestedRow);
+    EXPECT_EQ (sent[0].rows[1], -1);
 
     // A key shift that moves the notes bakes "<part>_fx_<12 hex>.mid" beside the part, reused next time.
     shiftKeyToD();

@@ -32,7 +32,7 @@ void AutoSplitActions::autoSplitToStack (int64_t dbId)
     const auto proposal = context.grid.prepareAutoSplitFromRecord (record);
     QuilloLog::write ("AutoSplit: " + record.fileName + " parts=" + juce::String ((int) proposal.parts.size())
                       + " conflict=" + juce::String (proposal.partsLeftOver ? 1 : 0)
-                      + " lenBeats=" + juce::String (proposal.commonLengthBeats, 2));
+                      + " lenBeats=" + juce::String (proposal.lengthBeats, 2));
 
     const auto decision = decideAutoSplit (proposal);
     switch (decision.kind)
@@ -62,7 +62,7 @@ void AutoSplitActions::autoSplitToStack (int64_t dbId)
             showOverlay (record, proposal, false);
             return;
         case AutoSplitDecision::SendDirectly:
-            send (record, proposal, proposal.rowForPart);
+            send (record, proposal, proposal.rows);
             return;
     }
 }
@@ -101,7 +101,7 @@ void AutoSplitActions::send (const LibraryBrowse::FileRecord& record, const quil
     const auto choice = chooseAutoSplitParts (proposal.parts, rows, context.grid.getMidiStackRowLabels());
     if (choice.parts.empty())
         return;
-    const auto result = context.grid.sendSplitPartsToStackColumn (choice.parts, record.tempo, record.key, proposal.commonLengthBeats,
+    const auto result = context.grid.sendSplitPartsToStackColumn (choice.parts, record.tempo, record.key, proposal.lengthBeats,
                                                           proposal.keyShiftBaked);
     QuilloLog::write ("AutoSplit: send " + juce::String ((int) choice.parts.size()) + " parts -> status=" + juce::String (result.status)
                       + " column=" + juce::String (result.column));

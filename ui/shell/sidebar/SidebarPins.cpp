@@ -29,8 +29,8 @@ SidebarPins::SidebarPins (WindowContext& contextToUse, SidebarState& stateToUse,
       pinnedItems (settings.getBrowsePinnedItems())
 {
     bar.onChipClicked = [this] (const Chip& chip) { chipClicked (chip); };
-    bar.onUnpin = [this] (const Chip& chip) { chipRemoved (chip); };
-    bar.onAdd = [this] { showPinMenu(); };
+    bar.onChipRemoved = [this] (const Chip& chip) { chipRemoved (chip); };
+    bar.onAddClicked = [this] { showPinMenu(); };
 }
 
 SidebarPins::~SidebarPins() = default;
