@@ -12,7 +12,7 @@ OutputRouting::OutputRouting (Owner o) : owner (std::move (o)) {}
 
 void OutputRouting::clearAuditionTargetLocked()
 {
-    owner.link.auditionTargetUnresolved = 0;
+    owner.link.auditionReceiverMissing = false;
     owner.link.clearAuditionStreamTarget();
 }
 

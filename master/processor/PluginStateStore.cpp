@@ -134,7 +134,7 @@ void PluginStateStore::applyLocked (const ParsedPluginState& parsed)
     auto& link = *p.auditionLink;
     link.clearAuditionStreamTarget();
     link.auditionReceiverUuid = {};
-    link.auditionTargetUnresolved = 0;
+    link.auditionReceiverMissing = false;
     link.auditionReceiverName = v.auditionReceiverUuid.isNotEmpty() ? v.auditionReceiverName : juce::String();
 
     p.auditionControl->auditionLoop = v.auditionLoop;

@@ -119,12 +119,12 @@ void AuditionReceiverLink::resolveAuditionReceiverLocked (const juce::String& uu
     if (owner.registry->resolveMidiStreamTarget (owner.sessionId(), uuid, found))
     {
         auditionReceiverName = found.displayName.trim();
-        auditionTargetUnresolved = 0;
+        auditionReceiverMissing = false;
         setAuditionStreamTarget ({ found.slotIndex, found.streamGeneration });
     }
     else
     {
-        auditionTargetUnresolved = 1;
+        auditionReceiverMissing = true;
     }
 }
 
@@ -150,7 +150,7 @@ bool AuditionReceiverLink::bindLiveAuditionReceiverLocked (const juce::String& u
         return false;
     auditionReceiverUuid = uuid;
     auditionReceiverName = found.displayName.trim();
-    auditionTargetUnresolved = 0;
+    auditionReceiverMissing = false;
     setAuditionStreamTarget ({ found.slotIndex, found.streamGeneration });
     return true;
 }

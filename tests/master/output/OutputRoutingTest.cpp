@@ -91,13 +91,13 @@ TEST_F (RoutingFixture, ReceiverModeResolvesTheStreamTargetOrReportsItMissing)
 {
     processor.setAuditionReceiver ("not-a-receiver");
     processor.applyUnifiedOutputMode (Mode::receiver, true);
-    EXPECT_EQ (processor.getAuditionReceiverLink().auditionTargetUnresolved, 1);
+    EXPECT_TRUE (processor.getAuditionReceiverLink().auditionReceiverMissing);
     EXPECT_EQ (processor.getAuditionStream().auditionStreamTarget.load(), quillo::master::AuditionStream::noTarget);
     EXPECT_EQ (processor.getAuditionState().receiverMissing, 1);
 
     const auto receiver = addReceiver (" Lead ");
     processor.setAuditionReceiver (receiver);
-    EXPECT_EQ (processor.getAuditionReceiverLink().auditionTargetUnresolved, 0);
+    EXPECT_FALSE (processor.getAuditionReceiverLink().auditionReceiverMissing);
     EXPECT_EQ (processor.getAuditionReceiverLink().auditionReceiverName, "Lead");
     EXPECT_NE (processor.getAuditionStream().auditionStreamTarget.load(), quillo::master::AuditionStream::noTarget);
 
