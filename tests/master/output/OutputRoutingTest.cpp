@@ -71,8 +71,8 @@ TEST_F (RoutingFixture, TheRememberedReceiverIsFoundByUuidElseByAUniqueName)
     processor.setRowTarget (1, bass);
     processor.setRowGmTarget (1);
     auto& routes = processor.getReceiverRoutes();
-    EXPECT_EQ (routes.rowTarget (1).rememberedUuid, bass);
-    EXPECT_EQ (routes.rowTarget (1).rememberedName, "Bass");
+    EXPECT_EQ (routes.rowTarget (1).rememberedTargetUuid, bass);
+    EXPECT_EQ (routes.rowTarget (1).rememberedTargetName, "Bass");
     EXPECT_EQ (processor.getRoutingSnapshot().at (bass), -1) << "the Receiver keeps its route, unrouted";
     EXPECT_EQ (processor.resolveRememberedRowTarget (1), bass);
 
