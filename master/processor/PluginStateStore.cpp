@@ -225,7 +225,7 @@ void PluginStateStore::runFollowUp (const ParsedPluginState& parsed, uint64_t ge
         {
             chordFit.enabled = true;
             chordFit.anchorRow = anchor.anchorRow;
-            chordFit.data = anchor.chords;
+            chordFit.chords = anchor.chords;
         }
         snapshot = std::make_unique<CellSnapshot>();
         buildSnapshotFromCell (*snapshot, cell, id, keyShift, 0.0, CellSnapshot::keyOf (row, column), row, chordFit);
