@@ -57,7 +57,7 @@ bool AuditionReceiverLink::stageReceiverLocalAudition (const AuditionClip& clip,
     command.regionStart = settings.regionStart;
     command.regionEnd = settings.regionEnd;
     command.resumeInPlace = clip.resumeInPlace;
-    command.songAligned = clip.songAligned;
+    command.songAligned = clip.alignToSongPosition;
 
     const bool published = owner.registry->publishReceiverAuditionCommandIfMatches (target.slot, target.streamGeneration,
                                                                                     uuid, session, generation, command)
