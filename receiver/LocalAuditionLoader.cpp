@@ -53,7 +53,7 @@ void LocalAuditionLoader::poll (int slot, const juce::String& uuid, const juce::
         const bool knownMode = command.launchMode >= 0 && command.launchMode <= 3;
         clip->launchMode = (AuditionEngine::LaunchMode) (knownMode ? command.launchMode : 3);
         clip->resumeInPlace = command.resumeInPlace;
-        clip->songAligned = command.songAligned;
+        clip->alignToSongPosition = command.songAligned;
         const double speed = Commands::limitedSpeed (command.speed);
         player.load (std::move (clip), generation, speed, command.loop, command.region, command.regionStart,
                      command.regionEnd);

@@ -24,7 +24,7 @@ void ReceiverCellPlayer::takeSnapshot (quillo::registry::RegistryFileLayout* fil
     // stream; playing the snapshot as well would play every note twice. It is kept
     // silent, so it still ends what played before it.
     auto& snapshot = consumer.current();
-    if (snapshot.launchOnHost == 0 && snapshot.transportStart == 0)
+    if (snapshot.launchOnHost == 0 && snapshot.startWithTransport == 0)
         snapshot.muted = 1;
 }
 

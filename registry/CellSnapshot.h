@@ -18,19 +18,19 @@ struct CellSnapshot
 
     uint64_t snapshotId;      // 0 = no snapshot
     uint64_t cellKey;         // keyOf (row, column); 0 = no grid cell
-    uint8_t playable;
+    uint8_t hasNotes;
     uint8_t fileMissing;
     uint8_t muted;
     uint8_t reserved19;
-    uint8_t transportStart;
+    uint8_t startWithTransport;
     uint8_t reserved21[3];
     int32_t program;          // 0-127, -1 none, -2 none (kept as a marker)
     int32_t channel;          // 1-16
-    double loopLength;        // beats; <= 0 plays every note once
+    double loopLengthBeats;   // <= 0 plays every note once
     int32_t transpose;
     uint8_t reserved44[4];
-    double tempo;
-    double launchPosition;    // > 0 launch there, 0 at once, < 0 cancel a pending launch
+    double tempoBpm;
+    double launchPpq;         // > 0 launch there, 0 at once, < 0 cancel a pending launch
     uint8_t launchOnHost;
     uint8_t realign;
     uint8_t reserved66[6];
@@ -53,19 +53,19 @@ static_assert (std::is_trivial_v<CellSnapshot> && std::is_standard_layout_v<Cell
 static_assert (sizeof (CellSnapshot) == 131168);
 static_assert (offsetof (CellSnapshot, snapshotId) == 0);
 static_assert (offsetof (CellSnapshot, cellKey) == 8);
-static_assert (offsetof (CellSnapshot, playable) == 16);
+static_assert (offsetof (CellSnapshot, hasNotes) == 16);
 static_assert (offsetof (CellSnapshot, fileMissing) == 17);
 static_assert (offsetof (CellSnapshot, muted) == 18);
 static_assert (offsetof (CellSnapshot, reserved19) == 19);
-static_assert (offsetof (CellSnapshot, transportStart) == 20);
+static_assert (offsetof (CellSnapshot, startWithTransport) == 20);
 static_assert (offsetof (CellSnapshot, reserved21) == 21);
 static_assert (offsetof (CellSnapshot, program) == 24);
 static_assert (offsetof (CellSnapshot, channel) == 28);
-static_assert (offsetof (CellSnapshot, loopLength) == 32);
+static_assert (offsetof (CellSnapshot, loopLengthBeats) == 32);
 static_assert (offsetof (CellSnapshot, transpose) == 40);
 static_assert (offsetof (CellSnapshot, reserved44) == 44);
-static_assert (offsetof (CellSnapshot, tempo) == 48);
-static_assert (offsetof (CellSnapshot, launchPosition) == 56);
+static_assert (offsetof (CellSnapshot, tempoBpm) == 48);
+static_assert (offsetof (CellSnapshot, launchPpq) == 56);
 static_assert (offsetof (CellSnapshot, launchOnHost) == 64);
 static_assert (offsetof (CellSnapshot, realign) == 65);
 static_assert (offsetof (CellSnapshot, reserved66) == 66);

@@ -24,15 +24,15 @@ std::unique_ptr<CellSnapshot> denseCell (uint64_t id, int row)
     auto s = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     s->snapshotId = id;
     s->cellKey = (uint64_t) (row * 4 + 1);
-    s->playable = 1;
+    s->hasNotes = 1;
     s->channel = row + 1;
     s->program = 0;
-    s->loopLength = 1.0 + row;
-    s->launchPosition = 0.001;
+    s->loopLengthBeats = 1.0 + row;
+    s->launchPpq = 0.001;
     s->noteCount = 256;
     for (int i = 0; i < s->noteCount; ++i)
     {
-        s->notes[i].start = i * s->loopLength / 256.0;
+        s->notes[i].start = i * s->loopLengthBeats / 256.0;
         s->notes[i].length = 0.06;
         s->notes[i].note = 36 + (i * 5) % 60;
         s->notes[i].velocity = 100;

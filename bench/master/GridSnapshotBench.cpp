@@ -68,9 +68,9 @@ void BM_GridSnapshotOfAFullPlayingGrid (benchmark::State& state)
         auto snapshot = std::make_unique<CellSnapshot> (emptyCellSnapshot());
         snapshot->snapshotId = 1000 + (uint64_t) row;
         snapshot->cellKey = (uint64_t) (row * 4 + 1);
-        snapshot->playable = 1;
+        snapshot->hasNotes = 1;
         snapshot->noteCount = 16;
-        snapshot->launchPosition = 0.5;
+        snapshot->launchPpq = 0.5;
         processor.publishLocallyAndBroadcast (row, *snapshot, nullptr);
     }
     processor.armPendingLaunch (QuilloMasterProcessor::PendingLaunchKind::Column, -1, 1, 1.0e9, { true, true, true, true });

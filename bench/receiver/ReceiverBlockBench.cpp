@@ -38,9 +38,9 @@ std::unique_ptr<CellSnapshot> fullCell (uint64_t id)
     auto s = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     s->snapshotId = id;
     s->cellKey = 1;
-    s->playable = 1;
+    s->hasNotes = 1;
     s->channel = 1;
-    s->loopLength = 16.0;
+    s->loopLengthBeats = 16.0;
     s->launchOnHost = 1;
     s->noteCount = CellSnapshot::maxNotes;
     for (int i = 0; i < s->noteCount; ++i)

@@ -34,7 +34,7 @@ struct AuditionClip
     uint64_t generation = 0;           // stamped by playClip
     AuditionLaunchMode launchMode = AuditionLaunchMode::Immediate;
     bool resumeInPlace = false;        // keep the position when replacing a clip of the same file and length
-    bool songAligned = false;          // start from the host's song position at launch
+    bool alignToSongPosition = false;  // start from the host's song position at launch
     bool autoDrums = false;            // moved to the drum channel by the automatic instrument choice
     int32_t autoProgram = -1;          // GM program of the automatic instrument choice; -1 none
 };

@@ -221,7 +221,7 @@ void AuditionRenderer::keepWaiting (const LaunchClock& clock) noexcept
 bool AuditionRenderer::launchWaitingClip (const AuditionClip& clip, const LaunchClock& clock, const AuditionHostSync& sync,
                                           const RegionBounds& bounds, int numSamples, int& startSample) noexcept
 {
-    const bool alignable = clip.songAligned && ! clock.internal;
+    const bool alignable = clip.alignToSongPosition && ! clock.internal;
 
     if (clip.launchMode == AuditionLaunchMode::TransportStart)
     {
@@ -335,7 +335,7 @@ void AuditionRenderer::handOver (juce::MidiBuffer& buffer, int split, int numSam
         setCursor (bounds.startBeats);
         resumed = resumeFrom = false;
     }
-    if (! resumedInPlace && ! internal && clip->songAligned)
+    if (! resumedInPlace && ! internal && clip->alignToSongPosition)
         alignToSongPosition (handoverPpq, *clip, bounds);
 
     HandoffRules rules;

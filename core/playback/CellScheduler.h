@@ -20,8 +20,8 @@ namespace quillo
 //
 // The snapshot record is the registry file's, which this layer cannot see, so it
 // comes in as a parameter with the function that gives its empty value. Fields
-// read: snapshotId, cellKey, playable, muted, transportStart, program, channel,
-// loopLength, transpose, tempo, launchPosition, launchOnHost (the clock a launch
+// read: snapshotId, cellKey, hasNotes, muted, startWithTransport, program, channel,
+// loopLengthBeats, transpose, tempoBpm, launchPpq, launchOnHost (the clock a launch
 // position is measured on: set for the host's, clear for the internal clock),
 // realign, anchorPosition and realignOnHost (a restart of the loop from that
 // timeline position, on the clock the flag names), noteCount and notes (start,
@@ -111,7 +111,7 @@ struct CellScheduler
     static void emitOutgoingPitchTombstone (juce::MidiBuffer& out, const Snapshot& outgoing, const Snapshot& incoming,
                                             int sample, bool enabled);
 
-    static bool audible (const Snapshot& s) noexcept { return s.playable != 0 && s.muted == 0; }
+    static bool audible (const Snapshot& s) noexcept { return s.hasNotes != 0 && s.muted == 0; }
     static bool launchesOnInternalClock (const Snapshot& s) noexcept { return s.launchOnHost == 0; }
     static bool realignsOnInternalClock (const Snapshot& s) noexcept { return s.realignOnHost == 0; }
     static int noteCountOf (const Snapshot& s) noexcept { return std::clamp ((int) s.noteCount, 0, maxNotes); }

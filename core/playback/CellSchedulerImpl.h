@@ -33,22 +33,22 @@ void CellScheduler<Snapshot, emptySnapshot>::schedule (const Snapshot& incoming,
     state.clockDomainKnown = true;
 
     // A realigning snapshot belongs to one clock: it waits, untaken, while the other runs.
-    const bool realignWaits = incoming.realign != 0 && incoming.transportStart == 0
+    const bool realignWaits = incoming.realign != 0 && incoming.startWithTransport == 0
                               && realignsOnInternalClock (incoming) != internalClock;
     if (incoming.snapshotId != 0 && incoming.snapshotId != state.lastSeenSnapshotId && ! realignWaits)
     {
         state.lastSeenSnapshotId = incoming.snapshotId;
-        if (incoming.transportStart != 0)
+        if (incoming.startWithTransport != 0)
         {
             state.armed = incoming;
-            state.armed.transportStart = 0;
-            state.armedValid = incoming.playable != 0;
+            state.armed.startWithTransport = 0;
+            state.armedValid = incoming.hasNotes != 0;
         }
         else
         {
             state.armedValid = false;
             state.startedAtTransportStart = false;
-            const double launch = incoming.launchPosition;
+            const double launch = incoming.launchPpq;
             const bool sameCellAsCurrent = state.hasCurrent && incoming.cellKey != 0
                                            && incoming.cellKey == state.current.cellKey;
             if (incoming.realign != 0)
@@ -77,7 +77,7 @@ void CellScheduler<Snapshot, emptySnapshot>::schedule (const Snapshot& incoming,
             else if (launch > 0.0)
             {
                 const bool alreadyAudible = playing && state.hasCurrent && audible (state.current)
-                                            && incoming.playable != 0 && sameCellAsCurrent;
+                                            && incoming.hasNotes != 0 && sameCellAsCurrent;
                 if (! alreadyAudible)
                 {
                     state.pending = incoming;
@@ -104,10 +104,10 @@ void CellScheduler<Snapshot, emptySnapshot>::schedule (const Snapshot& incoming,
     double tempo = 120.0;
     if (const auto bpm = position.getBpm(); bpm.hasValue() && *bpm > 0.0)
         tempo = *bpm;
-    else if (state.hasCurrent && state.current.tempo > 0.0)
-        tempo = state.current.tempo;
-    else if (! state.hasCurrent && state.hasPending && state.pending.tempo > 0.0)
-        tempo = state.pending.tempo;
+    else if (state.hasCurrent && state.current.tempoBpm > 0.0)
+        tempo = state.current.tempoBpm;
+    else if (! state.hasCurrent && state.hasPending && state.pending.tempoBpm > 0.0)
+        tempo = state.pending.tempoBpm;
 
     const double samplesPerBeat = sampleRate * 60.0 / tempo;
     if (! (samplesPerBeat > 0.0))
@@ -129,7 +129,7 @@ void CellScheduler<Snapshot, emptySnapshot>::schedule (const Snapshot& incoming,
         {
             // The playhead jumped back into a count-in: the armed pattern fires again.
             flushAllPending (out, 0, state);
-            state.armedValid = state.armed.playable != 0;
+            state.armedValid = state.armed.hasNotes != 0;
             state.startFired = false;
             state.startedAtTransportStart = false;
             state.sounding = false;
@@ -181,7 +181,7 @@ void CellScheduler<Snapshot, emptySnapshot>::schedule (const Snapshot& incoming,
         }
     }
 
-    const double launchAt = state.pending.launchPosition;
+    const double launchAt = state.pending.launchPpq;
     if (state.hasPending && launchAt > 0.0 && launchesOnInternalClock (state.pending) != internalClock)
         state.hasPending = false;
 
@@ -292,7 +292,7 @@ void CellScheduler<Snapshot, emptySnapshot>::renderActive (juce::MidiBuffer& out
     }
 
     const int channel = std::clamp ((int) snapshot.channel, 1, 16);
-    if (snapshot.program >= 0 && snapshot.playable != 0 && snapshot.snapshotId != 0
+    if (snapshot.program >= 0 && snapshot.hasNotes != 0 && snapshot.snapshotId != 0
         && (snapshot.snapshotId != state.lastProgramSnapshotId || snapshot.program != state.lastProgram
             || channel != state.lastProgramChannel || ! state.wasPlaying))
     {
@@ -306,7 +306,7 @@ void CellScheduler<Snapshot, emptySnapshot>::renderActive (juce::MidiBuffer& out
     }
 
     const int count = noteCountOf (snapshot);
-    const double loopLength = snapshot.loopLength;
+    const double loopLength = snapshot.loopLengthBeats;
     for (int i = 0; i < count; ++i)
     {
         const auto& note = snapshot.notes[i];

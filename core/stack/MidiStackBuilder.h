@@ -25,7 +25,7 @@ struct MidiStackBuilder
     {
         bool enabled = false;
         int32_t anchorRow = -1; // the row whose chords are the reference
-        std::shared_ptr<const MidiAlgorithms::ChordFitData> data;
+        std::shared_ptr<const MidiAlgorithms::ChordFitData> chords;
     };
 
     struct CellWithRow

@@ -29,8 +29,8 @@ void applyRowTransforms (juce::MidiMessageSequence& sequence, const MidiStackBui
         KeyShiftProcessor::applySequence (sequence, entry.keyShift);
 
     const auto& fit = entry.chordFit;
-    if (fit.enabled && entry.row != drumsRow && entry.row != harmonyRow && entry.row != fit.anchorRow && fit.data != nullptr)
-        sequence = MidiAlgorithms::ChordFitProcessor::applyChordFit (sequence, *fit.data, MidiAlgorithms::ChordMappingMode::Nearest,
+    if (fit.enabled && entry.row != drumsRow && entry.row != harmonyRow && entry.row != fit.anchorRow && fit.chords != nullptr)
+        sequence = MidiAlgorithms::ChordFitProcessor::applyChordFit (sequence, *fit.chords, MidiAlgorithms::ChordMappingMode::Nearest,
                                                                      MidiStackBuilder::stackTicksPerQuarter, true, true);
 }
 

@@ -19,7 +19,7 @@ int backgroundThreadCount()
 LibraryScanner::Completion completionFor (const LibraryScanner::ScanRequest& request)
 {
     LibraryScanner::Completion completion;
-    completion.type = (int) request.type;
+    completion.kind = (int) request.type;
     completion.requestId = request.requestId;
     completion.folderId = request.folderId;
     completion.origin = request.origin;
@@ -305,10 +305,10 @@ void LibraryScanner::run()
         const auto startMs = juce::Time::getMillisecondCounterHiRes();
 
         auto completion = completionFor (request);
-        completion.ok = true;
+        completion.success = true;
         doWork (request, completion);
 
-        completion.elapsedMs = (std::int64_t) (juce::Time::getMillisecondCounterHiRes() - startMs);
+        completion.durationMs = (std::int64_t) (juce::Time::getMillisecondCounterHiRes() - startMs);
         currentRunId.store (0);
         currentRequestId.store (0);
 

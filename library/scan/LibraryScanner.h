@@ -91,19 +91,19 @@ public:
 
     struct Completion
     {
-        int written = 0, added = 0, updated = 0, removed = 0, failed = 0, corrupted = 0;
-        bool changed = false, folderOffline = false;
-        int type = 0;
+        int scanned = 0, added = 0, updated = 0, removed = 0, failed = 0, corrupted = 0;
+        bool changed = false, folderWentOffline = false;
+        int kind = 0;
         std::int64_t requestId = 0;
         std::int64_t folderId = 0;
-        bool ok = false;
-        std::int64_t bytesBefore = 0, bytesAfter = 0;
-        int maintenanceStatus = 0;
-        juce::String message;
-        std::int64_t elapsedMs = 0;
-        ScanOutcome outcome = ScanOutcome::Done;
+        bool success = false;
+        std::int64_t sizeBeforeBytes = 0, sizeAfterBytes = 0;
+        int optimizeFailure = 0;
+        juce::String detail;
+        std::int64_t durationMs = 0;
+        ScanOutcome status = ScanOutcome::Done;
         LibraryScan::ScanOrigin origin = LibraryScan::ScanOrigin::Foreground;
-        std::int64_t diskNeededBytes = 0, diskFreeBytes = 0;
+        std::int64_t neededBytes = 0, freeBytes = 0;
         int notWritten = 0; // scans: as in ScanResult
     };
 

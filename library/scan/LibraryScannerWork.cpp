@@ -38,17 +38,17 @@ LibraryScanner::ScanResult cancelled()
 
 void copyScanResult (const LibraryScanner::ScanResult& result, LibraryScanner::Completion& completion)
 {
-    completion.written = result.written;
+    completion.scanned = result.written;
     completion.added = result.added;
     completion.updated = result.updated;
     completion.removed = result.removed;
     completion.failed = result.failed;
     completion.corrupted = result.corrupted;
     completion.changed = result.changed;
-    completion.folderOffline = result.folderOffline;
-    completion.outcome = result.outcome;
-    completion.diskNeededBytes = result.diskNeededBytes;
-    completion.diskFreeBytes = result.diskFreeBytes;
+    completion.folderWentOffline = result.folderOffline;
+    completion.status = result.outcome;
+    completion.neededBytes = result.diskNeededBytes;
+    completion.freeBytes = result.diskFreeBytes;
     completion.notWritten = result.notWritten;
 }
 
@@ -67,8 +67,8 @@ void LibraryScanner::doWork (const ScanRequest& request, Completion& completion)
     {
         // Files of a cut-off rename sit under temporary names: a scan now would drop their rows.
         QuilloLog::write ("scan put off: an unfinished batch rename could not be repaired yet");
-        completion.ok = false;
-        completion.outcome = ScanOutcome::Cancelled;
+        completion.success = false;
+        completion.status = ScanOutcome::Cancelled;
         return;
     }
     switch (request.type)
@@ -80,18 +80,18 @@ void LibraryScanner::doWork (const ScanRequest& request, Completion& completion)
             if (result.outcome == ScanOutcome::Done && stopRequested())
                 result.outcome = ScanOutcome::Cancelled;
             copyScanResult (result, completion);
-            completion.ok = result.outcome == ScanOutcome::Done;
+            completion.success = result.outcome == ScanOutcome::Done;
             break;
         }
         case RequestType::GalaxyBuild:
             completion.changed = layoutChanged (runGalaxyBuild());
-            completion.ok = ! stopRequested();
+            completion.success = ! stopRequested();
             break;
         case RequestType::Optimize:
             runVacuum (completion);
             break;
         case RequestType::ClearRecent:
-            completion.ok = completion.changed = clearRecentFiles();
+            completion.success = completion.changed = clearRecentFiles();
             break;
         case RequestType::RecomputeStale:
             if (! threadShouldExit())
@@ -111,12 +111,12 @@ void LibraryScanner::doWork (const ScanRequest& request, Completion& completion)
             }
             galaxyCountCache = -1;
             completion.changed = true;
-            completion.ok = ! stopRequested();
+            completion.success = ! stopRequested();
             break;
         case RequestType::PurgeExcluded:
         {
             const int removed = runPurgeExcluded();
-            completion.ok = completion.changed = removed >= 0;
+            completion.success = completion.changed = removed >= 0;
             completion.removed = juce::jmax (0, removed);
             break;
         }
@@ -242,11 +242,11 @@ void LibraryScanner::runVacuum (Completion& completion)
     }
 
     galaxyCountCache = -1;
-    completion.ok = ok;
-    completion.bytesBefore = before;
-    completion.bytesAfter = after;
-    completion.maintenanceStatus = status;
-    completion.message = message;
+    completion.success = ok;
+    completion.sizeBeforeBytes = before;
+    completion.sizeAfterBytes = after;
+    completion.optimizeFailure = status;
+    completion.detail = message;
 }
 
 bool LibraryScanner::clearRecentFiles()

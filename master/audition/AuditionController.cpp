@@ -204,7 +204,7 @@ void AuditionController::auditionFile (const juce::File& file, const TransformCh
     fileAuditionDbId = -1;
     clip->launchMode = mode;
     clip->resumeInPlace = resumeInPlace;
-    clip->songAligned = songAligned (resumeInPlace, mode, requestedStart);
+    clip->alignToSongPosition = songAligned (resumeInPlace, mode, requestedStart);
 
     clearTransportStartArm();
     if (owner.stopReceiverLocalAudition)
@@ -274,7 +274,7 @@ void AuditionController::publishLibraryAudition (int64_t dbId, const TransformCh
     fileAuditionDbId = -1;
     clip->launchMode = launchMode;
     clip->resumeInPlace = resumeInPlace;
-    clip->songAligned = songAligned (resumeInPlace, launchMode, requestedStart);
+    clip->alignToSongPosition = songAligned (resumeInPlace, launchMode, requestedStart);
 
     const bool quantised = launchMode == AuditionLaunchMode::NextBeat || launchMode == AuditionLaunchMode::NextBar;
     const bool stageLocally = outputIsReceiver()

@@ -56,7 +56,7 @@ void ScanCompletions::show (const juce::String& title, const juce::String& messa
 
 void ScanCompletions::handle (const LibraryScanner::Completion& c)
 {
-    const auto kind = (Kind) c.type;
+    const auto kind = (Kind) c.kind;
     if (kind == Kind::PurgeExcluded)
     {
         context.signalLibraryChange (c.removed > 0);
@@ -64,15 +64,15 @@ void ScanCompletions::handle (const LibraryScanner::Completion& c)
     }
 
     open.lastScanActivityMs.store ((std::int64_t) juce::Time::currentTimeMillis());
-    if (! c.ok && (kind == Kind::Optimize || kind == Kind::ClearRecent))
+    if (! c.success && (kind == Kind::Optimize || kind == Kind::ClearRecent))
         LibraryJob::dispatchSystemEvent ("error.scan_run_failed", "Maintenance op failed");
     if (c.corrupted > 0)
         LibraryJob::dispatchSystemEvent ("error.scan_corrupt_midi_present", "Corrupt MIDI present in scan");
     if (kind == Kind::FullScan)
     {
-        LibraryJob::dispatchSystemEvent ("perf.scan_ms." + durationBucket (c.elapsedMs), "Perf: full scan duration");
+        LibraryJob::dispatchSystemEvent ("perf.scan_ms." + durationBucket (c.durationMs), "Perf: full scan duration");
     }
-    if (c.origin == LibraryScan::ScanOrigin::Background && c.outcome != Outcome::Cancelled)
+    if (c.origin == LibraryScan::ScanOrigin::Background && c.status != Outcome::Cancelled)
     {
         QuilloSettings settings;
         // A cursor at the int limit is past any folder list already: it stays there.
@@ -88,14 +88,14 @@ void ScanCompletions::handle (const LibraryScanner::Completion& c)
     }
 
     const bool changed = c.added > 0 || c.updated > 0 || c.removed > 0;
-    if (kind == Kind::FolderScan && c.origin == LibraryScan::ScanOrigin::Foreground && c.ok && changed
+    if (kind == Kind::FolderScan && c.origin == LibraryScan::ScanOrigin::Foreground && c.success && changed
         && open.getScanner() != nullptr)
         open.getScanner()->requestGalaxyBuild (true);
 
     if (changed)
         QuilloLog::write ("library rescan done: +" + juce::String (c.added) + " ~" + juce::String (c.updated) + " -"
                           + juce::String (c.removed));
-    else if (c.folderOffline && ! c.changed)
+    else if (c.folderWentOffline && ! c.changed)
         context.signalLibraryChange (false);
 
     if (kind == Kind::GalaxyBuild)
@@ -109,12 +109,12 @@ void ScanCompletions::handle (const LibraryScanner::Completion& c)
     }
 
     if (kind == Kind::FolderScan && context.callbacks.onFolderScanFinished)
-        context.callbacks.onFolderScanFinished (c.folderId, c.ok, changed);
-    if (c.outcome == Outcome::DiskRefused)
+        context.callbacks.onFolderScanFinished (c.folderId, c.success, changed);
+    if (c.status == Outcome::DiskRefused)
         showDiskRefusal (c);
-    else if (c.outcome == Outcome::LibraryFull || c.notWritten > 0)
+    else if (c.status == Outcome::LibraryFull || c.notWritten > 0)
         showWriteProblem (c);
-    if (kind == Kind::ClearRecent && c.ok)
+    if (kind == Kind::ClearRecent && c.success)
         show (NEEDS_TRANS ("Recent Files Cleared"), juce::translate ("All recently played files have been cleared from the 'Recent' collection."));
     if (kind == Kind::Optimize)
         showOptimizeResult (c);
@@ -127,36 +127,36 @@ void ScanCompletions::handle (const LibraryScanner::Completion& c)
 void ScanCompletions::scanFinished (const LibraryScanner::Completion& c, bool changed)
 {
     LibraryJob::dispatchEvent ("scan.finish", "Library scan finished",
-                               { { "scanned", juce::String (c.written) },
+                               { { "scanned", juce::String (c.scanned) },
                                  { "added", juce::String (c.added) },
                                  { "updated", juce::String (c.updated) },
                                  { "removed", juce::String (c.removed) },
                                  { "corrupted", juce::String (c.corrupted) } });
 
     open.refreshFlexibleCollectionDrumFolderPaths();
-    context.signalLibraryChange (c.type == (int) Kind::ClearRecent || changed);
+    context.signalLibraryChange (c.kind == (int) Kind::ClearRecent || changed);
 }
 
 void ScanCompletions::showDiskRefusal (const LibraryScanner::Completion& c)
 {
     if (c.origin != LibraryScan::ScanOrigin::Foreground)
     {
-        QuilloLog::write ("DiskGuard: background scan refused (insufficient disk) need=" + juce::String (c.diskNeededBytes)
-                          + " free=" + juce::String (c.diskFreeBytes));
+        QuilloLog::write ("DiskGuard: background scan refused (insufficient disk) need=" + juce::String (c.neededBytes)
+                          + " free=" + juce::String (c.freeBytes));
         return;
     }
     const auto message =
         juce::translate ("The library scan was stopped before changing anything because the disk is almost full. Writing to "
                          "the library while the disk is full can corrupt it.")
-        + "\n\n" + juce::translate ("Estimated space needed: %NEEDED%").replace ("%NEEDED%", diskSizeText (c.diskNeededBytes))
-        + "\n" + juce::translate ("Free space available: %FREE%").replace ("%FREE%", diskSizeText (c.diskFreeBytes)) + "\n\n"
+        + "\n\n" + juce::translate ("Estimated space needed: %NEEDED%").replace ("%NEEDED%", diskSizeText (c.neededBytes))
+        + "\n" + juce::translate ("Free space available: %FREE%").replace ("%FREE%", diskSizeText (c.freeBytes)) + "\n\n"
         + juce::translate ("Free up some disk space, then run the scan again.");
     show (NEEDS_TRANS ("Not Enough Disk Space"), message);
 }
 
 void ScanCompletions::showWriteProblem (const LibraryScanner::Completion& c)
 {
-    const bool full = c.outcome == Outcome::LibraryFull;
+    const bool full = c.status == Outcome::LibraryFull;
     if (c.origin != LibraryScan::ScanOrigin::Foreground)
     {
         QuilloLog::write (full ? juce::String ("DiskGuard: background scan stopped, the library's disk is full")
@@ -177,25 +177,25 @@ void ScanCompletions::showWriteProblem (const LibraryScanner::Completion& c)
 
 void ScanCompletions::showOptimizeResult (const LibraryScanner::Completion& c)
 {
-    const auto reclaimed = c.bytesBefore - c.bytesAfter;
-    if (c.ok && reclaimed > 0)
+    const auto reclaimed = c.sizeBeforeBytes - c.sizeAfterBytes;
+    if (c.success && reclaimed > 0)
     {
         show (NEEDS_TRANS ("Database Optimization Complete"),
               juce::translate ("Database successfully optimized!\n\nSize before: {before} MB\nSize after: {after} MB\nSpace reclaimed: "
                                "{reclaimed} MB\n\nSearch performance has been improved.")
-                  .replace ("{before}", mib (c.bytesBefore))
-                  .replace ("{after}", mib (c.bytesAfter))
+                  .replace ("{before}", mib (c.sizeBeforeBytes))
+                  .replace ("{after}", mib (c.sizeAfterBytes))
                   .replace ("{reclaimed}", mib (reclaimed)));
         return;
     }
-    if (c.maintenanceStatus == 4)
+    if (c.optimizeFailure == 4)
     {
         show (NEEDS_TRANS ("Database Optimization"), juce::translate ("Another tool is working on the library right now. Please try again in a moment."));
     }
-    else if (c.maintenanceStatus == 2)
+    else if (c.optimizeFailure == 2)
     {
-        if (c.message.isNotEmpty())
-            QuilloLog::write ("DB optimize: aborted on integrity finding: " + c.message);
+        if (c.detail.isNotEmpty())
+            QuilloLog::write ("DB optimize: aborted on integrity finding: " + c.detail);
         show (NEEDS_TRANS ("Database Integrity Issue"), juce::translate ("Database integrity check failed. Please back up your data."));
     }
     else

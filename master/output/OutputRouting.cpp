@@ -12,7 +12,7 @@ OutputRouting::OutputRouting (Owner o) : owner (std::move (o)) {}
 
 void OutputRouting::clearAuditionTargetLocked()
 {
-    owner.link.auditionTargetUnresolved = 0;
+    owner.link.auditionReceiverMissing = false;
     owner.link.clearAuditionStreamTarget();
 }
 
@@ -121,10 +121,10 @@ juce::String OutputRouting::resolveRememberedRowTarget (int row) const
     if (row < 0 || row >= ReceiverRoutes::numGridRows)
         return {};
     const auto remembered = owner.routes.rowTarget (row);
-    const auto name = remembered.rememberedName.trim();
+    const auto name = remembered.rememberedTargetName.trim();
     const auto live = owner.routes.getLiveReceiverChoices();
     for (const auto& choice : live)
-        if (remembered.rememberedUuid.isNotEmpty() && choice.uuid == remembered.rememberedUuid)
+        if (remembered.rememberedTargetUuid.isNotEmpty() && choice.uuid == remembered.rememberedTargetUuid)
             return choice.uuid;
     return name.isEmpty() ? juce::String() : uniqueReceiverNamed (live, name);
 }

@@ -128,9 +128,9 @@ void buildSnapshotFromCell (CellSnapshot& snapshot, const MidiStack::Cell& cell,
         notes.resize ((size_t) CellSnapshot::maxNotes);
     }
 
-    snapshot.playable = notes.empty() ? 0 : 1;
-    snapshot.loopLength = (sceneLengthTicks > 0.0 ? sceneLengthTicks : cell.snappedTicks) / ticksPerBeat;
-    snapshot.tempo = (double) cell.tempo;
+    snapshot.hasNotes = notes.empty() ? 0 : 1;
+    snapshot.loopLengthBeats = (sceneLengthTicks > 0.0 ? sceneLengthTicks : cell.snappedTicks) / ticksPerBeat;
+    snapshot.tempoBpm = (double) cell.tempo;
     snapshot.transpose = 0;
     snapshot.noteCount = (int32_t) notes.size();
     snapshot.sourceNoteCount = sourceCount;

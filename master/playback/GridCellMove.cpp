@@ -34,7 +34,7 @@ void moveStackCell (GridContext& context, PendingLaunches& pending, GridPlayback
             return;
         scope = pending.scope;
         for (int row = 0; row < 4; ++row)
-            sounding[(size_t) row] = pending.referenceLocked (row).playable != 0;
+            sounding[(size_t) row] = pending.referenceLocked (row).hasNotes != 0;
 
         if (copy)
         {

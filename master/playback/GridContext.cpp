@@ -178,7 +178,7 @@ MidiStackBuilder::ChordFitParams GridContext::chordFitParamsFor (int row, const 
         return params;
     params.enabled = true;
     params.anchorRow = anchor.anchorRow;
-    params.data = anchor.chords;
+    params.chords = anchor.chords;
     return params;
 }
 

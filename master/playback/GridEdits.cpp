@@ -146,8 +146,8 @@ void GridEdits::setMuteOrSolo (int row, bool value, bool solo)
     {
         auto& copy = (*copies)[(size_t) r];
         copy.snapshotId = context.nextSnapshotId();
-        copy.launchPosition = 0.0;
-        copy.transportStart = 0;
+        copy.launchPpq = 0.0;
+        copy.startWithTransport = 0;
         context.publish (r, copy, nullptr);
     }
     {
@@ -166,9 +166,9 @@ bool GridEdits::buildLiveCellLocked (int row, int column, CellSnapshot& snapshot
     const auto cell = context.stack.getCell (row, column);
     context.buildRowSnapshotLocked (snapshot, row, column, cell);
     const auto& record = pending.record (row);
-    if (record.armed && snapshot.playable != 0)
+    if (record.armed && snapshot.hasNotes != 0)
     {
-        snapshot.launchPosition = record.launchPpq;
+        snapshot.launchPpq = record.launchPpq;
         snapshot.launchOnHost = record.internalClock ? 0 : 1;
         pending.refreshPendingBaselineForRowsLocked (onlyRow (row));
     }
@@ -223,19 +223,19 @@ void GridEdits::republishRowChange (int row, const std::function<void (MidiStack
         *copy = context.published (row);
         change (*copy, context.stack);
         const auto& launch = pending.record (row);
-        if (launch.armed && copy->playable != 0)
+        if (launch.armed && copy->hasNotes != 0)
         {
-            copy->launchPosition = launch.launchPpq;
+            copy->launchPpq = launch.launchPpq;
             copy->launchOnHost = launch.internalClock ? 0 : 1;
             pending.refreshPendingBaselineForRowsLocked (onlyRow (row));
         }
         else
         {
-            copy->launchPosition = 0.0;
+            copy->launchPpq = 0.0;
         }
     }
     copy->snapshotId = context.nextSnapshotId();
-    copy->transportStart = 0;
+    copy->startWithTransport = 0;
     publishEdited (row, *copy);
 }
 
@@ -303,9 +303,9 @@ void GridEdits::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
         bool otherBusy = false;
         for (int r = 0; r < 4; ++r)
             if (r != row)
-                otherBusy = otherBusy || pending.record (r).armed || context.published (r).playable != 0;
+                otherBusy = otherBusy || pending.record (r).armed || context.published (r).hasNotes != 0;
         const auto& published = context.published (row);
-        republish = pending.scope.kind == 1 && published.playable != 0
+        republish = pending.scope.kind == 1 && published.hasNotes != 0
                     && published.cellKey == CellSnapshot::keyOf (row, column) && ! pending.record (row).armed
                     && ! (otherBusy && context.stackChordFitEnabled);
         if (republish)
@@ -366,7 +366,7 @@ void GridEdits::setStackChordFitAnchorRow (int anchorRow)
             auto& plan = plans[(size_t) row];
             const auto& record = pending.record (row);
             const auto& published = context.published (row);
-            plan.inPlay = record.armed || published.playable != 0;
+            plan.inPlay = record.armed || published.hasNotes != 0;
             anyInPlay = anyInPlay || plan.inPlay;
             if (record.armed && record.column >= 0)
                 plan.target = record.column;
@@ -383,7 +383,7 @@ void GridEdits::setStackChordFitAnchorRow (int anchorRow)
             plan.launchPpq = record.launchPpq;
             plan.internalClock = record.internalClock;
             const auto& reference = pending.referenceLocked (row);
-            if (reference.playable != 0 && (plan.baselineColumn = cellColumnOf (reference, row)) >= 0)
+            if (reference.hasNotes != 0 && (plan.baselineColumn = cellColumnOf (reference, row)) >= 0)
                 plan.baselineCell = context.stack.getCell (row, plan.baselineColumn);
         }
     }
@@ -425,8 +425,8 @@ void GridEdits::setStackChordFitAnchorRow (int anchorRow)
             snapshot = emptyCellSnapshot();
             snapshot.snapshotId = context.nextSnapshotId();
         }
-        snapshot.transportStart = 0;
-        snapshot.launchPosition = plan.armed ? plan.launchPpq : 0.0;
+        snapshot.startWithTransport = 0;
+        snapshot.launchPpq = plan.armed ? plan.launchPpq : 0.0;
         snapshot.launchOnHost = plan.armed && ! plan.internalClock ? 1 : 0;
         if (plan.armed)
         {
@@ -505,9 +505,9 @@ void GridEdits::refreshStackForKeyShiftChange()
             auto& snapshot = (*snapshots)[(size_t) row];
             const auto cell = context.stack.getCell (row, column);
             context.buildRowSnapshotLocked (snapshot, row, column, cell);
-            snapshot.transportStart = 0;
+            snapshot.startWithTransport = 0;
             const auto& record = pending.record (row);
-            snapshot.launchPosition = record.armed && snapshot.playable != 0 ? record.launchPpq : 0.0;
+            snapshot.launchPpq = record.armed && snapshot.hasNotes != 0 ? record.launchPpq : 0.0;
             snapshot.launchOnHost = record.internalClock ? 0 : 1;
             rebuilt[(size_t) row] = true;
         }

@@ -42,6 +42,6 @@ int cellColumnOf (const CellSnapshot& snapshot, int row) noexcept
 
 int liveColumnOf (const CellSnapshot& snapshot, int row) noexcept
 {
-    return snapshot.playable == 1 ? cellColumnOf (snapshot, row) : -1;
+    return snapshot.hasNotes == 1 ? cellColumnOf (snapshot, row) : -1;
 }
 } // namespace quillo::master

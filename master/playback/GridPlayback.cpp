@@ -301,7 +301,7 @@ void GridPlayback::launchCell (int row, int column, const MidiStack::Cell& cell,
         const juce::ScopedLock held (context.lock);
         for (int r = 0; r < 4; ++r)
         {
-            additive = additive || pending.referenceLocked (r).playable != 0;
+            additive = additive || pending.referenceLocked (r).hasNotes != 0;
             anyArmed = anyArmed || pending.record (r).armed;
         }
     }
@@ -318,8 +318,8 @@ void GridPlayback::launchCell (int row, int column, const MidiStack::Cell& cell,
         {
             const juce::ScopedLock held (context.lock);
             const auto& reference = pending.referenceLocked (row);
-            alreadyPlays = timelinePlays && reference.playable != 0 && reference.muted == 0 && reference.cellKey == cellId
-                           && ! (reference.transportStart != 0 && pending.scope.empty());
+            alreadyPlays = timelinePlays && reference.hasNotes != 0 && reference.muted == 0 && reference.cellKey == cellId
+                           && ! (reference.startWithTransport != 0 && pending.scope.empty());
             armed = pending.record (row).armed;
             kind = pending.record (row).kind;
         }
@@ -371,11 +371,11 @@ void GridPlayback::launchCell (int row, int column, const MidiStack::Cell& cell,
     auto snapshot = std::make_unique<CellSnapshot>();
     fromNotes (*snapshot, notes, scene.muted[(size_t) row]);
     const bool internal = context.internalClock();
-    snapshot->launchPosition = launchPpq;
+    snapshot->launchPpq = launchPpq;
     snapshot->launchOnHost = internal ? 0 : 1;
     if (publishPlayhead)
     {
-        const PlayheadPublish playhead { snapshot->loopLength, playheadPosition (launchPpq, true), internal };
+        const PlayheadPublish playhead { snapshot->loopLengthBeats, playheadPosition (launchPpq, true), internal };
         context.publish (row, *snapshot, &playhead);
     }
     else
@@ -528,14 +528,14 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
             else
                 context.buildRowSnapshot (*snapshot, row, column, cell, scene.muted[(size_t) row], sceneTicks, &anchor);
             snapshot->cellKey = scene.cellIds[(size_t) row];
-            playheadLength = cell.snappedTicks > 0.0 ? cell.snappedTicks / 480.0 : snapshot->loopLength;
+            playheadLength = cell.snappedTicks > 0.0 ? cell.snappedTicks / 480.0 : snapshot->loopLengthBeats;
         }
         else
         {
             *snapshot = emptyCellSnapshot();
             snapshot->snapshotId = context.nextSnapshotId();
         }
-        snapshot->launchPosition = launchPpq;
+        snapshot->launchPpq = launchPpq;
         snapshot->launchOnHost = internal ? 0 : 1;
         if (restartClock && scene.participating[(size_t) row])
             context.rows.rowRestartSnapshotId[(size_t) row].store (snapshot->snapshotId, std::memory_order_release);
@@ -623,16 +623,16 @@ bool GridPlayback::restartCellAt (int row, int column, double fraction, const Ro
         const juce::ScopedLock held (context.lock);
         const auto& running = context.published (row);
         const bool thisCell = context.stack.getCell (row, column).state == 1
-                              && running.cellKey == CellSnapshot::keyOf (row, column) && running.playable != 0
-                              && running.launchPosition >= 0.0;
+                              && running.cellKey == CellSnapshot::keyOf (row, column) && running.hasNotes != 0
+                              && running.launchPpq >= 0.0;
         if (! thisCell)
             return false;
         *copy = running;
     }
     const double start = clock.ppq - std::clamp (fraction, 0.0, 1.0) * length;
     copy->snapshotId = context.nextSnapshotId();
-    copy->launchPosition = 0.0;
-    copy->transportStart = 0;
+    copy->launchPpq = 0.0;
+    copy->startWithTransport = 0;
     copy->realign = 1;
     copy->anchorPosition = start;
     copy->realignOnHost = playhead.playheadInternalClock ? 0 : 1;
@@ -653,7 +653,7 @@ void GridPlayback::stopStackColumn (int column)
         for (int row = 0; row < 4; ++row)
         {
             const auto& published = context.published (row);
-            playing[(size_t) row] = published.playable != 0 && published.cellKey == CellSnapshot::keyOf (row, column);
+            playing[(size_t) row] = published.hasNotes != 0 && published.cellKey == CellSnapshot::keyOf (row, column);
             any = any || playing[(size_t) row];
         }
     }

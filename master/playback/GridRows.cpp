@@ -91,7 +91,7 @@ bool GridRows::hostRouted (int row) const noexcept
 juce::AudioPlayHead::PositionInfo GridRows::positionFor (int row, const Block& block) const noexcept
 {
     const auto& snapshot = (*latestSnapshots)[(size_t) row];
-    if (block.hostPosition != nullptr && (! block.internalClock || snapshot.transportStart != 0))
+    if (block.hostPosition != nullptr && (! block.internalClock || snapshot.startWithTransport != 0))
         return *block.hostPosition; // a transport-start row waits for the host transport
 
     juce::AudioPlayHead::PositionInfo position;
@@ -121,7 +121,7 @@ void GridRows::render (const Block& block, RowSnapshots& rows, juce::MidiBuffer&
         if (const auto* fresh = rows.inboxes[(size_t) row].takeFresh())
             (*latestSnapshots)[(size_t) row] = *fresh;
         const auto& s = (*latestSnapshots)[(size_t) row];
-        active += s.snapshotId != 0 && s.playable != 0 && s.muted == 0 ? 1 : 0;
+        active += s.snapshotId != 0 && s.hasNotes != 0 && s.muted == 0 ? 1 : 0;
     }
     activeRows.store (active, std::memory_order_relaxed);
 

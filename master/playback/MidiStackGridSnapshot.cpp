@@ -52,14 +52,14 @@ MidiStackGridSnapshot readMidiStackGridSnapshot (GridContext& context, PendingLa
         const auto& record = pending.record (row);
         if (record.armed)
         {
-            state.playing = record.baseline.playable != 0;
-            state.playingAfterLaunch = published.playable != 0;
+            state.playing = record.baseline.hasNotes != 0;
+            state.playingAfterLaunch = published.hasNotes != 0;
             state.pendingColumn = record.column;
             state.pendingScope = pendingScopeOf (record.kind);
         }
         else
         {
-            state.playing = published.playable != 0;
+            state.playing = published.hasNotes != 0;
         }
     }
     grid.masterKey = stack.getMasterKey();

@@ -97,7 +97,7 @@ bool PendingLaunches::nothingSoundsLocked() const
     for (int row = 0; row < 4; ++row)
     {
         const auto& r = record (row);
-        if ((r.armed && r.baseline.playable != 0) || context.published (row).playable != 0)
+        if ((r.armed && r.baseline.hasNotes != 0) || context.published (row).hasNotes != 0)
             return false;
     }
     return true;
@@ -148,7 +148,7 @@ void PendingLaunches::republishWithdrawn (std::array<CellSnapshot, 4>& baselines
             continue;
         auto& baseline = baselines[(size_t) row];
         baseline.snapshotId = context.nextSnapshotId();
-        baseline.launchPosition = -1.0;
+        baseline.launchPpq = -1.0;
         context.publish (row, baseline, nullptr);
     }
     const juce::ScopedLock held (context.lock);

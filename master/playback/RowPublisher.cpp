@@ -56,10 +56,10 @@ bool RowPublisher::publishForRow (int row)
 
 void RowPublisher::adjustForReaders (int row, CellSnapshot& copy) const
 {
-    if (copy.launchPosition != 0.0 || copy.transportStart != 0)
+    if (copy.launchPpq != 0.0 || copy.startWithTransport != 0)
         return;
     if (! owner.launchPending())
-        copy.playable = 0;
+        copy.hasNotes = 0;
     // An immediate snapshot belongs to the clock it is published on: on the internal
     // clock a grid row reaches its Receivers as the stream, on the host's as this
     // snapshot. The other rows are never streamed: their Receivers always play them.
@@ -96,7 +96,7 @@ bool RowPublisher::publishLocallyAndBroadcast (int row, const CellSnapshot& snap
 
 void RowPublisher::recordTotals (int row, const CellSnapshot& passed)
 {
-    if (passed.playable == 0)
+    if (passed.hasNotes == 0)
         return;
     const auto key = passed.cellKey;
     if (key != 0 && (int) ((key - 1) / 4) == row && row < RowSnapshots::numGridRows)
@@ -114,12 +114,12 @@ void RowPublisher::recordTotals (int row, const CellSnapshot& passed)
 
 void RowPublisher::updatePlayhead (int row, const CellSnapshot& copy, const PlayheadPublish* playhead)
 {
-    transportArmed[(size_t) row] = copy.playable != 0 && copy.transportStart != 0;
+    transportArmed[(size_t) row] = copy.hasNotes != 0 && copy.startWithTransport != 0;
     auto& record = playheads[(size_t) row];
-    record.playing = copy.playable != 0 && copy.muted == 0;
+    record.playing = copy.hasNotes != 0 && copy.muted == 0;
     record.column = liveColumnOf (copy, row);
-    record.launchPpq = copy.launchPosition;
-    record.loopLengthBeats = copy.loopLength;
+    record.launchPpq = copy.launchPpq;
+    record.loopLengthBeats = copy.loopLengthBeats;
 
     const auto& previous = (*lastPublishedSnapshots)[(size_t) row];
     if (playhead != nullptr)
@@ -129,10 +129,10 @@ void RowPublisher::updatePlayhead (int row, const CellSnapshot& copy, const Play
         record.playheadInternalClock = playhead->internalClock;
         record.snapshotId = copy.snapshotId;
     }
-    else if (! (previous.playable != 0 && copy.playable != 0 && copy.cellKey != 0 && copy.cellKey == previous.cellKey))
+    else if (! (previous.hasNotes != 0 && copy.hasNotes != 0 && copy.cellKey != 0 && copy.cellKey == previous.cellKey))
     {
-        record.playheadLoopLengthBeats = copy.loopLength;
-        record.playheadStartPpq = copy.launchPosition;
+        record.playheadLoopLengthBeats = copy.loopLengthBeats;
+        record.playheadStartPpq = copy.launchPpq;
         record.playheadInternalClock = owner.internalClockActive();
         record.snapshotId = copy.snapshotId;
     }

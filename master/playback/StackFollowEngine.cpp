@@ -70,7 +70,7 @@ StackFollow::Input StackFollowEngine::makeStackFollowInputLocked (const HostTime
     {
         const auto& published = context.published (row);
         if (holdsNotes (published))
-            input.cellLengthPpq = std::max (input.cellLengthPpq, published.loopLength);
+            input.cellLengthPpq = std::max (input.cellLengthPpq, published.loopLengthBeats);
         const int live = holdsNotes (published) ? cellColumnOf (published, row) : -1;
         input.currentColumns[(size_t) row] = live;
         if (firstLive < 0)
@@ -276,7 +276,7 @@ void StackFollowEngine::launchStackFollowStep (const StackFollow::Step& step)
                 const juce::ScopedLock held (context.lock);
                 snapshot->snapshotId = runtime.silence[(size_t) row].snapshotId;
             }
-            snapshot->launchPosition = step.boundaryPpq;
+            snapshot->launchPpq = step.boundaryPpq;
             snapshot->launchOnHost = internal ? 0 : 1;
             const PlayheadPublish playhead { 0.0, step.boundaryPpq, internal };
             context.publish (row, *snapshot, &playhead);
@@ -285,7 +285,7 @@ void StackFollowEngine::launchStackFollowStep (const StackFollow::Step& step)
         else if (launchRows[(size_t) row])
         {
             context.buildRowSnapshot (*snapshot, row, columns[(size_t) row], cells[(size_t) row], muted[(size_t) row]);
-            snapshot->launchPosition = step.boundaryPpq;
+            snapshot->launchPpq = step.boundaryPpq;
             snapshot->launchOnHost = internal ? 0 : 1;
             context.publish (row, *snapshot, nullptr);
             tokens.add (juce::String (columns[(size_t) row]));
@@ -331,7 +331,7 @@ void StackFollowEngine::dropStackFollowArmsExcept (int keepRow)
             continue;
         auto& baseline = (*baselines)[(size_t) row];
         baseline.snapshotId = context.nextSnapshotId();
-        baseline.launchPosition = -1.0;
+        baseline.launchPpq = -1.0;
         context.publish (row, baseline, nullptr);
     }
     QuilloLog::write ("[StackFollow] dropped follow arms (keepRow=" + juce::String (keepRow) + ")");
@@ -358,7 +358,7 @@ void StackFollowEngine::restoreStackFollowSilence (int skipRow)
             const auto cell = context.stack.getCell (row, silence.column);
             context.buildRowSnapshotLocked (*snapshot, row, silence.column, cell);
         }
-        snapshot->launchPosition = -1.0;
+        snapshot->launchPpq = -1.0;
         const PlayheadPublish playhead { silence.playback.playheadLoopLengthBeats, silence.playback.playheadStartPpq,
                                          silence.playback.playheadInternalClock };
         context.publish (row, *snapshot, &playhead);

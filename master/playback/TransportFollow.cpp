@@ -233,10 +233,10 @@ void TransportFollow::runTakeover (const TransportFollowState::Decision& decisio
             continue;
         auto& snapshot = taken->snapshots[(size_t) row];
         snapshot.snapshotId = context.nextSnapshotId();
-        snapshot.launchPosition = launchPpq;
+        snapshot.launchPpq = launchPpq;
         snapshot.launchOnHost = 1;
-        snapshot.transportStart = 0;
-        const double cycle = taken->rowCycleBeats[(size_t) row] > 0.0 ? taken->rowCycleBeats[(size_t) row] : snapshot.loopLength;
+        snapshot.startWithTransport = 0;
+        const double cycle = taken->rowCycleBeats[(size_t) row] > 0.0 ? taken->rowCycleBeats[(size_t) row] : snapshot.loopLengthBeats;
         const PlayheadPublish playhead { cycle, launchPpq, false };
         context.publish (row, snapshot, &playhead);
         ++published;
@@ -275,7 +275,7 @@ void TransportFollow::refreshTransportStartArm()
         const juce::ScopedLock held (context.lock);
         gridPlaying = ! owner.pending.scope.empty();
         for (int row = 0; row < 4 && gridPlaying; ++row)
-            rowSounding = rowSounding || (context.published (row).playable != 0 && context.published (row).muted == 0);
+            rowSounding = rowSounding || (context.published (row).hasNotes != 0 && context.published (row).muted == 0);
     }
     const bool auditionActive = owner.audition != nullptr && owner.audition().active;
     const bool nothingPlays = ! rowSounding && ! auditionActive;
@@ -310,16 +310,16 @@ void TransportFollow::refreshTransportStartArm()
             {
                 const auto& cell = cells[(size_t) row];
                 context.buildRowSnapshot (*snapshot, row, columns[(size_t) row], cell, silent[(size_t) row], sceneTicks);
-                snapshot->transportStart = 1;
+                snapshot->startWithTransport = 1;
                 playhead.loopLengthBeats = cell.snappedTicks > 0.0 ? cell.snappedTicks / MidiStackBuilder::stackTicksPerQuarter
-                                                                   : snapshot->loopLength;
+                                                                   : snapshot->loopLengthBeats;
                 ++armedRows;
             }
             else
             {
                 snapshot->snapshotId = context.nextSnapshotId();
             }
-            snapshot->launchPosition = 0.0;
+            snapshot->launchPpq = 0.0;
             context.publish (row, *snapshot, &playhead);
         }
         {

@@ -196,7 +196,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         *audition, *systemSynth, *midiOutputSink, *gridRows, *blockStatus, *previewPath, *auditionStream, warmupHeldBlocks,
         *auditionControl, [this] {
             const juce::ScopedLock held (processorLock);
-            return auditionLink->auditionTargetUnresolved != 0;
+            return auditionLink->auditionReceiverMissing;
         } });
     toolConfigs = std::make_unique<quillo::master::ToolConfigurations> (processorLock, [this] { refreshStackForKeyShiftChange(); });
     createGridEngine();

@@ -134,7 +134,7 @@ void PluginStateStore::applyLocked (const ParsedPluginState& parsed)
     auto& link = *p.auditionLink;
     link.clearAuditionStreamTarget();
     link.auditionReceiverUuid = {};
-    link.auditionTargetUnresolved = 0;
+    link.auditionReceiverMissing = false;
     link.auditionReceiverName = v.auditionReceiverUuid.isNotEmpty() ? v.auditionReceiverName : juce::String();
 
     p.auditionControl->auditionLoop = v.auditionLoop;
@@ -225,7 +225,7 @@ void PluginStateStore::runFollowUp (const ParsedPluginState& parsed, uint64_t ge
         {
             chordFit.enabled = true;
             chordFit.anchorRow = anchor.anchorRow;
-            chordFit.data = anchor.chords;
+            chordFit.chords = anchor.chords;
         }
         snapshot = std::make_unique<CellSnapshot>();
         buildSnapshotFromCell (*snapshot, cell, id, keyShift, 0.0, CellSnapshot::keyOf (row, column), row, chordFit);

@@ -51,11 +51,11 @@ bool McpRenameJobs::startMcpRenameJob (const std::vector<McpRenameRow>& rows, co
 
     std::int64_t id = 0;
     {
-        const std::lock_guard<std::mutex> held (mcpRenameMutex);
-        id = ++mcpRenameJobCounter;
+        const std::lock_guard<std::mutex> held (mcpRenameLock);
+        id = ++mcpRenameLastJobId;
         mcpRenameJobId = id;
-        mcpRenameStatus = object ({ { "ok", true }, { "job_id", (juce::int64) id }, { "state", "running" }, { "kind", kind } });
-        mcpRenameJobRows = (std::int32_t) rows.size();
+        mcpRenameRecord = object ({ { "ok", true }, { "job_id", (juce::int64) id }, { "state", "running" }, { "kind", kind } });
+        mcpRenameRowCount = (std::int32_t) rows.size();
     }
     jobId = id;
 
@@ -68,11 +68,11 @@ bool McpRenameJobs::startMcpRenameJob (const std::vector<McpRenameRow>& rows, co
         return true;
 
     {
-        const std::lock_guard<std::mutex> held (mcpRenameMutex);
+        const std::lock_guard<std::mutex> held (mcpRenameLock);
         if (mcpRenameJobId == id)
         {
             mcpRenameJobId = 0;
-            mcpRenameStatus = juce::var();
+            mcpRenameRecord = juce::var();
         }
     }
     error = busyText;
@@ -81,8 +81,8 @@ bool McpRenameJobs::startMcpRenameJob (const std::vector<McpRenameRow>& rows, co
 
 void McpRenameJobs::complete (std::int64_t id, const std::vector<McpRenameRow>& rows, const BatchRenameRunner::Result& result)
 {
-    const std::lock_guard<std::mutex> held (mcpRenameMutex);
-    if (mcpRenameJobId != id || mcpRenameStatus.getDynamicObject() == nullptr)
+    const std::lock_guard<std::mutex> held (mcpRenameLock);
+    if (mcpRenameJobId != id || mcpRenameRecord.getDynamicObject() == nullptr)
         return;
 
     int renamed = 0, failedCount = 0;
@@ -101,10 +101,10 @@ void McpRenameJobs::complete (std::int64_t id, const std::vector<McpRenameRow>& 
     for (const auto& [oldPath, newPath] : result.renamed)
         changed.add (object ({ { "old", oldPath }, { "new", newPath } }));
 
-    auto* status = mcpRenameStatus.getDynamicObject();
+    auto* status = mcpRenameRecord.getDynamicObject();
     status->setProperty ("state", "done");
     status->setProperty ("renamed", renamed);
-    status->setProperty ("not_run", mcpRenameJobRows - renamed - failedCount);
+    status->setProperty ("not_run", mcpRenameRowCount - renamed - failedCount);
     status->setProperty ("failed", failed);
     status->setProperty ("changed", changed);
     if (result.error.isNotEmpty())
@@ -113,16 +113,16 @@ void McpRenameJobs::complete (std::int64_t id, const std::vector<McpRenameRow>& 
 
 juce::var McpRenameJobs::statusOf (std::int64_t jobId) const
 {
-    const std::lock_guard<std::mutex> held (mcpRenameMutex);
-    if (jobId != mcpRenameJobId || mcpRenameStatus.getDynamicObject() == nullptr)
+    const std::lock_guard<std::mutex> held (mcpRenameLock);
+    if (jobId != mcpRenameJobId || mcpRenameRecord.getDynamicObject() == nullptr)
         return {};
-    return mcpRenameStatus.clone();
+    return mcpRenameRecord.clone();
 }
 
 juce::var McpRenameJobs::currentRecord() const
 {
-    const std::lock_guard<std::mutex> held (mcpRenameMutex);
-    return mcpRenameStatus.getDynamicObject() != nullptr ? mcpRenameStatus.clone() : juce::var();
+    const std::lock_guard<std::mutex> held (mcpRenameLock);
+    return mcpRenameRecord.getDynamicObject() != nullptr ? mcpRenameRecord.clone() : juce::var();
 }
 
 bool McpRenameJobs::startMcpRename (std::vector<McpRenameRow> rows, juce::String planId, std::int32_t expectedCount, juce::String& error,

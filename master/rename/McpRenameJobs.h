@@ -50,11 +50,11 @@ private:
     void complete (std::int64_t id, const std::vector<McpRenameRow>& rows, const BatchRenameRunner::Result& result);
 
     Hooks hooks;
-    mutable std::mutex mcpRenameMutex;
-    std::int64_t mcpRenameJobCounter = 0;
+    mutable std::mutex mcpRenameLock;
+    std::int64_t mcpRenameLastJobId = 0;
     std::int64_t mcpRenameJobId = 0;
-    std::int32_t mcpRenameJobRows = 0;
-    juce::var mcpRenameStatus;
+    std::int32_t mcpRenameRowCount = 0;
+    juce::var mcpRenameRecord;
 };
 
 // Replaces the undo record with the pairs; an empty list writes nothing. True on success.

@@ -57,7 +57,7 @@ bool AuditionReceiverLink::stageReceiverLocalAudition (const AuditionClip& clip,
     command.regionStart = settings.regionStart;
     command.regionEnd = settings.regionEnd;
     command.resumeInPlace = clip.resumeInPlace;
-    command.songAligned = clip.songAligned;
+    command.songAligned = clip.alignToSongPosition;
 
     const bool published = owner.registry->publishReceiverAuditionCommandIfMatches (target.slot, target.streamGeneration,
                                                                                     uuid, session, generation, command)
@@ -119,12 +119,12 @@ void AuditionReceiverLink::resolveAuditionReceiverLocked (const juce::String& uu
     if (owner.registry->resolveMidiStreamTarget (owner.sessionId(), uuid, found))
     {
         auditionReceiverName = found.displayName.trim();
-        auditionTargetUnresolved = 0;
+        auditionReceiverMissing = false;
         setAuditionStreamTarget ({ found.slotIndex, found.streamGeneration });
     }
     else
     {
-        auditionTargetUnresolved = 1;
+        auditionReceiverMissing = true;
     }
 }
 
@@ -150,7 +150,7 @@ bool AuditionReceiverLink::bindLiveAuditionReceiverLocked (const juce::String& u
         return false;
     auditionReceiverUuid = uuid;
     auditionReceiverName = found.displayName.trim();
-    auditionTargetUnresolved = 0;
+    auditionReceiverMissing = false;
     setAuditionStreamTarget ({ found.slotIndex, found.streamGeneration });
     return true;
 }

@@ -98,7 +98,7 @@ public:
     //==== Audition Receiver (processor lock) ===================================
     juce::String auditionReceiverUuid;
     juce::String auditionReceiverName;
-    int auditionTargetUnresolved = 0;
+    bool auditionReceiverMissing = false;
     void setAuditionStreamTarget (const SlotTarget& target) noexcept;
     void clearAuditionStreamTarget() noexcept;
     SlotTarget auditionStreamTargetNow() const noexcept;

@@ -159,7 +159,7 @@ void ReceiverAdoptionPoll::pollOnce()
             if (registry.resolveMidiStreamTarget (sessionId, audition.auditionReceiverUuid, found))
             {
                 audition.setAuditionStreamTarget ({ found.slotIndex, found.streamGeneration });
-                audition.auditionTargetUnresolved = 0;
+                audition.auditionReceiverMissing = false;
                 word = "resolved";
                 slot = found.slotIndex;
                 name = found.displayName;
@@ -171,13 +171,13 @@ void ReceiverAdoptionPoll::pollOnce()
                 audition.auditionReceiverUuid = auditionHeal;
                 audition.auditionReceiverName = found.displayName.trim();
                 audition.setAuditionStreamTarget ({ found.slotIndex, found.streamGeneration });
-                audition.auditionTargetUnresolved = 0;
+                audition.auditionReceiverMissing = false;
                 healed = true;
             }
             else
             {
                 audition.clearAuditionStreamTarget();
-                audition.auditionTargetUnresolved = 1;
+                audition.auditionReceiverMissing = true;
                 owner.stopAudition();
             }
         }

@@ -10,9 +10,9 @@ ReceiverRoutes::ReceiverRoutes (Owner o) : owner (std::move (o)) {}
 void ReceiverRoutes::endGmTargetLocked (int row)
 {
     auto& target = rows[(size_t) row];
-    if (target.gmTarget)
+    if (target.rowGmTarget)
         owner.grid.rowGmFlushPending[(size_t) row].store (true);
-    target.gmTarget = false;
+    target.rowGmTarget = false;
 }
 
 void ReceiverRoutes::setRowTarget (int row, juce::String uuid)
@@ -23,8 +23,8 @@ void ReceiverRoutes::setRowTarget (int row, juce::String uuid)
     {
         const juce::ScopedLock held (owner.lock);
         endGmTargetLocked (row);
-        rows[(size_t) row].rememberedUuid = {};
-        rows[(size_t) row].rememberedName = {};
+        rows[(size_t) row].rememberedTargetUuid = {};
+        rows[(size_t) row].rememberedTargetName = {};
     }
     for (const auto& [holder, holderRow] : getRoutingSnapshot())
         if (holderRow == row && holder != uuid)
@@ -103,7 +103,7 @@ void ReceiverRoutes::refreshGridRowReceiverRoutes()
                 toReceiver[(size_t) route.row] = true;
         // A Receiver route wins over the synthesiser target.
         for (size_t row = 0; row < (size_t) numGridRows; ++row)
-            toSynth[row] = rows[row].gmTarget && ! toReceiver[row];
+            toSynth[row] = rows[row].rowGmTarget && ! toReceiver[row];
     }
     for (size_t row = 0; row < (size_t) numGridRows; ++row)
     {
@@ -178,7 +178,7 @@ void ReceiverRoutes::setRowGmTarget (int row, bool gm)
     {
         const juce::ScopedLock held (owner.lock);
         if (gm)
-            rows[(size_t) row].gmTarget = true;
+            rows[(size_t) row].rowGmTarget = true;
         else
             endGmTargetLocked (row);
     }
@@ -190,7 +190,7 @@ void ReceiverRoutes::setRememberedTarget (int row, const juce::String& uuid, con
     if (row < 0 || row >= numGridRows)
         return;
     const juce::ScopedLock held (owner.lock);
-    rows[(size_t) row].rememberedUuid = uuid;
-    rows[(size_t) row].rememberedName = name;
+    rows[(size_t) row].rememberedTargetUuid = uuid;
+    rows[(size_t) row].rememberedTargetName = name;
 }
 } // namespace quillo::master

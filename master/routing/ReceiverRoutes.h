@@ -70,9 +70,9 @@ public:
 
     struct RowTarget
     {
-        bool gmTarget = false;
-        juce::String rememberedUuid;
-        juce::String rememberedName;
+        bool rowGmTarget = false;
+        juce::String rememberedTargetUuid;
+        juce::String rememberedTargetName;
     };
 
     explicit ReceiverRoutes (Owner owner);

@@ -309,9 +309,9 @@ void writePluginState (juce::MemoryBlock& destination, const PluginStateValues& 
         r.setProperty (kRowInstrumentProp, model.getSystemSynthInstrumentForRow (row), nullptr);
         r.setProperty (kRowInstrumentManualProp, model.isSystemSynthInstrumentManual (row), nullptr);
         r.setProperty (kRowLabelProp, model.getRowLabel (row), nullptr);
-        r.setProperty (kRowGmTargetProp, target.gmTarget, nullptr);
-        r.setProperty (kRowRememberedTargetUuidProp, target.rememberedUuid, nullptr);
-        r.setProperty (kRowRememberedTargetNameProp, target.rememberedName, nullptr);
+        r.setProperty (kRowGmTargetProp, target.rowGmTarget, nullptr);
+        r.setProperty (kRowRememberedTargetUuidProp, target.rememberedTargetUuid, nullptr);
+        r.setProperty (kRowRememberedTargetNameProp, target.rememberedTargetName, nullptr);
         rows.appendChild (r, nullptr);
     }
     tree.appendChild (rows, nullptr);
@@ -379,9 +379,9 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
         if (! r.hasType (kRowTag) || row < 0 || row > 3)
             continue;
         auto& target = v.rowTargets[(size_t) row];
-        target.gmTarget = r.getProperty (kRowGmTargetProp, false);
-        target.rememberedUuid = r.getProperty (kRowRememberedTargetUuidProp).toString().trim();
-        target.rememberedName = r.getProperty (kRowRememberedTargetNameProp).toString().trim();
+        target.rowGmTarget = r.getProperty (kRowGmTargetProp, false);
+        target.rememberedTargetUuid = r.getProperty (kRowRememberedTargetUuidProp).toString().trim();
+        target.rememberedTargetName = r.getProperty (kRowRememberedTargetNameProp).toString().trim();
     }
 
     if (version >= 2)
@@ -435,7 +435,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
         v.routes[uuid] = Route { row, r.getProperty (kRouteNameProp).toString().trim() };
         // A Receiver on a grid row takes the row off the built-in synthesiser.
         if (row >= 0 && row <= 3)
-            v.rowTargets[(size_t) row].gmTarget = false;
+            v.rowTargets[(size_t) row].rowGmTarget = false;
     }
     return parsed;
 }

@@ -27,11 +27,11 @@ void sanitiseCellSnapshot (CellSnapshot& s) noexcept
     s.noteCount = clampInt (s.noteCount, 0, CellSnapshot::maxNotes);
     s.sourceNoteCount = std::max (s.sourceNoteCount, s.noteCount);
 
-    s.loopLength = nonNegativeOrZero (s.loopLength);
-    s.tempo = nonNegativeOrZero (s.tempo);
+    s.loopLengthBeats = nonNegativeOrZero (s.loopLengthBeats);
+    s.tempoBpm = nonNegativeOrZero (s.tempoBpm);
 
-    if (! std::isfinite (s.launchPosition))
-        s.launchPosition = -1.0;
+    if (! std::isfinite (s.launchPpq))
+        s.launchPpq = -1.0;
 
     if (! std::isfinite (s.anchorPosition))
         s.realign = 0;

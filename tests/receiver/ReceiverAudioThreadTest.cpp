@@ -28,9 +28,9 @@ std::unique_ptr<CellSnapshot> busyCell (uint64_t id)
     auto s = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     s->snapshotId = id;
     s->cellKey = 1 + id % 3;
-    s->playable = 1;
+    s->hasNotes = 1;
     s->channel = 2;
-    s->loopLength = 2.0;
+    s->loopLengthBeats = 2.0;
     s->launchOnHost = 1;
     s->noteCount = 512;
     for (int i = 0; i < s->noteCount; ++i)

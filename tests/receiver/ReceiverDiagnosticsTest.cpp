@@ -242,11 +242,11 @@ TEST (ReceiverDiagnostics, StoppedCellNoteOffsPrecedeAStreamNoteOnAtOneSample)
 
     auto snapshot = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     snapshot->snapshotId = 5;
-    snapshot->playable = 1;
+    snapshot->hasNotes = 1;
     snapshot->launchOnHost = 1; // published on the host clock: the Receiver plays it
     snapshot->channel = 1;
-    snapshot->loopLength = 4.0;
-    snapshot->tempo = 120.0;
+    snapshot->loopLengthBeats = 4.0;
+    snapshot->tempoBpm = 120.0;
     snapshot->noteCount = 1;
     snapshot->sourceNoteCount = 1;
     snapshot->notes[0] = { 0.0, 3.0, 60, 100, 1, {} };

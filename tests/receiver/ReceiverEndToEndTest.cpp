@@ -69,7 +69,7 @@ void playDoruvu()
         {
             quillo::test::playCellAndWait (*rig.processor, 0, 0);
             const auto& published = rig.published (0);
-            ChildTestProcess::reply ("launched " + juce::String (published.launchPosition, 6).toStdString() + " "
+            ChildTestProcess::reply ("launched " + juce::String (published.launchPpq, 6).toStdString() + " "
                                      + std::to_string ((int) published.launchOnHost));
         }
         else if (words[0] == "host" || words[0] == "internal")

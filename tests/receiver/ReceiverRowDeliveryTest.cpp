@@ -139,10 +139,10 @@ public:
         rig.processor->getRowPublisher().setBroadcastHook (nullptr, nullptr);
 
         const auto& published = rig.published (0);
-        if (published.playable == 0)
+        if (published.hasNotes == 0)
             return false;
         // To just before the loop comes round again, on the launch's own timeline.
-        const double launchBeat = published.launchPosition;
+        const double launchBeat = published.launchPpq;
         const double now = doruvuOnHost ? rig.head.ppqPosition : 0.0;
         const int blocks = (int) ((launchBeat - now + cellNotes - 0.5) / beatsPerBlock);
         lockStep (blocks);
@@ -251,7 +251,7 @@ TEST (ReceiverRowDelivery, AHostLaunchMetByTheHostsStopPlaysOnAsTheStream)
     const auto firstNote = link.side.notes.size();
     quillo::test::playCellAndWait (*link.rig.processor, 0, 0);
     ASSERT_EQ (link.rig.published (0).launchOnHost, 1);
-    ASSERT_EQ (link.rig.published (0).launchPosition, 0.0);
+    ASSERT_EQ (link.rig.published (0).launchPpq, 0.0);
     link.rig.head.playing = false;
     link.side.head.playing = false;
     link.lockStep ((int) ((cellNotes - 0.5) / beatsPerBlock)); // to just before the loop comes round
@@ -277,10 +277,10 @@ TEST (ReceiverRowDelivery, APlayingRowStreamsOnWhileItsReceiversCopyALaunch)
     link.lockStep (50); // beat 4.5 of the fresh timeline
     // The copies take 1.2 beats here: the note of beat 5 falls into them.
     link.queueLaunchDuringBlocks (60);
-    ASSERT_GT (link.rig.published (0).launchPosition, 5.7) << "launched on the next bar";
+    ASSERT_GT (link.rig.published (0).launchPpq, 5.7) << "launched on the next bar";
     // To a tenth of a beat before that launch, on the internal clock the grid plays on.
     const double now = link.rig.processor->getBlockClock().clockPpq.load() + beatsPerBlock;
-    link.lockStep ((int) ((link.rig.published (0).launchPosition - 0.1 - now) / beatsPerBlock));
+    link.lockStep ((int) ((link.rig.published (0).launchPpq - 0.1 - now) / beatsPerBlock));
     counts = link.countsSince (firstNote);
     for (int i = 0; i < cellNotes; ++i)
     {
@@ -330,7 +330,7 @@ TEST (ReceiverRowDelivery, ARowBeyondTheGridPlaysFromItsSnapshotOnTheInternalClo
     const auto file = juce::File (link.rig.processor->getStackModel().getCell (1, 0).filePath);
     const auto firstNote = link.side.notes.size();
     link.rig.processor->loadMidiFileForRow (4, file, -1, 120, {});
-    ASSERT_NE (link.rig.published (4).playable, 0);
+    ASSERT_NE (link.rig.published (4).hasNotes, 0);
     link.lockStep (200); // one bar
     int ons = 0;
     for (auto i = firstNote; i < link.side.notes.size(); ++i)

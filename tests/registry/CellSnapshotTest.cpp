@@ -46,7 +46,7 @@ TEST (CellSnapshot, EmptySnapshot)
     EXPECT_EQ (empty.program, -1);
     EXPECT_EQ (empty.channel, 1);
     EXPECT_EQ (empty.noteCount, 0);
-    EXPECT_EQ (empty.loopLength, 0.0);
+    EXPECT_EQ (empty.loopLengthBeats, 0.0);
     for (const auto& note : empty.notes)
         ASSERT_TRUE (note.note == 60 && note.velocity == 100 && note.channel == 1 && note.start == 0.0 && note.length == 0.0);
 }
@@ -71,11 +71,11 @@ TEST (CellSnapshot, SanitisingRule)
         { "negative note count", [] (CellSnapshot& s) { s.noteCount = -3, s.sourceNoteCount = -7; },
           [] (CellSnapshot& s) { s.noteCount = 0, s.sourceNoteCount = 0; } },
         { "NaN loop, infinite tempo, NaN launch",
-          [] (CellSnapshot& s) { s.loopLength = notANumber, s.tempo = infinity, s.launchPosition = notANumber; },
-          [] (CellSnapshot& s) { s.loopLength = 0.0, s.tempo = 0.0, s.launchPosition = -1.0; } },
-        { "negative loop, infinite launch", [] (CellSnapshot& s) { s.loopLength = -4.0, s.launchPosition = -infinity; },
-          [] (CellSnapshot& s) { s.loopLength = 0.0, s.launchPosition = -1.0; } },
-        { "finite values kept", [] (CellSnapshot& s) { s.loopLength = 8.0, s.launchPosition = -0.5, s.tempo = 97.5; },
+          [] (CellSnapshot& s) { s.loopLengthBeats = notANumber, s.tempoBpm = infinity, s.launchPpq = notANumber; },
+          [] (CellSnapshot& s) { s.loopLengthBeats = 0.0, s.tempoBpm = 0.0, s.launchPpq = -1.0; } },
+        { "negative loop, infinite launch", [] (CellSnapshot& s) { s.loopLengthBeats = -4.0, s.launchPpq = -infinity; },
+          [] (CellSnapshot& s) { s.loopLengthBeats = 0.0, s.launchPpq = -1.0; } },
+        { "finite values kept", [] (CellSnapshot& s) { s.loopLengthBeats = 8.0, s.launchPpq = -0.5, s.tempoBpm = 97.5; },
           [] (CellSnapshot&) {} },
         { "NaN anchor clears realign", [] (CellSnapshot& s) { s.realign = 1, s.anchorPosition = notANumber; },
           [] (CellSnapshot& s) { s.realign = 0; } },

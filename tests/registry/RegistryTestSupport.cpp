@@ -31,9 +31,9 @@ std::unique_ptr<CellSnapshot> makeTaggedSnapshot (uint64_t id)
     auto snapshot = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     snapshot->snapshotId = id;
     snapshot->cellKey = id;
-    snapshot->playable = 1;
+    snapshot->hasNotes = 1;
     snapshot->program = (int32_t) (id % 128);
-    snapshot->tempo = (double) id;
+    snapshot->tempoBpm = (double) id;
     snapshot->noteCount = 1 + (int32_t) (id % CellSnapshot::maxNotes);
     snapshot->sourceNoteCount = snapshot->noteCount;
     for (int i = 0; i < CellSnapshot::maxNotes; ++i)
@@ -53,7 +53,7 @@ bool isWholeTaggedSnapshot (const CellSnapshot& s)
     if (s.snapshotId == 0)
         return s == emptyCellSnapshot();
     const auto id = s.snapshotId;
-    if (s.cellKey != id || s.program != (int32_t) (id % 128) || s.tempo != (double) id
+    if (s.cellKey != id || s.program != (int32_t) (id % 128) || s.tempoBpm != (double) id
         || s.noteCount != 1 + (int32_t) (id % CellSnapshot::maxNotes))
         return false;
     for (int i = 0; i < CellSnapshot::maxNotes; ++i)

@@ -180,7 +180,7 @@ DawSetupPanel::DawSetupPanel (State s, int ownerHeight)
     quantizationChips.buttons[2]->setTooltip (juce::translate ("Song position"));
     quantizationChips.onChange = [this] (int i) {
         if (onLaunchQuantizationChanged)
-            onLaunchQuantizationChanged (i == 0 ? 0 : i == 1 ? 1 : 2);
+            onLaunchQuantizationChanged (i == 0 ? LaunchQuantization::bar : i == 1 ? LaunchQuantization::beat : LaunchQuantization::song);
     };
     for (juce::Component* c : { (juce::Component*) &autoAssign, (juce::Component*) &openMidiStack, (juce::Component*) &helpButton,
                                 (juce::Component*) &syncSwitch, (juce::Component*) &followSwitch, (juce::Component*) &followSideChips,

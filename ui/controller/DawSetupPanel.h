@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/session/LaunchQuantization.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 #include "ui/toolkit/StyledButton.h"
@@ -76,7 +77,7 @@ public:
     std::function<void (bool)> onDawSyncChanged;
     std::function<void (bool)> onTransportFollowChanged;
     std::function<void (bool)> onFollowSideChanged;
-    std::function<void (int)> onLaunchQuantizationChanged;
+    std::function<void (LaunchQuantization)> onLaunchQuantizationChanged;
     std::function<void()> onAutoAssign;
     std::function<void()> onOpenMidiStack;
     std::function<void()> onClose;

@@ -7,6 +7,7 @@
 #include "master/playback/RandomSets.h"
 #include "master/playback/SplitColumnSend.h"
 #include "master/routing/ReceiverRoutes.h"
+#include "ui/session/LaunchQuantization.h"
 #include "ui/session/WindowWorkers.h"
 
 #include <juce_core/juce_core.h>
@@ -66,12 +67,7 @@ public:
     using RandomSetPlacement = quillo::master::RandomSetPlacement;
     using FileRecord = LibraryBrowse::FileRecord;
     using SuggestionRecord = LibraryBrowse::SuggestionRecord;
-    enum class LaunchQuantization
-    {
-        bar = 0,
-        beat = 1,
-        song = 2
-    };
+    using LaunchQuantization = ::quillo::ui::LaunchQuantization;
 
     virtual ~GridPort() = default;
 

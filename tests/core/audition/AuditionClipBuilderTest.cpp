@@ -82,7 +82,7 @@ TEST (AuditionClipBuilder, StartFractionIsClampedAndTheRecordStartsClean)
         EXPECT_EQ (clip->launchMode, AuditionLaunchMode::Immediate);
         EXPECT_EQ (clip->generation, 0u);
         EXPECT_EQ (clip->autoProgram, -1);
-        EXPECT_FALSE (clip->resumeInPlace || clip->songAligned || clip->autoDrums);
+        EXPECT_FALSE (clip->resumeInPlace || clip->alignToSongPosition || clip->autoDrums);
     }
 }
 

@@ -174,7 +174,7 @@ TEST (AuditionRenderLaunch, SongAlignedClipFollowsTheHostsSongPosition)
     AuditionRig rig;
     rig.startHostAt (18.3);
     auto clip = beatClip (8.0, 40, AuditionLaunchMode::NextBar);
-    clip->songAligned = true;
+    clip->alignToSongPosition = true;
     rig.engine.playClip (std::move (clip));
     rig.renderUntil (21.0);
 

@@ -64,7 +64,7 @@ std::unique_ptr<AuditionClip> AuditionSessionScript::randomClip (std::mt19937& r
     clip->startNorm = chance (random, 0.5) ? 0.0 : uniform (random, -0.2, 1.2);
     clip->launchMode = (AuditionLaunchMode) integer (random, 0, 3);
     clip->resumeInPlace = chance (random, 0.3);
-    clip->songAligned = chance (random, 0.4);
+    clip->alignToSongPosition = chance (random, 0.4);
     return clip;
 }
 

@@ -48,8 +48,8 @@ std::unique_ptr<CellSnapshot> snapshot (uint64_t id, uint64_t cellKey, std::vect
     auto s = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     s->snapshotId = id;
     s->cellKey = cellKey;
-    s->playable = notes.empty() ? 0 : 1;
-    s->loopLength = loopLength;
+    s->hasNotes = notes.empty() ? 0 : 1;
+    s->loopLengthBeats = loopLength;
     s->launchOnHost = 1;
     s->noteCount = (int32_t) notes.size();
     for (size_t i = 0; i < notes.size(); ++i)
@@ -103,10 +103,10 @@ TEST (CellSchedulerTest, QueuedLaunchSwitchesAtTheRoundedSampleOfItsPosition)
         SCOPED_TRACE (c.name);
         Row row;
         auto first = snapshot (1, 1, { { 0.0, 0.005 } }, 1.0);
-        first->launchPosition = 0.0;
+        first->launchPpq = 0.0;
         row.block (*first, -0.5);
         auto next = snapshot (2, 2, { { 0.0, 0.001 } }, 1.0, 72);
-        next->launchPosition = c.launch;
+        next->launchPpq = c.launch;
         const double start = c.launch >= 1.0 ? 1.0 : 0.0;
         const auto events = row.block (*next, start);
         int onSample = -1;
@@ -195,7 +195,7 @@ TEST (CellSchedulerTest, TransportStartArmFiresOncePerRunOfTheTransport)
 {
     Row row;
     auto armed = snapshot (1, 1, { { 0.0, 0.001 } }, 1.0);
-    armed->transportStart = 1;
+    armed->startWithTransport = 1;
     EXPECT_TRUE (row.block (*armed, 0.0, false).empty());
     EXPECT_TRUE (row.state->armedValid);
 
@@ -208,7 +208,7 @@ TEST (CellSchedulerTest, TransportStartArmFiresOncePerRunOfTheTransport)
 
     // Arming another pattern while the transport keeps playing silences the row.
     auto again = snapshot (2, 2, { { 0.0, 0.001 } }, 1.0);
-    again->transportStart = 1;
+    again->startWithTransport = 1;
     EXPECT_EQ (count (row.block (*again, 1.0), 0x90), 0);
     EXPECT_FALSE (row.state->sounding);
 
@@ -236,7 +236,7 @@ TEST (CellSchedulerTest, QueuedLaunchOnTheOtherClockIsDropped)
 {
     Row row;
     auto launch = snapshot (1, 1, { { 0.0, 0.001 } });
-    launch->launchPosition = 0.01;
+    launch->launchPpq = 0.01;
     launch->launchOnHost = 0; // made on the internal clock
     row.block (*launch, 0.0, true, true);
     EXPECT_FALSE (row.state->hasPending); // reached and taken on the internal clock
@@ -282,7 +282,7 @@ TEST (CellSchedulerTest, ReceiverRearmsItsStartPatternWhenThePlayheadJumpsIntoAP
         SCOPED_TRACE (variant == Scheduler::Variant::receiver ? "receiver" : "doruvu");
         Row row;
         auto armed = snapshot (1, 1, { { 0.0, 0.001 } }, 1.0);
-        armed->transportStart = 1;
+        armed->startWithTransport = 1;
         row.block (*armed, 0.0, false, false, variant);
         row.block (*armed, 0.0, true, false, variant);
         row.block (*armed, 0.5, true, false, variant);

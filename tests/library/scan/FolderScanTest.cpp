@@ -70,8 +70,8 @@ TEST_F (FolderScanLibrary, AddsUpdatesAndRemovesAndARescanKeepsTheUsersValues)
 
     ScopedLogCapture log;
     const auto first = scanFolder (root);
-    EXPECT_TRUE (first.ok);
-    EXPECT_EQ (first.outcome, LibraryScanner::ScanOutcome::Done);
+    EXPECT_TRUE (first.success);
+    EXPECT_EQ (first.status, LibraryScanner::ScanOutcome::Done);
     EXPECT_EQ (first.added, 4);
     EXPECT_EQ (first.updated, 0);
     EXPECT_EQ (first.removed, 0);
@@ -87,7 +87,7 @@ TEST_F (FolderScanLibrary, AddsUpdatesAndRemovesAndARescanKeepsTheUsersValues)
     writeScanMidi (root.getChildFile ("e.kar"), 3);
 
     const auto second = scanFolder (root);
-    EXPECT_TRUE (second.ok);
+    EXPECT_TRUE (second.success);
     EXPECT_EQ (second.added, 1);
     EXPECT_EQ (second.updated, 1);
     EXPECT_EQ (second.removed, 1);
@@ -102,14 +102,14 @@ TEST_F (FolderScanLibrary, AddsUpdatesAndRemovesAndARescanKeepsTheUsersValues)
     const auto before = completions.size();
     scanner->requestRecomputeStale (false);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return completions.size() > before; }, 60s));
-    EXPECT_TRUE (completions.back().ok);
+    EXPECT_TRUE (completions.back().success);
     EXPECT_EQ (number ("SELECT version FROM galaxy_vectors WHERE file_id = " + a), 2);
     EXPECT_EQ (number ("SELECT version FROM midi_fingerprints WHERE file_id = " + a), 2);
     EXPECT_TRUE (log.contains ("[Galaxy] recomputeStaleGalaxy: recomputed 1 stale fingerprint/vector rows"));
 
     // Nothing changed: nothing analysed, nothing written.
     const auto third = scanFolder (root);
-    EXPECT_EQ (third.written, 0);
+    EXPECT_EQ (third.scanned, 0);
     EXPECT_EQ (third.removed, 0);
     EXPECT_EQ (log.countStartingWith ("scan 'Grooves': 4 files, "), 3);
 }
@@ -129,7 +129,7 @@ TEST_F (FolderScanLibrary, EachScansRowsReachTheLibraryFileAfterItIsReported)
     EXPECT_EQ (scanFolder (root).added, 250);
     EXPECT_TRUE (db.execute ("UPDATE midi_files SET rating = 4"));
     const auto third = scanFolder (root);
-    EXPECT_EQ (third.outcome, LibraryScanner::ScanOutcome::Done);
+    EXPECT_EQ (third.status, LibraryScanner::ScanOutcome::Done);
     EXPECT_EQ (third.added + third.updated + third.removed, 0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isThreadRunning(); }, failureDeadline));
     EXPECT_EQ (rowsInFileAlone (libraryFile, "midi_files"), 500);
@@ -144,8 +144,8 @@ TEST_F (FolderScanLibrary, AMissingFolderIsMarkedOfflineAndKeepsItsRows)
     ASSERT_TRUE (root.deleteRecursively());
     ScopedLogCapture log;
     const auto offline = scanFolder (root);
-    EXPECT_TRUE (offline.ok);
-    EXPECT_TRUE (offline.folderOffline);
+    EXPECT_TRUE (offline.success);
+    EXPECT_TRUE (offline.folderWentOffline);
     EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
     EXPECT_EQ (number ("SELECT is_online FROM watched_folders WHERE id = " + juce::String (folderId)), 0);
     EXPECT_TRUE (log.contains ("scan: subtree offline, skipped: " + root.getFullPathName()));
@@ -163,9 +163,9 @@ TEST_F (FolderScanLibrary, AFullScanScansEveryEnabledFolderAndSkipsAnOfflineOne)
     fullScan();
     ASSERT_FALSE (completions.empty());
     const auto& full = completions.back();
-    EXPECT_TRUE (full.ok);
+    EXPECT_TRUE (full.success);
     EXPECT_EQ (full.added, 1);
-    EXPECT_TRUE (full.folderOffline);
+    EXPECT_TRUE (full.folderWentOffline);
     EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
     EXPECT_EQ (number ("SELECT is_online FROM watched_folders WHERE id = " + juce::String (missingId)), 0);
     EXPECT_TRUE (log.contains ("scan: folder offline, skipped: " + missing.getFullPathName()));
@@ -185,7 +185,7 @@ TEST_F (FolderScanLibrary, AFullScanReportsItsCorruptedFilesAfterTheGalaxyBuild)
     ScopedLogCapture log;
     fullScan();
     ASSERT_FALSE (completions.empty());
-    EXPECT_TRUE (completions.back().ok);
+    EXPECT_TRUE (completions.back().success);
     EXPECT_EQ (completions.back().corrupted, 1);
 
     const auto lines = log.lines();
@@ -208,7 +208,7 @@ TEST_F (FolderScanLibrary, AFullScanReportsItsCorruptedFilesAfterTheGalaxyBuild)
 TEST_F (FolderScanLibrary, AFullLibraryStopsTheScanWithOneMessageAndKeepsItsRows)
 {
     writeScanMidi (root.getChildFile ("kept.mid"), 4);
-    ASSERT_TRUE (scanFolder (root).ok);
+    ASSERT_TRUE (scanFolder (root).success);
     ASSERT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
     // A fresh scanner, so its connection opens under the page limit.
     scanner = std::make_unique<LibraryScanner> (libraryFile);
@@ -225,9 +225,9 @@ TEST_F (FolderScanLibrary, AFullLibraryStopsTheScanWithOneMessageAndKeepsItsRows
         scanner.reset();
     }
 
-    EXPECT_FALSE (full.ok);
-    EXPECT_EQ (full.outcome, LibraryScanner::ScanOutcome::LibraryFull);
-    EXPECT_EQ (full.written, 0);
+    EXPECT_FALSE (full.success);
+    EXPECT_EQ (full.status, LibraryScanner::ScanOutcome::LibraryFull);
+    EXPECT_EQ (full.scanned, 0);
     EXPECT_EQ (log.countStartingWith ("scan: stopped, the library's disk is full (folder "), 1);
     int fullLines = 0;
     for (const auto& line : log.lines())
@@ -253,7 +253,7 @@ TEST_F (FolderScanLibrary, FilesWhoseNamesAreNotUtf8AreReportedRejectsAndTheRest
 
     ScopedLogCapture log;
     const auto result = scanFolder (root, true);
-    EXPECT_TRUE (result.ok);
+    EXPECT_TRUE (result.success);
     EXPECT_EQ (result.added, 1);
     EXPECT_EQ (result.corrupted, 2);
     EXPECT_EQ (result.failed, 2);

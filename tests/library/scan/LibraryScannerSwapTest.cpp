@@ -64,7 +64,7 @@ TEST (LibraryScannerSwap, AScanAfterAnImportWritesIntoTheNewLibrary)
 
     writeScanMidi (root.getChildFile ("d.mid"), 4);
     scan();
-    EXPECT_TRUE (completions.back().ok);
+    EXPECT_TRUE (completions.back().success);
     EXPECT_EQ (fileRows (target), 4);
     EXPECT_EQ (fileRows (backup), backupRows);
 }

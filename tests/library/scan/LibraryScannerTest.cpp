@@ -120,11 +120,11 @@ TEST_F (ScannerLibrary, RequestsCoalesceAndCompleteInQueueOrder)
     for (size_t i = 0; i < expected.size(); ++i)
     {
         EXPECT_EQ (completions[i].requestId, expected[i]) << i;
-        EXPECT_TRUE (completions[i].ok) << i;
+        EXPECT_TRUE (completions[i].success) << i;
     }
     EXPECT_EQ (completions[0].origin, LibraryScan::ScanOrigin::Background);
     EXPECT_EQ (completions[0].added, 3);
-    EXPECT_EQ (completions[1].type, (int) Scanner::RequestType::GalaxyBuild);
+    EXPECT_EQ (completions[1].kind, (int) Scanner::RequestType::GalaxyBuild);
     EXPECT_TRUE (completions[1].changed);
     EXPECT_EQ (completions[2].folderId, folderId);
     EXPECT_EQ (galaxyBuilds.load(), 3);
@@ -133,8 +133,8 @@ TEST_F (ScannerLibrary, RequestsCoalesceAndCompleteInQueueOrder)
     // A request after the worker ended starts a new run.
     scanner->requestPurgeExcluded();
     ASSERT_TRUE (waitForCompletions (6));
-    EXPECT_TRUE (completions[5].ok);
-    EXPECT_EQ (completions[5].type, (int) Scanner::RequestType::PurgeExcluded);
+    EXPECT_TRUE (completions[5].success);
+    EXPECT_EQ (completions[5].kind, (int) Scanner::RequestType::PurgeExcluded);
 }
 
 TEST_F (ScannerLibrary, AnUnopenableDatabaseAnswersEveryRequestWithOkFalse)
@@ -155,7 +155,7 @@ TEST_F (ScannerLibrary, AnUnopenableDatabaseAnswersEveryRequestWithOkFalse)
     EXPECT_EQ (completions[2].requestId, c);
     EXPECT_EQ (completions[2].folderId, 4);
     for (const auto& completion : completions)
-        EXPECT_FALSE (completion.ok);
+        EXPECT_FALSE (completion.success);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, quillo::test::failureDeadline));
     EXPECT_GE (log.countStartingWith ("scanner DB open failed: " + badFile.getFullPathName()), 1);
 }
@@ -180,7 +180,7 @@ TEST_F (ScannerLibrary, RequestsArrivingWhileAnUnopenableDatabaseFailsTheQueueAr
         ASSERT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, quillo::test::failureDeadline));
     }
     for (const auto& completion : completions)
-        EXPECT_FALSE (completion.ok);
+        EXPECT_FALSE (completion.success);
 }
 
 TEST_F (ScannerLibrary, APreemptedScanIsReportedCancelledAndTheNextRequestRuns)
@@ -196,11 +196,11 @@ TEST_F (ScannerLibrary, APreemptedScanIsReportedCancelledAndTheNextRequestRuns)
 
     ASSERT_TRUE (waitForCompletions (2));
     EXPECT_EQ (completions[0].requestId, preempted);
-    EXPECT_EQ (completions[0].outcome, Scanner::ScanOutcome::Cancelled);
-    EXPECT_FALSE (completions[0].ok);
+    EXPECT_EQ (completions[0].status, Scanner::ScanOutcome::Cancelled);
+    EXPECT_FALSE (completions[0].success);
     EXPECT_EQ (completions[1].requestId, next);
-    EXPECT_EQ (completions[1].outcome, Scanner::ScanOutcome::Done);
-    EXPECT_TRUE (completions[1].ok);
+    EXPECT_EQ (completions[1].status, Scanner::ScanOutcome::Done);
+    EXPECT_TRUE (completions[1].success);
 }
 
 TEST_F (ScannerLibrary, ACancelStopsOnlyTheJobRunningAtThatMoment)
@@ -216,7 +216,7 @@ TEST_F (ScannerLibrary, ACancelStopsOnlyTheJobRunningAtThatMoment)
     scanner->cancelRunningJob();
     ASSERT_TRUE (waitForCompletions (1));
     EXPECT_EQ (completions[0].requestId, cancelled);
-    EXPECT_EQ (completions[0].outcome, Scanner::ScanOutcome::Cancelled);
+    EXPECT_EQ (completions[0].status, Scanner::ScanOutcome::Cancelled);
 
     // The queued job of the same folder starts after the cancel and is not stopped by it.
     ASSERT_TRUE (started.wait (10000));
@@ -226,7 +226,7 @@ TEST_F (ScannerLibrary, ACancelStopsOnlyTheJobRunningAtThatMoment)
     release.signal();
     ASSERT_TRUE (waitForCompletions (2));
     EXPECT_EQ (completions[1].requestId, later);
-    EXPECT_EQ (completions[1].outcome, Scanner::ScanOutcome::Done);
+    EXPECT_EQ (completions[1].status, Scanner::ScanOutcome::Done);
 }
 
 TEST_F (ScannerLibrary, DestructionDuringAScanDeliversNothingMore)
@@ -272,7 +272,7 @@ TEST_F (ScannerLibrary, AJobIsReportedBeforeItsLogCopyWhichTheNextJobWaitsFor)
     ASSERT_TRUE (copying.wait (10000));
     ASSERT_TRUE (waitForCompletions (1));
     EXPECT_EQ (completions[0].requestId, first);
-    EXPECT_TRUE (completions[0].ok);
+    EXPECT_TRUE (completions[0].success);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, quillo::test::failureDeadline))
         << "the copy keeps no job waiting";
 
@@ -303,7 +303,7 @@ TEST_F (ScannerLibrary, DestructionStopsALogCopyUnderWay)
     scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, false, LibraryScan::ScanOrigin::Foreground);
     ASSERT_TRUE (copying.wait (10000));
     ASSERT_TRUE (waitForCompletions (1));
-    EXPECT_TRUE (completions[0].ok);
+    EXPECT_TRUE (completions[0].success);
     scanner.reset();
     onExit.thread = nullptr;
     EXPECT_TRUE (copyStopped.load());
@@ -318,16 +318,16 @@ TEST_F (ScannerLibrary, ScansRefuseOnANearlyFullDisk)
     ScopedLogCapture log;
     scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, true, LibraryScan::ScanOrigin::Foreground);
     ASSERT_TRUE (waitForCompletions (1));
-    EXPECT_EQ (completions[0].outcome, Scanner::ScanOutcome::DiskRefused);
-    EXPECT_FALSE (completions[0].ok);
-    EXPECT_EQ (completions[0].diskNeededBytes, 1073741824);
-    EXPECT_EQ (completions[0].diskFreeBytes, almostFull);
+    EXPECT_EQ (completions[0].status, Scanner::ScanOutcome::DiskRefused);
+    EXPECT_FALSE (completions[0].success);
+    EXPECT_EQ (completions[0].neededBytes, 1073741824);
+    EXPECT_EQ (completions[0].freeBytes, almostFull);
     EXPECT_EQ (completions[0].added, 0);
 
     freeBytes = 0; // unknown never refuses
     scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, true, LibraryScan::ScanOrigin::Foreground);
     ASSERT_TRUE (waitForCompletions (2));
-    EXPECT_EQ (completions[1].outcome, Scanner::ScanOutcome::Done);
+    EXPECT_EQ (completions[1].status, Scanner::ScanOutcome::Done);
     EXPECT_EQ (completions[1].added, 3);
 }
 
@@ -352,7 +352,7 @@ TEST_F (ScannerLibrary, AFullScanPurgesFirstAndBuildsTheGalaxyLast)
     request.requestId = scanner->takeRequestId();
     scanner->enqueue (request);
     ASSERT_TRUE (waitForCompletions (1));
-    EXPECT_TRUE (completions[0].ok);
+    EXPECT_TRUE (completions[0].success);
     EXPECT_EQ (completions[0].updated, 1);
     EXPECT_EQ (rowsSeenByScan, 0);
     EXPECT_EQ (galaxyBuilds.load(), 1);
@@ -376,12 +376,12 @@ TEST_F (ScannerLibrary, OptimisationAndClearingTheRecentList)
     queue (Scanner::RequestType::Optimize);
     queue (Scanner::RequestType::ClearRecent);
     ASSERT_TRUE (waitForCompletions (2));
-    EXPECT_FALSE (completions[0].ok);
-    EXPECT_EQ (completions[0].maintenanceStatus, 1);
-    EXPECT_EQ (completions[0].bytesBefore, completions[0].bytesAfter);
-    EXPECT_GT (completions[0].bytesBefore, 0);
+    EXPECT_FALSE (completions[0].success);
+    EXPECT_EQ (completions[0].optimizeFailure, 1);
+    EXPECT_EQ (completions[0].sizeBeforeBytes, completions[0].sizeAfterBytes);
+    EXPECT_GT (completions[0].sizeBeforeBytes, 0);
     EXPECT_TRUE (log.contains ("runVacuum: aborted -- background backfill did not quiesce"));
-    EXPECT_TRUE (completions[1].ok);
+    EXPECT_TRUE (completions[1].success);
     EXPECT_TRUE (completions[1].changed);
     EXPECT_TRUE (log.contains ("clearRecentFiles: last_played reset for all files"));
     EXPECT_EQ (RawSqlite (libraryFile).queryInt ("SELECT last_played FROM midi_files"), 0);
@@ -395,8 +395,8 @@ TEST_F (ScannerLibrary, OptimisationAndClearingTheRecentList)
                             });
     queue (Scanner::RequestType::Optimize);
     ASSERT_TRUE (waitForCompletions (3));
-    EXPECT_TRUE (completions[2].ok) << completions[2].message;
-    EXPECT_EQ (completions[2].maintenanceStatus, 0);
+    EXPECT_TRUE (completions[2].success) << completions[2].detail;
+    EXPECT_EQ (completions[2].optimizeFailure, 0);
     EXPECT_FALSE (steps.empty());
 }
 

@@ -169,7 +169,7 @@ TEST (LockedLibraryScanner, AFullScanWaitsOnceAndCountsWhatTheNextScanWrites)
         EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (60)) << "more than one wait";
         ASSERT_TRUE (holder.release());
     }
-    EXPECT_EQ (completions[0].outcome, LibraryScanner::ScanOutcome::Done);
+    EXPECT_EQ (completions[0].status, LibraryScanner::ScanOutcome::Done);
     EXPECT_EQ (completions[0].added, 0);
     EXPECT_EQ (completions[0].notWritten, 2);
     EXPECT_EQ (galaxyBuilds.load(), 0);

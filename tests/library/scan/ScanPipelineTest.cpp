@@ -115,7 +115,7 @@ TEST_F (ScanPipelineLibrary, EveryStoredValueMatchesAOneThreadReferenceForNewCha
 {
     writeVariedTree (root, 240, 3);
     const auto first = scanFolder();
-    EXPECT_TRUE (first.ok);
+    EXPECT_TRUE (first.success);
     EXPECT_EQ (first.added, 240);
     EXPECT_EQ (first.failed, 1);
     expectReferenceValues (3 * 240 + 1);
@@ -129,7 +129,7 @@ TEST_F (ScanPipelineLibrary, EveryStoredValueMatchesAOneThreadReferenceForNewCha
     for (int i = 1; i < 4; ++i)
         ASSERT_TRUE (files[i * 7 + 3].deleteFile());
     const auto second = scanFolder();
-    EXPECT_TRUE (second.ok);
+    EXPECT_TRUE (second.success);
     EXPECT_EQ (second.updated, 30);
     EXPECT_EQ (second.removed, 3);
     referenceScan (referenceDb, root, folderId);
@@ -150,7 +150,7 @@ TEST_F (ScanPipelineLibrary, AScanStoppedDuringTheAnalysisLeavesTheLibraryUntouc
         });
     const auto stopped = scanFolder();
     EXPECT_TRUE (preempted.load());
-    EXPECT_EQ (stopped.outcome, LibraryScanner::ScanOutcome::Cancelled);
+    EXPECT_EQ (stopped.status, LibraryScanner::ScanOutcome::Cancelled);
     RawSqlite raw (libraryFile);
     EXPECT_EQ (raw.queryInt ("SELECT COUNT(*) FROM midi_files"), 0);
     EXPECT_EQ (raw.queryInt ("SELECT COUNT(*) FROM midi_fingerprints"), 0);
@@ -158,7 +158,7 @@ TEST_F (ScanPipelineLibrary, AScanStoppedDuringTheAnalysisLeavesTheLibraryUntouc
     // The connection left no transaction open: the next scan writes everything.
     scanner->setOnProgress ({});
     const auto again = scanFolder();
-    EXPECT_TRUE (again.ok);
+    EXPECT_TRUE (again.success);
     EXPECT_EQ (again.added, 2000);
     EXPECT_EQ (raw.queryInt ("SELECT COUNT(*) FROM midi_files"), 2000);
 }

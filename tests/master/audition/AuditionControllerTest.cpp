@@ -121,7 +121,7 @@ TEST_F (AuditionFixture, StartSnapsToTheBarGridAndByFileReceiverAuditionsStartAt
     EXPECT_DOUBLE_EQ (clip->lengthBeats, 16.0);
     EXPECT_DOUBLE_EQ (clip->startNorm, 0.25);
     EXPECT_EQ (clip->launchMode, AuditionLaunchMode::NextBar);
-    EXPECT_FALSE (clip->songAligned);
+    EXPECT_FALSE (clip->alignToSongPosition);
 
     mode = 1; // Receiver
     control.auditionFile (bassFile, {}, 0.37, nullptr, nullptr, false, AuditionLaunchMode::NextBar, -1, false, 0, nullptr);
@@ -132,7 +132,7 @@ TEST_F (AuditionFixture, StartSnapsToTheBarGridAndByFileReceiverAuditionsStartAt
     mode = 2;
     quantization = 2; // song
     control.auditionFile (bassFile, {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::NextBar, -1, false, 0, nullptr);
-    EXPECT_TRUE (publishedClip()->songAligned);
+    EXPECT_TRUE (publishedClip()->alignToSongPosition);
 }
 
 TEST_F (AuditionFixture, ChannelProgramsAreClampedAndGmDrumsIgnoreThem)

@@ -22,10 +22,10 @@ using LibraryScan::ScanOrigin;
 Completion completionOf (Kind kind, Outcome outcome = Outcome::Done, ScanOrigin origin = ScanOrigin::Foreground)
 {
     Completion c;
-    c.type = (int) kind;
-    c.outcome = outcome;
+    c.kind = (int) kind;
+    c.status = outcome;
     c.origin = origin;
-    c.ok = outcome == Outcome::Done;
+    c.success = outcome == Outcome::Done;
     return c;
 }
 
@@ -76,7 +76,7 @@ TEST_F (ScanCompletionsTest, AFullScanThatFoundNothingOnlyGivesItsPerfEvent)
     ops->libraryOpen().scanProgressDone = 5;
     ops->libraryOpen().scanProgressTotal = 9;
     auto c = completionOf (Kind::FullScan);
-    c.elapsedMs = 7000;
+    c.durationMs = 7000;
     handle (c);
     EXPECT_EQ (activity.lines(), juce::StringArray ("perf.scan_ms.5-15s"));
     EXPECT_EQ (changes, 0);
@@ -156,8 +156,8 @@ TEST_F (ScanCompletionsTest, DialogsOfUserRequests)
 {
     constexpr std::int64_t mib = 1048576;
     auto refused = completionOf (Kind::FolderScan, Outcome::DiskRefused);
-    refused.diskNeededBytes = 1536 * mib;
-    refused.diskFreeBytes = 512 * mib;
+    refused.neededBytes = 1536 * mib;
+    refused.freeBytes = 512 * mib;
     handle (refused);
     ASSERT_EQ (dialogs.size(), 1u);
     EXPECT_EQ (dialogs[0].first, "Not Enough Disk Space");
@@ -170,15 +170,15 @@ TEST_F (ScanCompletionsTest, DialogsOfUserRequests)
     dialogs.clear();
 
     auto optimized = completionOf (Kind::Optimize);
-    optimized.bytesBefore = optimized.bytesAfter = 10 * mib;
+    optimized.sizeBeforeBytes = optimized.sizeAfterBytes = 10 * mib;
     handle (optimized);
-    optimized.bytesAfter = 4 * mib;
+    optimized.sizeAfterBytes = 4 * mib;
     handle (optimized);
     auto integrity = completionOf (Kind::Optimize);
-    integrity.ok = false;
-    integrity.maintenanceStatus = 2;
+    integrity.success = false;
+    integrity.optimizeFailure = 2;
     handle (integrity);
-    integrity.maintenanceStatus = 4;
+    integrity.optimizeFailure = 4;
     handle (integrity);
     handle (completionOf (Kind::ClearRecent));
 

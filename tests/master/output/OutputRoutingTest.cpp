@@ -71,8 +71,8 @@ TEST_F (RoutingFixture, TheRememberedReceiverIsFoundByUuidElseByAUniqueName)
     processor.setRowTarget (1, bass);
     processor.setRowGmTarget (1);
     auto& routes = processor.getReceiverRoutes();
-    EXPECT_EQ (routes.rowTarget (1).rememberedUuid, bass);
-    EXPECT_EQ (routes.rowTarget (1).rememberedName, "Bass");
+    EXPECT_EQ (routes.rowTarget (1).rememberedTargetUuid, bass);
+    EXPECT_EQ (routes.rowTarget (1).rememberedTargetName, "Bass");
     EXPECT_EQ (processor.getRoutingSnapshot().at (bass), -1) << "the Receiver keeps its route, unrouted";
     EXPECT_EQ (processor.resolveRememberedRowTarget (1), bass);
 
@@ -91,13 +91,13 @@ TEST_F (RoutingFixture, ReceiverModeResolvesTheStreamTargetOrReportsItMissing)
 {
     processor.setAuditionReceiver ("not-a-receiver");
     processor.applyUnifiedOutputMode (Mode::receiver, true);
-    EXPECT_EQ (processor.getAuditionReceiverLink().auditionTargetUnresolved, 1);
+    EXPECT_TRUE (processor.getAuditionReceiverLink().auditionReceiverMissing);
     EXPECT_EQ (processor.getAuditionStream().auditionStreamTarget.load(), quillo::master::AuditionStream::noTarget);
     EXPECT_EQ (processor.getAuditionState().receiverMissing, 1);
 
     const auto receiver = addReceiver (" Lead ");
     processor.setAuditionReceiver (receiver);
-    EXPECT_EQ (processor.getAuditionReceiverLink().auditionTargetUnresolved, 0);
+    EXPECT_FALSE (processor.getAuditionReceiverLink().auditionReceiverMissing);
     EXPECT_EQ (processor.getAuditionReceiverLink().auditionReceiverName, "Lead");
     EXPECT_NE (processor.getAuditionStream().auditionStreamTarget.load(), quillo::master::AuditionStream::noTarget);
 

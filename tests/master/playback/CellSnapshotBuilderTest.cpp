@@ -71,13 +71,13 @@ TEST (CellSnapshotBuilder, CellsWithoutReadableNotesKeepOnlyTheirHeader)
         EXPECT_EQ (snapshot->channel, 3) << c.what;
         EXPECT_EQ (snapshot->program, 33) << c.what;
         EXPECT_EQ (snapshot->noteCount, 0) << c.what;
-        EXPECT_EQ (snapshot->playable, 0) << c.what;
+        EXPECT_EQ (snapshot->hasNotes, 0) << c.what;
         EXPECT_EQ (snapshot->fileMissing, c.fileMissing) << c.what;
     }
     // Nothing read: no length and no tempo either.
-    EXPECT_EQ (build (empty)->loopLength, 0.0);
-    EXPECT_EQ (build (empty)->tempo, 0.0);
-    EXPECT_EQ (build (missing)->tempo, 0.0);
+    EXPECT_EQ (build (empty)->loopLengthBeats, 0.0);
+    EXPECT_EQ (build (empty)->tempoBpm, 0.0);
+    EXPECT_EQ (build (missing)->tempoBpm, 0.0);
 }
 
 TEST (CellSnapshotBuilder, ChannelAndProgramAreLimited)
@@ -119,7 +119,7 @@ TEST (CellSnapshotBuilder, ZeroLengthNoteIsClampedAndUnmatchedNoteOnSkipped)
     EXPECT_DOUBLE_EQ (snapshot->notes[0].length, 1.0 / 480.0);
     EXPECT_EQ (snapshot->notes[0].note, 60);
     EXPECT_EQ (snapshot->notes[0].velocity, 90);
-    EXPECT_EQ (snapshot->playable, 1);
+    EXPECT_EQ (snapshot->hasNotes, 1);
     EXPECT_EQ (log.count ("CellToSnapshot: 1 note(s) clamped, 1 unmatched note-on(s) skipped"), 1);
 }
 
@@ -162,13 +162,13 @@ TEST (CellSnapshotBuilder, SceneLengthSetsTheLoopAndTempoComesFromTheCell)
     cell.snappedTicks = 1920.0;
 
     const auto own = build (cell);
-    EXPECT_EQ (own->loopLength, 4.0);
-    EXPECT_EQ (own->tempo, 97.0);
+    EXPECT_EQ (own->loopLengthBeats, 4.0);
+    EXPECT_EQ (own->tempoBpm, 97.0);
     EXPECT_EQ (own->transpose, 0);
     EXPECT_EQ (own->noteCount, 2);
 
     const auto scene = build (cell, 7680.0);
-    EXPECT_EQ (scene->loopLength, 16.0);
+    EXPECT_EQ (scene->loopLengthBeats, 16.0);
     // The one-bar cell repeats over the four-bar scene.
     EXPECT_EQ (scene->noteCount, 8);
     EXPECT_EQ (scene->notes[7].start, 12.0 + 1.0);

@@ -58,7 +58,7 @@ TEST (GridCellLoads, ThePlayingColumnIsReplacedInPlaceAndAnotherColumnIsOnlyStor
     rig.processor->loadFileIntoGridCell (1, 0, patternFile ("Live", 7), -1, 0, {}, 0.0, 0.0);
     EXPECT_EQ (rig.published (1).cellKey, CellSnapshot::keyOf (1, 0));
     EXPECT_EQ (rig.published (1).noteCount, 7) << "the new file sounds at once";
-    EXPECT_EQ (rig.published (1).launchPosition, 0.0);
+    EXPECT_EQ (rig.published (1).launchPpq, 0.0);
 
     const auto before = rig.published (1).snapshotId;
     rig.processor->loadFileIntoGridCell (1, 3, patternFile ("Other", 9), -1, 0, {}, 0.0, 0.0);

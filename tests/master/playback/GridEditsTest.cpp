@@ -29,7 +29,7 @@ TEST (GridEdits, MutingWhileAColumnLaunchWaitsResetsEveryRecordAndRepublishesAtO
     for (int row = 0; row < 4; ++row)
     {
         EXPECT_FALSE (rig.record (row).armed) << row;
-        EXPECT_EQ (rig.published (row).launchPosition, 0.0) << row;
+        EXPECT_EQ (rig.published (row).launchPpq, 0.0) << row;
     }
     EXPECT_EQ (rig.published (0).cellKey, CellSnapshot::keyOf (0, 0)) << "what the row played before the launch";
     EXPECT_EQ (rig.published (1).cellKey, CellSnapshot::keyOf (1, 0));
@@ -64,7 +64,7 @@ TEST (GridEdits, ClearingTheLiveCellFallsBackToTheFirstOccupiedColumn)
     rig.processor->playStackColumn (3);
     rig.processor->clearStackCell (2, 3);
     EXPECT_EQ (rig.published (2).cellKey, CellSnapshot::keyOf (2, 1));
-    EXPECT_EQ (rig.published (2).playable, 1) << "the grid plays, so the row sounds at once";
+    EXPECT_EQ (rig.published (2).hasNotes, 1) << "the grid plays, so the row sounds at once";
     rig.processor->clearStackCell (2, 1);
     EXPECT_EQ (rig.published (2).noteCount, 0) << "nothing left: silence";
     EXPECT_EQ (rig.processor->getStackModel().getActiveVariation (2), 0);
@@ -83,7 +83,7 @@ TEST (GridEdits, OctaveChangeOfAWaitingTargetKeepsItsLaunch)
     const auto baselineId = rig.record (0).baseline.snapshotId;
 
     rig.processor->setStackCellOctave (0, 2, 1);
-    EXPECT_EQ (rig.published (0).launchPosition, launch);
+    EXPECT_EQ (rig.published (0).launchPpq, launch);
     EXPECT_EQ (rig.published (0).launchOnHost, 1);
     EXPECT_TRUE (rig.record (0).armed);
     EXPECT_NE (rig.record (0).baseline.snapshotId, baselineId) << "the baseline was rebuilt";

@@ -118,7 +118,7 @@ TEST (GridLaunchRead, TheClickReturnsBeforeTheCellsFileIsRead)
 
     rig.processor->playStackCell (1, 0);
     held.letThrough();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return rig.published (1).playable != 0; }, failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rig.published (1).hasNotes != 0; }, failureDeadline));
     EXPECT_TRUE (held.letThroughInTime) << "the click waited for the cell's file: it was read on the message thread";
     EXPECT_EQ (rig.published (1).noteCount, heldNotes);
     EXPECT_EQ (rig.published (1).cellKey, CellSnapshot::keyOf (1, 0));
@@ -138,9 +138,9 @@ TEST (GridLaunchRead, AReadThatComesBackAfterItsCellChangedIsDropped)
     rig.processor->playStackCell (2, 0);
     held.letThrough();
     // The answers come back in the order of the clicks: once the second plays, the first came back.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return rig.published (2).playable != 0; }, failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rig.published (2).hasNotes != 0; }, failureDeadline));
     EXPECT_TRUE (held.letThroughInTime);
-    EXPECT_EQ (rig.published (0).playable, 0) << "the read of the cell's old file launched nothing";
+    EXPECT_EQ (rig.published (0).hasNotes, 0) << "the read of the cell's old file launched nothing";
     EXPECT_NE (rig.published (0).noteCount, heldNotes);
     EXPECT_FALSE (rig.processor->getGridPlaybackInfo()[0].playing);
 }
@@ -155,7 +155,7 @@ TEST (GridLaunchRead, AStopRightAfterAClickActsAfterTheLaunch)
     quillo::test::drainQueuedMessages();
     EXPECT_EQ (rig.processor->getGridPlayback().cellLaunchesReading(), 0);
     EXPECT_EQ (events.count ("midistack.stop"), 1) << "the stop found the cell launched";
-    EXPECT_EQ (rig.published (0).playable, 0);
+    EXPECT_EQ (rig.published (0).hasNotes, 0);
     EXPECT_FALSE (rig.processor->getGridPlaybackInfo()[0].playing);
 }
 

@@ -38,7 +38,7 @@ TEST (GridPlayback, FreshLaunchIsImmediateAndAdditiveOneIsQuantisedWithoutASynth
     EXPECT_TRUE (rig.processor->getBlockClock().internalClockResetRequested.load()) << "a fresh timeline at 0";
     EXPECT_TRUE (rig.processor->getSystemSynth().synthResetPending.load());
     EXPECT_TRUE (rig.processor->getSystemSynth().synthProgramsDirty.load());
-    EXPECT_EQ (rig.published (0).playable, 1);
+    EXPECT_EQ (rig.published (0).hasNotes, 1);
     EXPECT_EQ (rig.published (0).cellKey, 1u);
     for (int row : { 1, 2, 3 })
         EXPECT_EQ (rig.published (row).noteCount, 0) << "the other rows get silence";
@@ -52,7 +52,7 @@ TEST (GridPlayback, FreshLaunchIsImmediateAndAdditiveOneIsQuantisedWithoutASynth
     EXPECT_FALSE (rig.processor->getSystemSynth().synthResetPending.load());
     EXPECT_TRUE (rig.processor->getSystemSynth().synthProgramsDirty.load());
     EXPECT_EQ (rig.published (0).snapshotId, rowZeroId) << "the playing row is left alone";
-    EXPECT_GT (rig.published (1).launchPosition, 0.0);
+    EXPECT_GT (rig.published (1).launchPpq, 0.0);
     EXPECT_EQ (rig.published (1).launchOnHost, 0) << "quantised on the running internal clock";
     EXPECT_TRUE (rig.record (1).armed);
     EXPECT_FALSE (rig.record (0).armed);
@@ -113,7 +113,7 @@ TEST (GridPlayback, ColumnLaunchArmsEveryRowAndNamesTheParticipants)
     {
         EXPECT_TRUE (rig.record (row).armed) << row;
         EXPECT_EQ (rig.record (row).kind, Kind::Column);
-        EXPECT_EQ (rig.published (row).launchPosition, 1.0);
+        EXPECT_EQ (rig.published (row).launchPpq, 1.0);
     }
     EXPECT_EQ (rig.published (2).noteCount, 0) << "the empty row falls silent at the launch";
     EXPECT_EQ (rig.processor->getGridLaunchScope().kind, 2);
@@ -137,9 +137,9 @@ TEST (GridPlayback, WithoutDawSyncEveryLaunchIsImmediateAlsoWhileTheHostPlays)
     for (int row = 0; row < 4; ++row)
     {
         EXPECT_FALSE (rig.record (row).armed);
-        EXPECT_EQ (rig.published (row).launchPosition, 0.0);
+        EXPECT_EQ (rig.published (row).launchPpq, 0.0);
     }
-    EXPECT_EQ (rig.published (1).playable, 1);
+    EXPECT_EQ (rig.published (1).hasNotes, 1);
 }
 
 TEST (GridPlayback, PlayRecordsSkipMutedRowsAndRepeats)
@@ -205,8 +205,8 @@ TEST (GridPlayback, StopsDispatchOnceAndAColumnNobodyPlaysIsLeftAlone)
     EXPECT_EQ (rig.processor->getGridLaunchScope().generation, generation);
 
     rig.processor->stopStackColumn (1);
-    EXPECT_EQ (rig.published (0).playable, 0);
-    EXPECT_EQ (rig.published (1).playable, 0);
+    EXPECT_EQ (rig.published (0).hasNotes, 0);
+    EXPECT_EQ (rig.published (1).hasNotes, 0);
     EXPECT_EQ (rig.processor->getGridLaunchScope().kind, 0);
 
     rig.processor->playStackColumn (1);

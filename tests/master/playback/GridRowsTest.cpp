@@ -53,10 +53,10 @@ struct Fixture
         s = emptyCellSnapshot();
         s.snapshotId = nextId++;
         s.cellKey = (uint64_t) (row * 4 + 1);
-        s.playable = 1;
+        s.hasNotes = 1;
         s.channel = row + 1;
         s.program = program;
-        s.loopLength = loop;
+        s.loopLengthBeats = loop;
         s.launchOnHost = publishOnHost ? 1 : 0;
         s.noteCount = (int32_t) notes.size();
         for (size_t i = 0; i < notes.size(); ++i)
@@ -359,7 +359,7 @@ TEST (GridRowsTest, ARestartingRowStartsInTheBlockItsSnapshotArrives)
 TEST (GridRowsTest, ATransportStartRowWaitsForTheHostTransport)
 {
     Fixture f;
-    f.publish (0, { { 0.0, 0.001, 60 } }, 4.0, -1, [] (CellSnapshot& s) { s.transportStart = 1; });
+    f.publish (0, { { 0.0, 0.001, 60 } }, 4.0, -1, [] (CellSnapshot& s) { s.startWithTransport = 1; });
     EXPECT_TRUE (f.hostBlock (0.0, false).empty()) << "the host is stopped";
     EXPECT_TRUE (f.hostBlock (0.0, false).empty());
     const auto events = f.hostBlock (0.0, true);

@@ -136,7 +136,7 @@ TEST (PendingLaunches, ASecondPressWithdrawsTheLaunchAndTheRowsItSilenced)
     for (int row = 0; row < 4; ++row)
     {
         EXPECT_FALSE (rig.record (row).armed) << row;
-        EXPECT_EQ (rig.published (row).launchPosition, -1.0) << row;
+        EXPECT_EQ (rig.published (row).launchPpq, -1.0) << row;
     }
     EXPECT_TRUE (log.anyContains ("cancelPendingLaunchIfSame: cancelled kind=1 row=0 col=0 (toggle-off / re-press before launch)"
                                " -> republish pre-arm baseline"));
@@ -157,7 +157,7 @@ TEST (PendingLaunches, TheAudioThreadsResetRequestWithdrawsEveryLaunch)
     rig.renderBlocks (1);
     rig.processor->computeLaunchPpq();
     EXPECT_FALSE (rig.record (3).armed);
-    EXPECT_EQ (rig.published (3).launchPosition, -1.0);
+    EXPECT_EQ (rig.published (3).launchPpq, -1.0);
 }
 } // namespace
 

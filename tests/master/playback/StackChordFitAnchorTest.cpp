@@ -191,8 +191,8 @@ TEST (StackChordFitAnchorTest, AutomaticAnchorFallsBackToMelodyAndNoRowIsFittedT
     const auto bass = rig.processor.computeStackChordFitParamsForRow (1);
     EXPECT_TRUE (bass.enabled);
     EXPECT_EQ (bass.anchorRow, 3);
-    ASSERT_NE (bass.data, nullptr);
-    EXPECT_FALSE (bass.data->chords.empty());
+    ASSERT_NE (bass.chords, nullptr);
+    EXPECT_FALSE (bass.chords->chords.empty());
     EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (3).enabled);
     EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (2).enabled);
     EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (0).enabled);

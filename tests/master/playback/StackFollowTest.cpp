@@ -43,7 +43,7 @@ TEST (StackFollow, RoundRobinAlternatesTheOccupiedColumnsAndSilencedRowsComeBack
     playUntil (rig, 5.3);
     EXPECT_EQ (rig.published (0).cellKey, CellSnapshot::keyOf (0, 2));
     EXPECT_EQ (rig.published (1).noteCount, 0) << "no cell in column 2: silenced at the boundary";
-    EXPECT_EQ (rig.published (1).launchPosition, 5.0);
+    EXPECT_EQ (rig.published (1).launchPpq, 5.0);
     EXPECT_TRUE (log.anyContains ("[StackFollow] step boundary=5.000"));
     EXPECT_TRUE (log.anyContains ("targets=2,s,-1,-1 internal=0"));
 
@@ -51,7 +51,7 @@ TEST (StackFollow, RoundRobinAlternatesTheOccupiedColumnsAndSilencedRowsComeBack
     EXPECT_EQ (rig.published (0).cellKey, CellSnapshot::keyOf (0, 0));
     EXPECT_EQ (rig.published (1).cellKey, CellSnapshot::keyOf (1, 0)) << "back with its column";
     EXPECT_GT (rig.published (1).noteCount, 0);
-    EXPECT_EQ (rig.published (1).launchPosition, 9.0);
+    EXPECT_EQ (rig.published (1).launchPpq, 9.0);
 
     const auto view = rig.processor->getStackFollowView();
     EXPECT_TRUE (view.active);
@@ -178,6 +178,6 @@ TEST (StackFollow, OneColumnIsLockedAndSwitchingOffCancelsAnArmedStep)
     ASSERT_TRUE (rig.record (1).armed);
     rig.processor->setStackFollowEnabled (false);
     EXPECT_FALSE (rig.record (1).armed);
-    EXPECT_EQ (rig.published (1).launchPosition, -1.0) << "the baseline republished";
+    EXPECT_EQ (rig.published (1).launchPpq, -1.0) << "the baseline republished";
 }
 } // namespace

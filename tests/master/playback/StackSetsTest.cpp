@@ -115,7 +115,7 @@ TEST (StackSets, LoadingRepairsCellsAgainstTheDiskAndTheLibrary)
     EXPECT_EQ (lastSetName(), "Repair");
     EXPECT_EQ (rig.processor->getGridLaunchScope().kind, 0);
     for (int row = 0; row < 4; ++row)
-        EXPECT_EQ (rig.published (row).playable, 0) << "the grid stays stopped, row " << row;
+        EXPECT_EQ (rig.published (row).hasNotes, 0) << "the grid stays stopped, row " << row;
 
     const auto& stack = rig.processor->getStackModel();
     EXPECT_EQ (stack.getCell (0, 0).key, "") << "the drums row takes no key from its name";

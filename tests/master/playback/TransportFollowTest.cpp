@@ -171,7 +171,7 @@ TEST (TransportFollow, ATakeoverRelaunchesThePlayingRowsOnTheHostClock)
     EXPECT_FALSE (log.anyContains ("playStackAll participating=")) << "the rows are taken over, not restarted";
     for (int row : { 0, 2 })
     {
-        EXPECT_EQ (f.rig.published (row).launchPosition, 1.0);
+        EXPECT_EQ (f.rig.published (row).launchPpq, 1.0);
         EXPECT_EQ (f.rig.published (row).launchOnHost, 1);
         EXPECT_TRUE (f.rig.record (row).armed);
     }

@@ -35,14 +35,14 @@ TEST (TransportStartArm, ArmsTheActiveSceneWithOnlyTheLoadedRowsTakingPart)
     for (int row : { 0, 1, 3 })
     {
         EXPECT_FALSE (a.armed (row)) << row;
-        EXPECT_EQ (a.rig.published (row).playable, 0) << row;
+        EXPECT_EQ (a.rig.published (row).hasNotes, 0) << row;
         EXPECT_NE (a.rig.published (row).snapshotId, 0u) << row;
     }
     EXPECT_TRUE (a.armed (2));
-    EXPECT_EQ (a.rig.published (2).transportStart, 1);
+    EXPECT_EQ (a.rig.published (2).startWithTransport, 1);
     EXPECT_EQ (a.rig.published (2).cellKey, 2u * 4u + 1u + 1u);
     EXPECT_EQ (a.rig.published (2).muted, 1); // a muted row takes part, silent
-    EXPECT_EQ (a.rig.published (2).launchPosition, 0.0);
+    EXPECT_EQ (a.rig.published (2).launchPpq, 0.0);
 
     // Every call that finds it valid arms afresh.
     const auto firstId = a.rig.published (2).snapshotId;

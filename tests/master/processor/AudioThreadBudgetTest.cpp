@@ -35,16 +35,16 @@ std::unique_ptr<CellSnapshot> busyCell (uint64_t id, int row, int column, double
     auto s = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     s->snapshotId = id;
     s->cellKey = CellSnapshot::keyOf (row, column);
-    s->playable = 1;
+    s->hasNotes = 1;
     s->channel = row + 1;
     s->program = 10 + column;
-    s->loopLength = 1.0 + column;
-    s->launchPosition = launchPpq;
+    s->loopLengthBeats = 1.0 + column;
+    s->launchPpq = launchPpq;
     s->launchOnHost = onHost ? 1 : 0;
     s->noteCount = 256;
     for (int i = 0; i < s->noteCount; ++i)
     {
-        s->notes[i].start = i * s->loopLength / 256.0;
+        s->notes[i].start = i * s->loopLengthBeats / 256.0;
         s->notes[i].length = (i % 3 + 1) * 0.05;
         s->notes[i].note = 36 + (i * 7) % 60;
         s->notes[i].velocity = 90;

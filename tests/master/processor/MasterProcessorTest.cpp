@@ -173,7 +173,7 @@ TEST (MasterProcessorTest, OverLongCellIsCutAndReported)
     EXPECT_EQ (published.sourceNoteCount, 5000);
     EXPECT_EQ (published.cellKey, 1u * 4u + 2u + 1u);
     // An immediate snapshot without a pending launch never sounds by itself.
-    EXPECT_EQ (published.playable, 0);
+    EXPECT_EQ (published.hasNotes, 0);
     const auto report = processor.getRowPublisher().truncationReport();
     EXPECT_EQ (report & 0xffffffffu, 5000u);
     EXPECT_EQ (report >> 32, 1u);

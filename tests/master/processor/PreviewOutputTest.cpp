@@ -244,10 +244,10 @@ TEST_F (PreviewFixture, GridRowsOnTheSynthGiveTheirProgramsToItsChannels)
     CellSnapshot cell = emptyCellSnapshot();
     cell.snapshotId = 1;
     cell.cellKey = 5;
-    cell.playable = 1;
+    cell.hasNotes = 1;
     cell.channel = 2;
     cell.program = 33;
-    cell.loopLength = 4.0;
+    cell.loopLengthBeats = 4.0;
     cell.noteCount = 1;
     cell.notes[0].start = 0.0;
     cell.notes[0].length = 1.0;

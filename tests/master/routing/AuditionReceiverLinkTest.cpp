@@ -62,17 +62,17 @@ TEST (AuditionReceiverLink, ResolvesOnlyALiveReceiverOfItsOwnSession)
 
     f.link.resolveAuditionReceiverLocked (f.receiver.uuid);
     EXPECT_EQ (f.link.auditionReceiverName, "Receiver");
-    EXPECT_EQ (f.link.auditionTargetUnresolved, 0);
+    EXPECT_FALSE (f.link.auditionReceiverMissing);
     EXPECT_EQ (f.link.auditionStreamTargetNow(), f.target());
 
     f.link.resolveAuditionReceiverLocked (other.uuid);
-    EXPECT_EQ (f.link.auditionTargetUnresolved, 1) << "a Receiver of another Doruvu";
+    EXPECT_TRUE (f.link.auditionReceiverMissing) << "a Receiver of another Doruvu";
     EXPECT_EQ (f.link.auditionStreamTargetNow().slot, -1);
     EXPECT_EQ (f.link.auditionReceiverUuid, other.uuid);
 
     f.link.resolveAuditionReceiverLocked ({});
     EXPECT_EQ (f.link.auditionReceiverName, "");
-    EXPECT_EQ (f.link.auditionTargetUnresolved, 1) << "an empty uuid keeps the flag";
+    EXPECT_TRUE (f.link.auditionReceiverMissing) << "an empty uuid keeps the flag";
     EXPECT_EQ (f.streamWord.load(), quillo::registry::MidiStreamProducer::noTarget);
 }
 

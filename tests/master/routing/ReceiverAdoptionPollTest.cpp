@@ -281,7 +281,7 @@ TEST (ReceiverAdoptionPoll, TheAuditionReceiverHealsByAUniqueNameElseTheAudition
         {
             EXPECT_EQ (link.auditionReceiverUuid, keys.uuid);
             EXPECT_EQ (link.auditionStreamTargetNow().slot, keys.slot);
-            EXPECT_EQ (link.auditionTargetUnresolved, 0);
+            EXPECT_FALSE (link.auditionReceiverMissing);
             EXPECT_EQ (log.count ("Audition self-heal: name=Keys 0123456789gone -> " + keys.uuid), 1);
             EXPECT_EQ (log.count ("[AuditionTarget] unresolved uuid=" + keys.uuid.substring (0, 8) + " name=\"\" slot=-1 healed=1 | slots: [slot="), 1);
             EXPECT_EQ (log.count ("[AuditionTarget] resolved uuid=" + keys.uuid.substring (0, 8) + " name=\"Keys\" slot="
@@ -291,7 +291,7 @@ TEST (ReceiverAdoptionPoll, TheAuditionReceiverHealsByAUniqueNameElseTheAudition
         else
         {
             EXPECT_EQ (link.auditionReceiverUuid, "0123456789gone");
-            EXPECT_EQ (link.auditionTargetUnresolved, 1);
+            EXPECT_TRUE (link.auditionReceiverMissing);
             EXPECT_EQ (link.auditionStreamTargetNow().slot, -1);
             EXPECT_TRUE (d.processor.auditionStreamFlushRequested.load()) << "the audition was stopped";
             EXPECT_EQ (log.count ("Audition self-heal"), 0);

@@ -59,7 +59,7 @@ TEST (ReceiverRoutes, SetRowTargetKeepsEachRowToOneReceiver)
     f.processor.setRowTarget (1, {});
     EXPECT_EQ (f.routeRow (b), -1);
     EXPECT_EQ (f.slotRow (b), -1);
-    EXPECT_FALSE (f.processor.getReceiverRoutes().rowTarget (1).gmTarget);
+    EXPECT_FALSE (f.processor.getReceiverRoutes().rowTarget (1).rowGmTarget);
     EXPECT_TRUE (f.processor.getGridRows().rowGmFlushPending[1].load());
     EXPECT_FALSE (f.processor.getGridRows().rowReceiverMirror[1].load());
 

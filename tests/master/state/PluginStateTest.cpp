@@ -605,7 +605,7 @@ TEST (PluginStateTest, OlderVersionsReadOnlyWhatTheyHad)
               const auto routes = p.getRoutingSnapshot();
               EXPECT_EQ (routes.size(), 2u);
               EXPECT_EQ (routes.at ("r1"), 15);
-              EXPECT_FALSE (p.getReceiverRoutes().rowTarget (2).gmTarget);
+              EXPECT_FALSE (p.getReceiverRoutes().rowTarget (2).rowGmTarget);
           } },
         { "key shift values out of range",
           [] {

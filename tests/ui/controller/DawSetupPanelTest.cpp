@@ -9,6 +9,7 @@
 namespace
 {
 using quillo::ui::DawSetupPanel;
+using quillo::ui::LaunchQuantization;
 using PreviewKind = DawSetupPanel::PreviewKind;
 
 DawSetupPanel::State withReceivers (std::vector<DawSetupPanel::Receiver> receivers)
@@ -80,7 +81,7 @@ TEST (DawSetupPanelTest, TheStateSetsTheControlsWithoutCallingBack)
     state.followMidiStack = true;
     DawSetupPanel panel (state, 800);
     int calls = 0;
-    panel.onLaunchQuantizationChanged = [&calls] (int) { ++calls; };
+    panel.onLaunchQuantizationChanged = [&calls] (LaunchQuantization) { ++calls; };
     panel.onFollowSideChanged = [&calls] (bool) { ++calls; };
     EXPECT_EQ (panel.getQuantizationChips().selectedIndex, 2) << "out of range shows as song";
     EXPECT_EQ (panel.getFollowSideChips().selectedIndex, 1);

@@ -693,7 +693,7 @@ TEST (ProcessorGridPort, AMoveInAPlayingColumnRepublishesEveryRow)
     std::array<uint64_t, 4> before {};
     for (int row = 0; row < 4; ++row)
         before[(size_t) row] = rig.processor.getRowPublisher().lastPublished (row).snapshotId;
-    ASSERT_NE (rig.processor.getRowPublisher().lastPublished (1).playable, 0);
+    ASSERT_NE (rig.processor.getRowPublisher().lastPublished (1).hasNotes, 0);
 
     rig.grid.moveStackCell (1, 1, 1, 0, false);
     for (int row = 0; row < 4; ++row)

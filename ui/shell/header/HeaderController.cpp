@@ -637,9 +637,9 @@ void HeaderController::showDawSetupCallout()
         h.output.refreshTransportStartArm();
         h.pushDawSetupState();
     });
-    panel->onLaunchQuantizationChanged = guarded ([] (HeaderController& h, int index)
+    panel->onLaunchQuantizationChanged = guarded ([] (HeaderController& h, LaunchQuantization quantization)
     {
-        h.gridPort.setLaunchQuantization ((GridPort::LaunchQuantization) juce::jlimit (0, 2, index));
+        h.gridPort.setLaunchQuantization (quantization);
         h.output.refreshTransportStartArm();
         h.pushDawSetupState();
     });
