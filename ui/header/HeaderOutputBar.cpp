@@ -15,7 +15,7 @@ HeaderOutputBar::HeaderOutputBar()
     : hostDescription (pluginHostDescription),
       dawSetupButton (juce::translate ("DAW setup"), StyledButton::Secondary)
 {
-    for (auto* label : { &previewLabel, &statusLabel })
+    for (juce::Label* label : std::initializer_list<juce::Label*> { &previewLabel, &statusLabel })
     {
         label->setFont (uiFont (11.0f));
         label->setMinimumHorizontalScale (1.0f);

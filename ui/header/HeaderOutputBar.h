@@ -2,6 +2,7 @@
 
 #include "ui/header/HeaderOutputChoices.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/toolkit/WholeTextLabel.h"
 
 #include <functional>
 
@@ -23,7 +24,8 @@ public:
 
     OutputPreviewPicker picker;
     juce::Label previewLabel;
-    juce::Label statusLabel;
+    // Whole or not at all: a header too narrow for the status line leaves it out.
+    WholeTextLabel statusLabel;
     StyledButton dawSetupButton;
 
     // Written on every refresh.

@@ -121,6 +121,20 @@ protected:
         return breaksAnywhere ? words.joinIntoString ("") == expected.joinIntoString ("") : words == expected;
     }
 
+    // The pixels of a component that differ from its background (the colour at its left edge).
+    static int inkIn (juce::Component& c)
+    {
+        const auto shot = c.getTopLevelComponent()->createComponentSnapshot (c.getTopLevelComponent()->getLocalArea (&c, c.getLocalBounds()), true, 1.0f);
+        int ink = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+        {
+            const auto background = shot.getPixelAt (0, y);
+            for (int x = 0; x < shot.getWidth(); ++x)
+                ink += std::abs (shot.getPixelAt (x, y).getBrightness() - background.getBrightness()) > 0.05f ? 1 : 0;
+        }
+        return ink;
+    }
+
     // Two texts of a panel drawn on one line run into each other.
     void addTouchingLabels (juce::Component& panel, juce::StringArray& found) const
     {
@@ -337,9 +351,10 @@ protected:
                     && std::ceil (quillo::ui::uiFont (11.0f, active ? juce::Font::bold : juce::Font::plain).getStringWidthFloat (title)) > (float) face.title.getWidth())
                     found.add ("cut browse tab: \"" + title + "\" in tab " + juce::String (i));
             }
+        // The status line as drawn: a label with no room draws nothing, which hides it rather than cuts it.
         auto& status = editor->getHeader().getOutputBar().statusLabel;
-        if (status.isShowing() && status.getWidth() > 0 && ! labelShowsWhole (status))
-            found.add ("cut header status: \"" + status.getText() + "\" in the header");
+        if (status.isShowing() && status.getWidth() > 0 && ! labelShowsWhole (status) && inkIn (status))
+            found.add ("cut header status: \"" + status.getText() + "\" shows " + juce::String (inkIn (status)) + " px of ink in the header");
         auto& notes = editor->getInspectorArea().getInspector().getNotesEditor();
         if (notes.isShowing() && notes.isEmpty())
         {
