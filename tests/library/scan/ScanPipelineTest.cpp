@@ -289,12 +289,18 @@ TEST (ScanPipeline, JobsThePoolStopsEndTheRunAsStopped)
     pipeline.analyse = [&] (int) -> std::optional<MidiFileWrite>
     {
         ++analysed;
+        const auto deadline = std::chrono::steady_clock::now() + failureDeadline;
+        const auto waitFor = [&] (const std::function<bool()>& condition)
+        {
+            while (! condition() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        };
+        // Both of the run's jobs are in the pool, the second waiting for a thread.
+        waitFor ([&] { return pool.getNumJobs() == 3; });
         analysing.signal();
         // A long file: it ends when its job is told to stop.
         const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
-        const auto deadline = std::chrono::steady_clock::now() + failureDeadline;
-        while (! job->shouldExit() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        waitFor ([&] { return job->shouldExit(); });
         return MidiFileWrite {};
     };
     int delivered = 0;
