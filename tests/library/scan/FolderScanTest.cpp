@@ -28,6 +28,11 @@ protected:
         ASSERT_TRUE (db.open (libraryFile));
         root = freshScanFolder ("Grooves");
         folderId = addFolder (db, root.getFullPathName());
+        makeScanner();
+    }
+
+    void makeScanner()
+    {
         scanner = std::make_unique<LibraryScanner> (libraryFile);
         scanner->setFreeSpaceQuery ([] (const juce::File&) { return (std::int64_t) 0; });
         scanner->setOnComplete ([this] (const LibraryScanner::Completion& completion) { completions.push_back (completion); });
@@ -169,9 +174,7 @@ TEST_F (FolderScanLibrary, TheAnalysisThreadsComeWithTheScannerServeEveryScanAnd
 {
     scanner.reset();
     const auto otherPools = threadsNamed ("Pool");
-    scanner = std::make_unique<LibraryScanner> (libraryFile);
-    scanner->setFreeSpaceQuery ([] (const juce::File&) { return (std::int64_t) 0; });
-    scanner->setOnComplete ([this] (const LibraryScanner::Completion& completion) { completions.push_back (completion); });
+    makeScanner();
     const int processors = juce::SystemStats::getNumCpus();
     const auto expectedThreads = (size_t) (juce::jmax (1, processors - 1) + juce::jmax (1, processors / 4));
     std::set<int> analysisThreads;
@@ -231,6 +234,35 @@ TEST_F (FolderScanLibrary, TheAnalysisThreadsComeWithTheScannerServeEveryScanAnd
         EXPECT_EQ (stillThere.count (id), 1u) << "analysis thread " << id << " ended between scans";
 
     scanner.reset();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return threadsNamed ("Pool") == otherPools; }, failureDeadline))
+        << "analysis threads outlived the scanner";
+}
+
+// The owner closing the library while a scan analyses: the analysis stops, nothing of
+// the scan is written or reported, and no analysis thread is left behind.
+TEST_F (FolderScanLibrary, DestroyingTheScannerDuringTheAnalysisEndsItWithNoRowAndNoThreadLeft)
+{
+    scanner.reset();
+    const auto otherPools = threadsNamed ("Pool");
+    makeScanner();
+    for (int i = 0; i < 1500; ++i)
+        writeScanMidi (root.getChildFile ("loop " + juce::String (i) + ".mid"), 2 + i % 5);
+    juce::WaitableEvent analysing;
+    scanner->setOnProgress (
+        [&analysing] (int done, int, LibraryScanner::ScanPhase phase)
+        {
+            if (phase == LibraryScanner::ScanPhase::Parsing && done >= 40)
+                analysing.signal();
+        });
+    scanner->requestScanFolder (root, folderId, false, LibraryScan::ScanOrigin::Foreground);
+    ASSERT_TRUE (analysing.wait ((int) failureDeadline.count()));
+
+    ScopedLogCapture log;
+    scanner.reset();
+    drainQueuedMessages();
+    EXPECT_TRUE (completions.empty());
+    EXPECT_EQ (log.countStartingWith ("[timing] dtor scanner parsePool drain took "), 1);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 0);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return threadsNamed ("Pool") == otherPools; }, failureDeadline))
         << "analysis threads outlived the scanner";
 }
