@@ -31,7 +31,8 @@ bool buildRecords (const FileList& files, bool changed, const RecordInputs& inpu
     pipeline.callerStop = [&] { return ! write.isWriting() || (cancelled = shouldCancel && shouldCancel()); };
     // While this thread writes a batch, the analysis goes on into the queue.
     pipeline.queueCapacity = (std::size_t) BatchedScanWrite::largestBatch;
-    const auto counts = analyseFilesParallel (files, inputs, foregroundAnalysisThreads(), pipeline);
+    juce::ThreadPool pool (foregroundAnalysisThreads());
+    const auto counts = analyseFilesParallel (files, inputs, pool, pipeline);
     if (cancelled)
     {
         skipped += (int) files.size() - queued;

@@ -29,8 +29,8 @@ LibraryScanner::Completion completionFor (const LibraryScanner::ScanRequest& req
 
 LibraryScanner::LibraryScanner (const juce::File& file)
     : juce::Thread ("Quillo Library Scanner"), databaseFile (file), scannerConnection (file),
-      scannerDb (scannerConnection.database()), parseThreads (LibraryScan::foregroundAnalysisThreads()),
-      backgroundThreads (backgroundThreadCount())
+      scannerDb (scannerConnection.database()), parsePool (LibraryScan::foregroundAnalysisThreads()),
+      backgroundPool (backgroundThreadCount())
 {
 }
 
@@ -45,9 +45,11 @@ LibraryScanner::~LibraryScanner()
     signalThreadShouldExit();
     logCopy.stop(); // a copy under way stops at once; the log waits for a later one
     {
-        // The analysis threads end inside the scan that started them, which the join below
-        // waits for; the step stays timed for the shutdown log.
+        // A scan under way sees the exit signal and ends; its analysis jobs are stopped
+        // here and waited for, however long a file takes.
         QuilloLog::ScopedTiming timing ("dtor scanner parsePool drain");
+        parsePool.removeAllJobs (true, -1);
+        backgroundPool.removeAllJobs (true, -1);
     }
     {
         QuilloLog::ScopedTiming timing ("dtor scanner thread join");

@@ -33,7 +33,7 @@ class QuilloDatabase;
 // the next job waits for the copy, which destruction stops (what is left of the log
 // stays for a later copy). Request operations: any thread (the owner uses the message
 // thread). Callbacks: onComplete on the message thread in queue order; onProgress on the
-// worker or a pool thread.
+// worker or a thread of the two analysis pools, which the scanner owns.
 namespace LibraryScan
 {
 class ScanRejectContext;
@@ -175,7 +175,7 @@ public:
     std::optional<ScanResult> checkDiskEstimate (std::int64_t adds, std::int64_t updates, std::int64_t deletes);
     void lowerGalaxyCount (int removedRows);
 
-    // Analyses the files on the parse threads (the background ones when background),
+    // Analyses the files on parsePool (backgroundPool when background),
     // handing each record to written (may be empty) as it arrives and appending it to out,
     // in completion order, when written says to keep it (or is empty); returns the files
     // without a record. Worker.
@@ -229,9 +229,10 @@ private:
     LibraryConnectionSlot scannerConnection;
     // The slot's connection, touched only inside the Use that run() holds for a request.
     QuilloDatabase& scannerDb;
-    // Analysis threads of a scan: they live only inside parseFilesParallel.
-    const int parseThreads;
-    const int backgroundThreads;
+    // The analysis threads, made once with the scanner and idle between scans: all logical
+    // processors but one, and a quarter of them for background folder scans.
+    juce::ThreadPool parsePool;
+    juce::ThreadPool backgroundPool;
     juce::CriticalSection callbackLock;
     juce::CriticalSection queueLock;
     std::vector<ScanRequest> queue;

@@ -99,7 +99,7 @@ int LibraryScanner::parseFilesParallel (const LibraryScan::FileList& files, cons
     pipeline.stop = [this] { return stopRequested(); };
 
     const LibraryScan::RecordInputs inputs { root, folderId, drumPathPrefixes, snapshot, rejectContext };
-    const auto counts = LibraryScan::analyseFilesParallel (files, inputs, background ? backgroundThreads : parseThreads,
+    const auto counts = LibraryScan::analyseFilesParallel (files, inputs, background ? backgroundPool : parsePool,
                                                            pipeline);
     if (! counts.stopped)
         done += counts.processed;

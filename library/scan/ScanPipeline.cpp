@@ -2,12 +2,13 @@
 
 #include "library/scan/ScanAnalysis.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace LibraryScan
@@ -69,6 +70,25 @@ private:
     bool abandoned = false;
 };
 
+// One producer of a run: analyses files until none is left or the run stops.
+class AnalysisJob : public juce::ThreadPoolJob
+{
+public:
+    explicit AnalysisJob (std::function<void (const juce::ThreadPoolJob&)> body)
+        : juce::ThreadPoolJob ("scan analysis"), work (std::move (body))
+    {
+    }
+
+    JobStatus runJob() override
+    {
+        work (*this);
+        return jobHasFinished;
+    }
+
+private:
+    std::function<void (const juce::ThreadPoolJob&)> work;
+};
+
 bool stopped (const AnalysisPipeline& pipeline)
 {
     return pipeline.stop && pipeline.stop();
@@ -80,7 +100,7 @@ int foregroundAnalysisThreads()
     return juce::jmax (1, juce::SystemStats::getNumCpus() - 1);
 }
 
-PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPipeline& pipeline)
+PipelineCounts runAnalysisPipeline (int fileCount, juce::ThreadPool& pool, const AnalysisPipeline& pipeline)
 {
     PipelineCounts counts;
     if (fileCount <= 0)
@@ -98,35 +118,44 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
             callerStopped = true;
         return analysisStopped();
     };
-    const int producers = juce::jlimit (1, fileCount, threads);
-    std::vector<std::thread> workers;
-    workers.reserve ((std::size_t) producers);
-    for (int t = 0; t < producers; ++t)
-        workers.emplace_back (
-            [&]
+    const auto produce = [&] (const juce::ThreadPoolJob& job)
+    {
+        for (int index = nextIndex++; index < fileCount && ! job.shouldExit() && ! analysisStopped(); index = nextIndex++)
+        {
+            auto record = pipeline.analyse (index);
+            if (! record)
+                ++failed;
+            if (pipeline.onProcessed)
             {
-                for (int index = nextIndex++; index < fileCount && ! analysisStopped(); index = nextIndex++)
-                {
-                    auto record = pipeline.analyse (index);
-                    if (! record)
-                        ++failed;
-                    if (pipeline.onProcessed)
-                    {
-                        // Counted under the lock, so no report is lower than the one before.
-                        const std::lock_guard<std::mutex> lock (progressLock);
-                        pipeline.onProcessed (++processed);
-                    }
-                    else
-                        ++processed;
-                    if (record && ! queue.push (std::move (*record)))
-                        break;
-                }
-                queue.producerEnded();
-            });
+                // Counted under the lock, so no report is lower than the one before.
+                const std::lock_guard<std::mutex> lock (progressLock);
+                pipeline.onProcessed (++processed);
+            }
+            else
+                ++processed;
+            if (record && ! queue.push (std::move (*record)))
+                break;
+        }
+        queue.producerEnded();
+    };
+    const int producers = juce::jlimit (1, fileCount, pool.getNumThreads());
+    std::vector<std::unique_ptr<AnalysisJob>> jobs;
+    jobs.reserve ((std::size_t) producers);
+    for (int t = 0; t < producers; ++t)
+    {
+        jobs.push_back (std::make_unique<AnalysisJob> (produce));
+        pool.addJob (jobs.back().get(), false);
+    }
+    // A job the pool dropped before it ran never ends as a producer.
+    const auto jobsLeftPool = [&]
+    { return std::none_of (jobs.begin(), jobs.end(), [&] (const auto& job) { return pool.contains (job.get()); }); };
 
     std::deque<MidiFileWrite> batch;
-    while (! (counts.stopped = stoppedOnCaller()) && queue.take (batch, producers))
+    while (! (counts.stopped = stoppedOnCaller()))
     {
+        const bool allLeft = jobsLeftPool();
+        if (! queue.take (batch, producers) || (batch.empty() && allLeft))
+            break;
         for (auto& record : batch)
         {
             if (pipeline.deliver)
@@ -140,15 +169,17 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
     }
     if (counts.stopped)
         queue.abandon();
-    for (auto& worker : workers)
-        worker.join();
+    for (const auto& job : jobs)
+        pool.waitForJobToFinish (job.get(), -1);
 
     counts.failed = failed.load();
     counts.processed = processed.load();
+    // Jobs the pool stopped leave files unanalysed: the run did not finish.
+    counts.stopped = counts.stopped || counts.processed < fileCount;
     return counts;
 }
 
-PipelineCounts analyseFilesParallel (const FileList& files, const RecordInputs& inputs, int threads,
+PipelineCounts analyseFilesParallel (const FileList& files, const RecordInputs& inputs, juce::ThreadPool& pool,
                                      AnalysisPipeline pipeline)
 {
     pipeline.analyse = [&] (int index)
@@ -156,6 +187,6 @@ PipelineCounts analyseFilesParallel (const FileList& files, const RecordInputs& 
         return createWriteRecord (files[(std::size_t) index], inputs.root, inputs.folderId, inputs.drumPathPrefixes,
                                   inputs.genreSnapshot, &inputs.rejects);
     };
-    return runAnalysisPipeline ((int) files.size(), threads, pipeline);
+    return runAnalysisPipeline ((int) files.size(), pool, pipeline);
 }
 } // namespace LibraryScan

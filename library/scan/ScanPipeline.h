@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-// The analysis of a scan's files, pipelined with their write. A fixed set of threads
-// takes the next file index from one atomic counter (no job or lock per file) and hands
-// each finished record through a bounded queue to the calling thread, which owns the
-// connection and writes while the analysis goes on. Threads: the calling thread (the
-// scanner worker, or the tool program's request thread) runs deliver and callerStop; the
-// analysis threads run analyse and onProcessed.
+// The analysis of a scan's files, pipelined with their write. One job per thread of the
+// caller's pool takes the next file index from one atomic counter (no job or lock per
+// file) and hands each finished record through a bounded queue to the calling thread,
+// which owns the connection and writes while the analysis goes on. Threads: the calling
+// thread (the scanner worker, or the tool program's request thread) runs deliver and
+// callerStop; the pool's threads run analyse and onProcessed.
 namespace LibraryScan
 {
 class ScanRejectContext;
@@ -37,7 +37,8 @@ struct AnalysisPipeline
     // Each record in completion order. The calling thread.
     std::function<void (MidiFileWrite&& record)> deliver;
     // Asked before each file and while the calling thread waits; true ends the run
-    // within 50 ms, without delivering what was still queued.
+    // within 50 ms, without delivering what was still queued. A job the pool is told to
+    // stop ends the same way.
     std::function<bool()> stop;
     // Asked on the calling thread only, before it takes the next records and after each
     // delivered one; true ends the run as stop does. For a stop test that is not safe to
@@ -63,12 +64,12 @@ struct RecordInputs
 // the writer keeps busy.
 int foregroundAnalysisThreads();
 
-// Runs the analysis of fileCount files on at most threads threads and returns when every
-// thread has ended: no analysis outlives the call.
-PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPipeline& pipeline);
+// Runs the analysis of fileCount files on the pool's threads and returns when every job
+// it added has ended or left the pool: no analysis outlives the call.
+PipelineCounts runAnalysisPipeline (int fileCount, juce::ThreadPool& pool, const AnalysisPipeline& pipeline);
 
 // The pipeline over a folder's files, each analysed into its write record
 // (createWriteRecord); the pipeline's own analyse is replaced.
-PipelineCounts analyseFilesParallel (const FileList& files, const RecordInputs& inputs, int threads,
+PipelineCounts analyseFilesParallel (const FileList& files, const RecordInputs& inputs, juce::ThreadPool& pool,
                                      AnalysisPipeline pipeline);
 } // namespace LibraryScan

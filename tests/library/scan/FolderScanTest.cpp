@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -24,6 +27,11 @@ protected:
         ASSERT_TRUE (db.open (libraryFile));
         root = freshScanFolder ("Grooves");
         folderId = addFolder (db, root.getFullPathName());
+        makeScanner();
+    }
+
+    void makeScanner()
+    {
         scanner = std::make_unique<LibraryScanner> (libraryFile);
         scanner->setFreeSpaceQuery ([] (const juce::File&) { return (std::int64_t) 0; });
         scanner->setOnComplete ([this] (const LibraryScanner::Completion& completion) { completions.push_back (completion); });
@@ -31,10 +39,11 @@ protected:
 
     void TearDown() override { scanner.reset(); }
 
-    LibraryScanner::Completion scanFolder (const juce::File& folder, bool reportCorrupted = false)
+    LibraryScanner::Completion scanFolder (const juce::File& folder, bool reportCorrupted = false,
+                                           LibraryScan::ScanOrigin origin = LibraryScan::ScanOrigin::Foreground)
     {
         const auto before = completions.size();
-        scanner->requestScanFolder (folder, folderId, reportCorrupted, LibraryScan::ScanOrigin::Foreground);
+        scanner->requestScanFolder (folder, folderId, reportCorrupted, origin);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return completions.size() > before; }, 60s));
         return completions.empty() ? LibraryScanner::Completion {} : completions.back();
     }
@@ -59,6 +68,26 @@ protected:
     std::unique_ptr<LibraryScanner> scanner;
     std::vector<LibraryScanner::Completion> completions;
 };
+
+// The kernel's ids of this process's threads that carry the name.
+std::set<int> threadsNamed (const std::string& name)
+{
+    std::set<int> ids;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false, "*"))
+    {
+        // A file of /proc reports no size, so it is read as a stream.
+        std::ifstream comm (task.getChildFile ("comm").getFullPathName().toStdString());
+        std::string line;
+        if (std::getline (comm, line) && line == name)
+            ids.insert (task.getFileName().getIntValue());
+    }
+    return ids;
+}
+
+int thisThreadsId()
+{
+    return juce::File ("/proc/thread-self").getLinkedTarget().getFileName().getIntValue();
+}
 } // namespace
 
 TEST_F (FolderScanLibrary, AddsUpdatesAndRemovesAndARescanKeepsTheUsersValues)
@@ -135,6 +164,106 @@ TEST_F (FolderScanLibrary, EachScansRowsReachTheLibraryFileAfterItIsReported)
     EXPECT_EQ (rowsInFileAlone (libraryFile, "midi_files"), 500);
     EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files WHERE rating = 4"), 500);
     EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files_fts"), 500);
+}
+
+// The analysis threads come with the scanner, all logical processors but one for the
+// scans the user waits for and a quarter of them for background scans, serve every scan
+// without being made again, and go with it.
+TEST_F (FolderScanLibrary, TheAnalysisThreadsComeWithTheScannerServeEveryScanAndGoWithIt)
+{
+    scanner.reset();
+    const auto otherPools = threadsNamed ("Pool");
+    makeScanner();
+    const int processors = juce::SystemStats::getNumCpus();
+    const auto expectedThreads = (size_t) (juce::jmax (1, processors - 1) + juce::jmax (1, processors / 4));
+    std::set<int> analysisThreads;
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            analysisThreads.clear();
+            for (const auto id : threadsNamed ("Pool"))
+                if (otherPools.count (id) == 0)
+                    analysisThreads.insert (id);
+            return analysisThreads.size() == expectedThreads;
+        },
+        failureDeadline))
+        << "the scanner made " << analysisThreads.size() << " analysis threads before its first request";
+
+    // Progress of the analysis arrives on the thread that analysed the file.
+    std::mutex lock;
+    std::set<int> reporting;
+    scanner->setOnProgress (
+        [&] (int, int, LibraryScanner::ScanPhase phase)
+        {
+            if (phase != LibraryScanner::ScanPhase::Parsing)
+                return;
+            const auto id = thisThreadsId();
+            const std::lock_guard<std::mutex> scope (lock);
+            reporting.insert (id);
+        });
+    const auto scanOnce = [&] (LibraryScan::ScanOrigin origin, int notes)
+    {
+        for (int i = 0; i < 150; ++i)
+            writeScanMidi (root.getChildFile ("groove " + juce::String (i) + ".mid"), notes + i % 3);
+        {
+            const std::lock_guard<std::mutex> scope (lock);
+            reporting.clear();
+        }
+        const auto completion = scanFolder (root, false, origin);
+        EXPECT_TRUE (completion.ok);
+        EXPECT_EQ (completion.added + completion.updated, 150);
+        const std::lock_guard<std::mutex> scope (lock);
+        return reporting;
+    };
+    const auto first = scanOnce (LibraryScan::ScanOrigin::Foreground, 2);
+    const auto background = scanOnce (LibraryScan::ScanOrigin::Background, 5);
+    const auto second = scanOnce (LibraryScan::ScanOrigin::Foreground, 8);
+    for (const auto* threads : { &first, &background, &second })
+    {
+        EXPECT_FALSE (threads->empty());
+        for (const auto id : *threads)
+            EXPECT_EQ (analysisThreads.count (id), 1u) << "thread " << id << " was made for the scan";
+    }
+    for (const auto id : background)
+        EXPECT_EQ (first.count (id) + second.count (id), 0u) << "a background scan took a foreground analysis thread";
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 150);
+
+    auto stillThere = threadsNamed ("Pool");
+    for (const auto id : analysisThreads)
+        EXPECT_EQ (stillThere.count (id), 1u) << "analysis thread " << id << " ended between scans";
+
+    scanner.reset();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return threadsNamed ("Pool") == otherPools; }, failureDeadline))
+        << "analysis threads outlived the scanner";
+}
+
+// The owner closing the library while a scan analyses: the analysis stops, nothing of
+// the scan is written or reported, and no analysis thread is left behind.
+TEST_F (FolderScanLibrary, DestroyingTheScannerDuringTheAnalysisEndsItWithNoRowAndNoThreadLeft)
+{
+    scanner.reset();
+    const auto otherPools = threadsNamed ("Pool");
+    makeScanner();
+    for (int i = 0; i < 1500; ++i)
+        writeScanMidi (root.getChildFile ("loop " + juce::String (i) + ".mid"), 2 + i % 5);
+    juce::WaitableEvent analysing;
+    scanner->setOnProgress (
+        [&analysing] (int done, int, LibraryScanner::ScanPhase phase)
+        {
+            if (phase == LibraryScanner::ScanPhase::Parsing && done >= 40)
+                analysing.signal();
+        });
+    scanner->requestScanFolder (root, folderId, false, LibraryScan::ScanOrigin::Foreground);
+    ASSERT_TRUE (analysing.wait ((int) failureDeadline.count()));
+
+    ScopedLogCapture log;
+    scanner.reset();
+    drainQueuedMessages();
+    EXPECT_TRUE (completions.empty());
+    EXPECT_EQ (log.countStartingWith ("[timing] dtor scanner parsePool drain took "), 1);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 0);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return threadsNamed ("Pool") == otherPools; }, failureDeadline))
+        << "analysis threads outlived the scanner";
 }
 
 TEST_F (FolderScanLibrary, AMissingFolderIsMarkedOfflineAndKeepsItsRows)

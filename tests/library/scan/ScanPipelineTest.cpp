@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -193,7 +194,8 @@ TEST (ScanPipeline, EveryFileIsAnalysedOnceAndDeliveredOnTheCallingThreadInCompl
                 std::this_thread::sleep_for (5ms);
             EXPECT_TRUE (delivered.insert (record.noteCount).second);
         };
-        const auto counts = LibraryScan::runAnalysisPipeline (files, threads, pipeline);
+        juce::ThreadPool pool (threads);
+        const auto counts = LibraryScan::runAnalysisPipeline (files, pool, pipeline);
         EXPECT_FALSE (counts.stopped);
         EXPECT_EQ (counts.processed, files);
         EXPECT_EQ (counts.failed, files / 10);
@@ -207,39 +209,13 @@ TEST (ScanPipeline, EveryFileIsAnalysedOnceAndDeliveredOnTheCallingThreadInCompl
     }
 }
 
-namespace
-{
-// Each analysis thread counts itself alive until it ends (its thread-local record goes
-// with it), so a count of 0 when the run returns means every thread has been joined.
-struct ThreadPresence
-{
-    std::atomic<int>* live = nullptr;
-    ~ThreadPresence()
-    {
-        if (live != nullptr)
-            --*live;
-    }
-};
-
-void countThisThreadAlive (std::atomic<int>& live)
-{
-    thread_local ThreadPresence presence;
-    if (presence.live == nullptr)
-    {
-        presence.live = &live;
-        ++live;
-    }
-}
-} // namespace
-
 TEST (ScanPipeline, AStopEndsTheRunAndNoAnalysisOutlivesIt)
 {
-    std::atomic<int> running { 0 }, started { 0 }, liveThreads { 0 };
+    std::atomic<int> running { 0 }, started { 0 };
     std::atomic<bool> stop { false };
     LibraryScan::AnalysisPipeline pipeline;
     pipeline.analyse = [&] (int) -> std::optional<MidiFileWrite>
     {
-        countThisThreadAlive (liveThreads);
         ++running;
         if (++started == 200)
             stop = true;
@@ -249,24 +225,24 @@ TEST (ScanPipeline, AStopEndsTheRunAndNoAnalysisOutlivesIt)
     int delivered = 0;
     pipeline.deliver = [&] (MidiFileWrite&&) { ++delivered; };
     pipeline.stop = [&] { return stop.load(); };
-    const auto counts = LibraryScan::runAnalysisPipeline (100000, 8, pipeline);
+    juce::ThreadPool pool (8);
+    const auto counts = LibraryScan::runAnalysisPipeline (100000, pool, pipeline);
     EXPECT_TRUE (counts.stopped);
     EXPECT_EQ (running.load(), 0);
     EXPECT_LT (started.load(), 1000);
     EXPECT_LE (delivered, counts.processed);
-    EXPECT_EQ (liveThreads.load(), 0) << "an analysis thread outlived the run";
+    EXPECT_EQ (pool.getNumJobs(), 0) << "an analysis job outlived the run";
 }
 
 TEST (ScanPipeline, TheCallersOwnStopTestIsAskedOnTheCallingThreadOnlyAndEndsTheRun)
 {
-    std::atomic<int> started { 0 }, liveThreads { 0 };
+    std::atomic<int> started { 0 };
     const auto caller = std::this_thread::get_id();
     bool onCaller = true;
     int delivered = 0;
     LibraryScan::AnalysisPipeline pipeline;
     pipeline.analyse = [&] (int) -> std::optional<MidiFileWrite>
     {
-        countThisThreadAlive (liveThreads);
         ++started;
         return MidiFileWrite {};
     };
@@ -277,12 +253,72 @@ TEST (ScanPipeline, TheCallersOwnStopTestIsAskedOnTheCallingThreadOnlyAndEndsThe
         onCaller = onCaller && std::this_thread::get_id() == caller;
         return delivered >= 50;
     };
-    const auto counts = LibraryScan::runAnalysisPipeline (100000, 8, pipeline);
+    juce::ThreadPool pool (8);
+    const auto counts = LibraryScan::runAnalysisPipeline (100000, pool, pipeline);
     EXPECT_TRUE (counts.stopped);
     EXPECT_TRUE (onCaller);
     EXPECT_EQ (delivered, 50) << "nothing is delivered after the stop";
     EXPECT_LT (started.load(), 2000);
-    EXPECT_EQ (liveThreads.load(), 0) << "an analysis thread outlived the run";
+    EXPECT_EQ (pool.getNumJobs(), 0) << "an analysis job outlived the run";
+}
+
+// The scanner's teardown stops the jobs of its pools while a scan's run waits for them:
+// the run ends, reported stopped, whether a job was running or had not started yet.
+TEST (ScanPipeline, JobsThePoolStopsEndTheRunAsStopped)
+{
+    constexpr int failureWaitMs = (int) failureDeadline.count();
+    juce::WaitableEvent occupied, releaseOccupier;
+    juce::ThreadPool pool (2);
+    const struct Release
+    {
+        juce::WaitableEvent& event;
+        ~Release() { event.signal(); }
+    } release { releaseOccupier };
+    // Keeps one of the two threads busy, so the run's second job waits in the pool's queue.
+    pool.addJob (
+        [&]
+        {
+            occupied.signal();
+            releaseOccupier.wait (-1);
+        });
+    ASSERT_TRUE (occupied.wait (failureWaitMs));
+
+    juce::WaitableEvent analysing;
+    std::atomic<int> analysed { 0 };
+    LibraryScan::AnalysisPipeline pipeline;
+    pipeline.analyse = [&] (int) -> std::optional<MidiFileWrite>
+    {
+        ++analysed;
+        const auto deadline = std::chrono::steady_clock::now() + failureDeadline;
+        const auto waitFor = [&] (const std::function<bool()>& condition)
+        {
+            while (! condition() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        };
+        // Both of the run's jobs are in the pool, the second waiting for a thread.
+        waitFor ([&] { return pool.getNumJobs() == 3; });
+        analysing.signal();
+        // A long file: it ends when its job is told to stop.
+        const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+        waitFor ([&] { return job->shouldExit(); });
+        return MidiFileWrite {};
+    };
+    int delivered = 0;
+    pipeline.deliver = [&] (MidiFileWrite&&) { ++delivered; };
+    auto run = std::async (std::launch::async, [&] { return LibraryScan::runAnalysisPipeline (1000, pool, pipeline); });
+    ASSERT_TRUE (analysing.wait (failureWaitMs));
+
+    struct RunJobs : juce::ThreadPool::JobSelector
+    {
+        bool isJobSuitable (juce::ThreadPoolJob* job) override { return job->getJobName() != "lambda"; }
+    } runJobs;
+    EXPECT_TRUE (pool.removeAllJobs (true, failureWaitMs, &runJobs));
+    ASSERT_EQ (run.wait_for (failureDeadline), std::future_status::ready) << "the run waits for a job that was dropped";
+    const auto counts = run.get();
+    EXPECT_TRUE (counts.stopped);
+    EXPECT_EQ (counts.processed, 1);
+    EXPECT_EQ (analysed.load(), 1) << "the job that had not started never ran";
+    EXPECT_LE (delivered, 1);
 }
 
 // A caller that writes a long batch keeps the analysis going: while it holds the first
@@ -318,7 +354,8 @@ TEST (ScanPipeline, WhileTheCallerHoldsARecordTheAnalysisFillsTheWholeQueue)
         holding = true;
         queueFilled = waitFor ([&] { return processed.load() > capacity; });
     };
-    const auto counts = LibraryScan::runAnalysisPipeline (files, 2, pipeline);
+    juce::ThreadPool pool (2);
+    const auto counts = LibraryScan::runAnalysisPipeline (files, pool, pipeline);
     EXPECT_TRUE (queueFilled) << "the analysis stopped at " << processed.load() << " records";
     EXPECT_EQ (delivered, files);
     EXPECT_FALSE (counts.stopped);
