@@ -669,6 +669,27 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     EXPECT_EQ (panel->getStatusLabel().getText(), "Split send failed");
 }
 
+// A narrow panel draws its mode tabs on the first row, left of the status, in thirds
+// (the names cut where they do not fit).
+TEST_F (SplitPanelWindow, ANarrowPanelDrawsItsModeTabsOnTheFirstRow)
+{
+    open (300, 400);
+    TestWindow::pump();
+    const auto shot = window->snapshot();
+    const auto background = juce::Colour (0xff242424);
+    const int statusX = panel->getStatusLabel().getX();
+    ASSERT_GT (statusX, 20);
+    for (int third = 0; third < 3; ++third)
+    {
+        const int from = 10 + third * (statusX - 10) / 3, to = 10 + (third + 1) * (statusX - 10) / 3;
+        // Each tab's bottom line, at the first row's last pixel row (10 + 24 - 1).
+        int lined = 0;
+        for (int x = from + 1; x < to - 1; ++x)
+            lined += shot.getPixelAt (x, 33) != background ? 1 : 0;
+        EXPECT_EQ (lined, to - from - 2) << "tab " << third << " on the first row";
+    }
+}
+
 // A dragged part takes the library's time signature when it has one, the part file's
 // otherwise, and a name that says what the transform did to it.
 TEST_F (SplitPanelWindow, ADraggedPartIsNamedByItsTransformAndTakesTheLibrarysMeter)
