@@ -30,10 +30,9 @@ int DrumPresetSeeder::seedPresets (const juce::File& drumMappingsFolder, const s
             placed = written > 0 && quillo::platform::renameWithoutReplacing (temporary, presets);
             if (! placed)
                 temporary.deleteRecursively();
+            // The files written, also when the move failed.
+            QuilloLog::write ("drum presets: seeded " + juce::String (written) + " bundled factory presets");
         }
     }
-
-    const auto seeded = placed ? written : 0;
-    QuilloLog::write ("drum presets: seeded " + juce::String (seeded) + " bundled factory presets");
-    return seeded;
+    return placed ? written : 0;
 }

@@ -19,6 +19,7 @@ struct DrumPresetSeeder
     };
 
     // Returns how many presets were placed (0 when the folder existed or seeding
-    // failed) and logs "drum presets: seeded N bundled factory presets" whenever it tried.
+    // failed). Once its folders are made it logs "drum presets: seeded N bundled factory
+    // presets", N the files written, also when they could not be moved in.
     static int seedPresets (const juce::File& drumMappingsFolder, const std::vector<BuiltInFile>& builtIns);
 };

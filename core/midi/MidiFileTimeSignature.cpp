@@ -28,6 +28,17 @@ std::pair<int, int> midiFileTimeSignature (const juce::MidiFile& file)
     return { 4, 4 };
 }
 
+std::optional<std::pair<int, int>> timeSignatureOfText (const juce::String& text)
+{
+    if (! text.contains ("/"))
+        return std::nullopt;
+    const int n = text.upToFirstOccurrenceOf ("/", false, false).trim().getIntValue();
+    const int d = text.fromFirstOccurrenceOf ("/", false, false).trim().getIntValue();
+    if (n <= 0 || d <= 0)
+        return std::nullopt;
+    return std::make_pair (n, d);
+}
+
 std::pair<int, int> midiFileTimeSignature (const juce::File& file)
 {
     juce::MidiFile midi;

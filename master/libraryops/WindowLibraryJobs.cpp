@@ -129,7 +129,7 @@ GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile)
     auto& database = *use;
     read.opened = true;
     read.drumPrefixes = drumFolderPrefixes (database);
-    read.rows = GalaxyRows::getGalaxyLayoutWithMetadata (database, &read.complete);
+    read.rows = GalaxyRows::getGalaxyLayoutWithMetadata (database);
     read.layoutVersion = read.rows.empty() ? GalaxyRows::getGalaxyLayoutVersion (database) : read.rows.front().layoutVersion;
     read.gridSize = GalaxyRows::getEarthGridSize (database, read.layoutVersion);
     return read;

@@ -75,8 +75,6 @@ std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::
 struct GalaxyLayoutRows
 {
     bool opened = false;
-    // False when a row failed to read: part of a layout is no layout.
-    bool complete = false;
     std::vector<LibraryBrowse::GalaxyLayoutPoint> rows;
     std::int64_t layoutVersion = 0;
     int gridSize = 0;

@@ -224,12 +224,8 @@ void AboutOverlay::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colour (0xff3a3a3a));
         g.fillRect (statusArea.getX(), statusArea.getY(), statusArea.getWidth(), 1);
-        // The dot marks the status line's state: before the first check there is none.
-        if (statusLine.getText().isNotEmpty())
-        {
-            g.setColour (dotColour);
-            g.fillEllipse ((float) statusArea.getX(), (float) statusArea.getY() + 22.0f, 8.0f, 8.0f);
-        }
+        g.setColour (dotColour);
+        g.fillEllipse ((float) statusArea.getX(), (float) statusArea.getY() + 22.0f, 8.0f, 8.0f);
     }
 }
 

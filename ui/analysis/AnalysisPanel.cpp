@@ -351,9 +351,6 @@ void QuilloAnalysisPanel::resized()
     for (size_t i = 0; i < 3; ++i)
         total += (widths[i] = textWidth (chipFont, juce::translate (chipNames[i])) + 24);
     int x = juce::jmax (titleEnd + 8, titleArea.getX() + (titleArea.getWidth() - total) / 2);
-    titleShown = total <= titleArea.getRight() - x;
-    if (! titleShown)
-        x = titleArea.getX() + juce::jmax (0, (titleArea.getWidth() - total) / 2);
     const int room = juce::jmax (0, titleArea.getRight() - x);
     if (total > room)
     {
@@ -443,8 +440,7 @@ void QuilloAnalysisPanel::paint (juce::Graphics& g)
     copyButtonArea = {};
     g.setColour (textColour);
     g.setFont (uiFont (13.0f, juce::Font::bold));
-    if (titleShown)
-        g.drawText (juce::translate ("Analysis"), titleArea, juce::Justification::centredLeft, true);
+    g.drawText (juce::translate ("Analysis"), titleArea, juce::Justification::centredLeft, true);
 
     const bool outOfScaleUsable = analysisValid && report.hasHarmony;
     const std::array<bool, 3> chipOn { model.chipOn (0), model.chipOn (1), model.chipOn (2) };

@@ -132,8 +132,6 @@ private:
     GrooveProfileStrip grooveStrip;
     int hoveredChip = -1;
     std::array<juce::Rectangle<int>, 3> chipAreas;
-    // False while the chips need the title's room; the drawer's tab names the panel then.
-    bool titleShown = true;
     juce::Rectangle<int> copyButtonArea;
     bool copyHovered = false;
     StyledButton helpButton { "?", StyledButton::Quiet };

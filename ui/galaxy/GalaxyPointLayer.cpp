@@ -251,8 +251,9 @@ Result render (const Input& in, bool& useBinnedLayer)
 
         const long long bwPx = juce::jmax (1L, std::lround ((double) view.zoom * bw * iw));
         const long long bhPx = juce::jmax (1L, std::lround ((double) view.zoom * bh * ih));
-        const long long x0 = std::lround (((double) bx0 * bw - view.pan.x) * view.zoom * iw + 20.0);
-        const long long y0 = std::lround (((double) by0 * bh - view.pan.y) * view.zoom * ih + 20.0);
+        // The origin on the mapping the points use, below whatever covers the view's top.
+        const long long x0 = std::lround (((double) bx0 * bw - view.pan.x) * view.zoom * iw + GalaxyViewTransform::margin);
+        const long long y0 = std::lround (((double) by0 * bh - view.pan.y) * view.zoom * ih + view.innerTop());
         PixelWriter pixels (result.image);
         for (long long iy = 0; iy < countY; ++iy)
             for (long long ix = 0; ix < countX; ++ix)

@@ -54,8 +54,9 @@ void QuilloGroovePanel::applyPreset (const GrooveEntry& entry)
 
     model.choosePreset (GroovePanelModel::presetIdFor (entry), entry.sourceExt);
     showDonorTemplate (entry.grooveTemplate, entry.name, GrooveLibraryList::metaForTemplate (entry.grooveTemplate, entry.sourceExt));
+    // A template without steps has nothing to overlay; the preset still names the drop zone.
     if (! entry.grooveTemplate.isUsable())
-        clearDonorDisplay();
+        model.clearDonorTemplate();
     syncStripPercents();
 
     updateDonorOverlay();

@@ -223,6 +223,8 @@ void HelpOverlay::paint (juce::Graphics& g)
     const int b = juce::jmin (H, 24);
     g.setColour (hint);
     g.setFont (diagramFont (11.0f, false));
-    g.drawText (juce::translate ("Click anywhere to close (Esc)"), 0, H - b, W, b, juce::Justification::centred, false);
+    g.drawText (closingHint(), 0, H - b, W, b, juce::Justification::centred, false);
 }
+
+juce::String HelpOverlay::closingHint() { return juce::translate ("Click anywhere to close") + " (Esc)"; }
 } // namespace quillo::ui

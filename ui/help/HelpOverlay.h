@@ -37,6 +37,9 @@ public:
     };
     static Card cardFor (int width, int height, juce::Rectangle<int> header);
 
+    // The hint along the bottom edge: the translated sentence, then " (Esc)".
+    static juce::String closingHint();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpOverlay)
 };
 } // namespace quillo::ui

@@ -105,7 +105,7 @@ std::optional<juce::String> GridTooltips::columnFillTip (juce::Point<int> p) con
     const auto geo = view.geometry();
     for (int c = 0; c < 4; ++c)
     {
-        const auto fill = geo.columnFillBounds (c);
+        const auto fill = geo.columnFillArea (c);
         if (fill.isEmpty() || ! fill.contains (p))
             continue;
         bool pending = false, anyEmpty = false;

@@ -2,7 +2,6 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileTimes.h"
-#include "core/algorithms/MasterAlgorithmFactory.h"
 #include "master/playback/BlockClock.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/RowPublisher.h"
@@ -68,7 +67,8 @@ MidiStackGridComponent::MidiStackGridComponent (quillo::ui::GridPort& g, quillo:
               clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
               std::move (windowLifetime),
               std::make_shared<std::atomic<bool>> (false),
-              createAlgorithmManagerWithMasterAlgorithms(),
+              // The built-ins alone, shared by the row service and the re-roll.
+              std::make_shared<AlgorithmManager>(),
               {},
               juce::ImageCache::getFromMemory (QuilloBinaryData::icon_trash_png, QuilloBinaryData::icon_trash_pngSize),
               juce::ImageCache::getFromMemory (QuilloBinaryData::button_similar_file_png,

@@ -6,7 +6,6 @@
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"
-#include "ui/toolkit/TextWrap.h"
 
 #include <cmath>
 
@@ -87,16 +86,6 @@ void NoteThumbnailComponent::resized()
     gutter.setBounds (geo.picture, 0, std::min (getWidth(), gutterWidth), getHeight());
 }
 
-juce::StringArray NoteThumbnailComponent::placeholderLines() const
-{
-    if (model.hasPattern())
-        return {};
-    // Whole words on the lines the picture holds, or nothing where even one word is too wide.
-    const auto font = quillo::ui::uiFont (11.0f);
-    return quillo::ui::wrapWhole (model.placeholderText(), font, geometry().picture,
-                                  (int) ((float) getHeight() / std::ceil (font.getHeight())));
-}
-
 void NoteThumbnailComponent::paint (juce::Graphics& g)
 {
     const auto geo = geometry();
@@ -119,7 +108,7 @@ void NoteThumbnailComponent::paint (juce::Graphics& g)
 
         g.setColour (juce::Colour (0xff8a8a8a));
         g.setFont (quillo::ui::uiFont (11.0f));
-        quillo::ui::drawLines (g, placeholderLines(), picture, juce::Justification::centred);
+        g.drawText (model.placeholderText(), picture, juce::Justification::centred, false);
     }
 
     if (dropHighlight)

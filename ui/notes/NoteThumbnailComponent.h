@@ -75,9 +75,6 @@ public:
     void exportSourceFile();
     juce::File loopFilteredDragFile (const juce::File& source) const;
 
-    // The text of a thumbnail without a pattern, as drawn: its lines.
-    juce::StringArray placeholderLines() const;
-
 private:
     struct Geometry
     {

@@ -434,9 +434,6 @@ void Row::resized()
     const int t = columns.name.getY() + (columns.name.getHeight() - 48) / 2;
     nameLine = { columns.name.getX(), t, columns.name.getWidth(), 26 };
     secondLine = { columns.name.getX(), t + 30, wide ? columns.name.getWidth() : columns.stack.getRight() - columns.name.getX(), 18 };
-    // Without an amount strip the reason a row was declined takes the second line.
-    if (declined() && ! hasAmount())
-        declineArea = secondLine;
 
     thumbnail.setBounds (columns.preview);
     playButton.setBounds (juce::Rectangle<int> (28, 28).withCentre (columns.play.getCentre()));
@@ -494,7 +491,7 @@ void Row::paint (juce::Graphics& g)
     g.setFont (small);
     g.setColour (dimText);
     const bool chipsShown = selected && ! declined();
-    if (! wide && keptValue >= 0.0 && ! chipsShown && declineArea != secondLine)
+    if (! wide && keptValue >= 0.0 && ! chipsShown)
         g.drawText (TRANS ("{measure} kept, {count} removed")
                         .replace ("{count}", juce::String (data.removedCount))
                         .replace ("{measure}", measurementText),

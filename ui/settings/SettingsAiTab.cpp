@@ -150,7 +150,8 @@ void SettingsAiTab::parentHierarchyChanged()
 void SettingsAiTab::logAppState (const AppRow& row)
 {
     const auto state = quillo::ai::inspect (row.app, helperFile(), rootsProvider());
-    QuilloLog::write ("AiTab " + quillo::ai::appKey (row.app) + ": found=" + (state.found ? "1" : "0")
+    // Through the framework's current logger (standard error when none is set).
+    juce::Logger::writeToLog ("AiTab " + quillo::ai::appKey (row.app) + ": found=" + (state.found ? "1" : "0")
                       + " entered=" + (state.connected ? "1" : "0")
                       + " helper=" + (quillo::ai::helperInstalled (helperFile()) ? "1" : "0")
                       + " lastSeenMs=" + juce::String (quillo::ai::lastSeen (dataFolder, row.app)));

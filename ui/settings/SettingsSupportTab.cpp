@@ -192,7 +192,7 @@ void SettingsSupportTab::paint (juce::Graphics& g)
                                 juce::jmax (0.0f, area.getHeight() - 1.0f), 8.0f, 1.0f);
 
         const auto text = quillo::text::toUpperCase (TRANS ("Recommended for bug reports"));
-        const juce::Font font (9.5f, juce::Font::bold);
+        const auto font = uiFont (9.5f, juce::Font::bold);
         const int width = juce::jmax (0, juce::jmin ((int) std::ceil (font.getStringWidthFloat (text)) + 12, badge.getWidth()));
         const auto pill = badge.withWidth (width).toFloat();
         g.setColour (juce::Colour (0xffff8c00));

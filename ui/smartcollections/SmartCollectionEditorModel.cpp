@@ -325,9 +325,7 @@ juce::String SmartCollectionEditorModel::testResultText() const
     if (testResultOutdated)
         return TRANS ("{count}  (outdated - re-test)").replace ("{count}", juce::String (testMatchCount));
     const double percent = testTotalCount > 0 ? (double) testMatchCount / testTotalCount * 100.0 : 0.0;
-    return TRANS ("{matches} / {total} ({pct}%)")
-        .replace ("{matches}", juce::String (testMatchCount))
-        .replace ("{total}", juce::String (testTotalCount))
-        .replace ("{pct}", withUiDecimalSeparator (juce::String (percent, 1)));
+    // Figures only, the same in every language.
+    return juce::String (testMatchCount) + " / " + juce::String (testTotalCount) + " (" + juce::String (percent, 1) + "%)";
 }
 } // namespace quillo::ui

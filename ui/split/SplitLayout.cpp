@@ -19,16 +19,6 @@ std::array<juce::Rectangle<int>, 3> modeTabs (int x, int y, int a, int height)
              { x + first + third, y, third, height } };
 }
 
-bool modeTabsFit (int a, const juce::StringArray& captions)
-{
-    const auto font = quillo::ui::uiFont (11.0f, juce::Font::bold);
-    const auto tabs = modeTabs (0, 0, a, 1);
-    for (int i = 0; i < 3 && i < captions.size(); ++i)
-        if (font.getStringWidthFloat (captions[i]) + 8.0f > (float) tabs[(size_t) i].getWidth())
-            return false;
-    return true;
-}
-
 std::array<juce::Rectangle<int>, rowColumnCount> resultRowColumns (juce::Rectangle<int> area, bool channelColumns)
 {
     const int height = std::max (0, area.getHeight());

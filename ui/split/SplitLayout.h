@@ -15,8 +15,6 @@ bool isCompact (int panelHeight);
 // The three mode tabs in a row of width a: fixed 96, 86, 86 from 268 px on,
 // else equal thirds with the remainder on the first.
 std::array<juce::Rectangle<int>, 3> modeTabs (int x, int y, int a, int height);
-// Whether the tabs of a row of width a show their captions whole (bold 11 px).
-bool modeTabsFit (int a, const juce::StringArray& captions);
 
 enum RowColumn { play, preview, nameRange, instrument, channel, muteSolo, stack, select, drag, rowColumnCount };
 

@@ -1200,15 +1200,9 @@ SplitPanel::TopLayout SplitPanel::layoutTopRows (const LayoutMetrics& m)
     a -= std::min (a, gap);
     const int s = std::min (a, juce::jlimit (120, 220, t / 3));
     a -= s;
-    // Tabs too narrow for their names take a row of their own below the first.
-    juce::StringArray tabCaptions;
-    for (const auto& tab : modeTabs)
-        tabCaptions.add (tab->caption);
-    const bool tabsOwnRow = ! SplitLayout::modeTabsFit (a, tabCaptions);
-    const int tabsRowH = tabsOwnRow ? rowH + gap : 0;
 
     // The top region.
-    const int base = pick (58, 72) + tabsRowH;
+    const int base = pick (58, 72);
     int desired = base;
     if (model.mode() == SplitMode::ByDrum)
         desired += pick (50, 62) + pick (4, 6);
@@ -1234,14 +1228,12 @@ SplitPanel::TopLayout SplitPanel::layoutTopRows (const LayoutMetrics& m)
     const int pillH = pick (16, 18);
     transformPill.setBounds (B + rowWidth - p, B + (r - pillH) / 2, p, pillH);
     statusLabel.setBounds (B + a, B, s, r);
-    const int tabsY = tabsOwnRow ? B + r + std::min (u - r, gap) : B;
-    const int tabsH = tabsOwnRow ? std::max (0, std::min (u - (tabsY - B), rowH)) : r;
-    const auto tabs = SplitLayout::modeTabs (B, tabsY, tabsOwnRow ? t : a, tabsH);
+    const auto tabs = SplitLayout::modeTabs (B, B, a, r);
     for (int i = 0; i < 3; ++i)
         modeTabs[(size_t) i]->setBounds (tabs[(size_t) i]);
 
-    top.y = tabsOwnRow ? tabsY + tabsH : B + r;
-    top.remaining = u - (top.y - B);
+    top.y = B + r;
+    top.remaining = u - r;
     return top;
 }
 

@@ -5,6 +5,7 @@
 #include "app/platform/FileSystem.h"
 #include "core/midi/MidiFileTimeSignature.h"
 #include "core/split/SplitModeDetect.h"
+#include "ui/fileops/ChangedCopyName.h"
 #include "ui/split/SplitPreviewChain.h"
 
 namespace
@@ -29,11 +30,13 @@ MidiDragExport::DragRenderSpec SplitPanel::dragSpecFor (const quillo::master::Sp
     spec.chain = chainFor (model.isDrumPart (part));
     spec.needsRender = chainChangesNotes (spec.chain);
     spec.tempoBpm = model.file().tempo > 0 ? model.file().tempo : 120.0;
-    // The record keeps no time signature: the part file's own (4/4 without one).
-    const auto fileSig = midiFileTimeSignature (part.file);
-    spec.timeSigNumerator = fileSig.first;
-    spec.timeSigDenominator = fileSig.second;
-    spec.displayName = part.file.getFileNameWithoutExtension();
+    // The record's "n/d" when usable, else the part file's own (4/4 without one).
+    const auto recorded = timeSignatureOfText (model.file().timeSignature);
+    const auto sig = recorded ? *recorded : midiFileTimeSignature (part.file);
+    spec.timeSigNumerator = sig.first;
+    spec.timeSigDenominator = sig.second;
+    spec.displayName = quillo::ui::buildDragDisplayName (part.file.getFileNameWithoutExtension(), spec.chain,
+                                                         toolSettings.getKeyShiftConfig().scaleType);
     return spec;
 }
 

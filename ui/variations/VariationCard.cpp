@@ -6,6 +6,8 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/variations/ThumbnailLoopWiring.h"
 
+#include <QuilloBinaryData.h>
+
 #include <cmath>
 
 namespace
@@ -57,34 +59,14 @@ juce::Colour atOpacity (juce::uint32 argb, float opacity)
     return juce::Colour (argb).withAlpha ((juce::uint8) juce::roundToInt (opacity * 255.0f));
 }
 
-// Two arrows chasing each other round a circle.
-juce::Path recycleGlyph (juce::Rectangle<float> box)
-{
-    juce::Path path;
-    const auto side = std::min (box.getWidth(), box.getHeight());
-    if (side <= 2.0f)
-        return path;
-    const auto c = box.getCentre();
-    const float r = side * 0.38f;
-    const float pi = juce::MathConstants<float>::pi;
-    for (int half = 0; half < 2; ++half)
-    {
-        const float from = (float) half * pi + 0.35f, to = from + pi - 0.7f;
-        juce::Path arc;
-        arc.addCentredArc (c.x, c.y, r, r, 0.0f, from, to, true);
-        juce::PathStrokeType (side * 0.12f).createStrokedPath (arc, arc);
-        path.addPath (arc);
-        const juce::Point<float> tip (c.x + r * std::sin (to), c.y - r * std::cos (to));
-        const auto along = juce::Point<float> (std::cos (to), std::sin (to)) * (side * 0.2f);
-        const auto across = juce::Point<float> (std::sin (to), -std::cos (to)) * (side * 0.16f);
-        path.addTriangle (tip + across, tip - across, tip + along);
-    }
-    return path;
-}
 } // namespace
 
 //==============================================================================
-VariationIconButton::VariationIconButton (Kind k) : StyledButton ({}, Secondary), kind (k) {}
+VariationIconButton::VariationIconButton (Kind k) : StyledButton ({}, Secondary), kind (k)
+{
+    if (kind == Kind::Recycle)
+        icon = juce::ImageCache::getFromMemory (QuilloBinaryData::recycle_button_png, QuilloBinaryData::recycle_button_pngSize);
+}
 
 VariationIconButton::~VariationIconButton() = default;
 
@@ -121,10 +103,7 @@ void VariationIconButton::paintButton (juce::Graphics& g, bool highlighted, bool
                                 .withCentre (box.toFloat().getCentre());
         g.setOpacity (opacity);
         g.drawImage (icon, target);
-        return;
     }
-    g.setColour (atOpacity (0xffe8e8e8, opacity));
-    g.fillPath (recycleGlyph (box.toFloat()));
 }
 
 //==============================================================================
@@ -346,7 +325,7 @@ void VariationCard::mouseUp (const juce::MouseEvent& e)
 {
     if (layoutMode != LayoutMode::List || e.eventComponent != &thumbnail)
         return;
-    if (e.position.getDistanceFrom (e.mouseDownPosition) > 2.0f)
+    if (e.position != e.mouseDownPosition)
         return;
     openDetail();
 }

@@ -22,7 +22,7 @@
 // Message thread only.
 
 // A dark styled button that draws a play triangle (a stop square while playing)
-// or the recycle glyph instead of text.
+// or the built-in recycle picture instead of text.
 class VariationIconButton : public quillo::ui::StyledButton
 {
 public:

@@ -980,13 +980,8 @@ void VariationsPanel::setMethodsBodyVisible (bool visible)
     updateConditionalControlVisibility();
 }
 
-int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place, std::vector<int>* rowBottoms)
+int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place)
 {
-    const auto rowEnds = [rowBottoms] (int bottom)
-    {
-        if (rowBottoms != nullptr)
-            rowBottoms->push_back (bottom);
-    };
     const bool compact = isCompact();
     const int w = std::max (0, area.getWidth());
     const int chipHeight = compact ? 22 : 28, gap = compact ? 4 : 6, pitch = compact ? 25 : 33;
@@ -1000,7 +995,6 @@ int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place, s
             x += gap;
             if (x + cw > w)
             {
-                rowEnds (y + chipHeight);
                 x = 0;
                 y += pitch;
             }
@@ -1011,7 +1005,6 @@ int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place, s
         x += cw;
     }
     const int chipsBottom = y + chipHeight;
-    rowEnds (chipsBottom);
 
     const bool shrink = shrinkExpandToggle.getToggleState(), motif = motifExtractorToggle.getToggleState();
     const bool mirror = mirrorToggle.getToggleState(), pitchRows = mirrorUsesPitch(), chord = chordGeneratorToggle.getToggleState();
@@ -1028,9 +1021,6 @@ int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place, s
     const int rh = compact ? 19 : 22, rowGap = compact ? 2 : 5, p = compact ? 4 : 6;
     const int s = chipsBottom + (compact ? 3 : 6);
     const int stripHeight = rows * rh + (rows - 1) * rowGap + 2 * p;
-    for (int row = 0; row + 1 < rows; ++row)
-        rowEnds (s + p + row * (rh + rowGap) + rh);
-    rowEnds (s + stripHeight);
     if (! place)
         return s + stripHeight;
 
@@ -1152,23 +1142,14 @@ void VariationsPanel::resized()
     {
         setMethodsBodyVisible (true);
         const int budget = std::max (0, r - reserve - (compact ? 79 : 104));
-        std::vector<int> rowBottoms;
         int need = layoutMethodsFlow ({ 0, 0, cw, 0 }, false);
         int inner = cw;
         if (budget < need)
         {
             inner = std::max (0, cw - methodsViewport.getScrollBarThickness());
-            need = layoutMethodsFlow ({ 0, 0, inner, 0 }, false, &rowBottoms);
+            need = layoutMethodsFlow ({ 0, 0, inner, 0 }, false);
         }
         h = std::min ({ r, need, budget });
-        // A methods area shorter than its content ends under a whole row, not through one;
-        // the rest is scrolled to. Too short for one whole row, it stays as it is.
-        int whole = 0;
-        for (const int bottom : rowBottoms)
-            if (bottom <= h)
-                whole = std::max (whole, bottom);
-        if (h < need && whole > 0)
-            h = whole;
         methodsViewport.setBounds (m, y, cw, h);
         y += h;
         r -= h;

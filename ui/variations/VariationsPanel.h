@@ -121,9 +121,8 @@ public:
 
     //==== Layout ================================================================
     void setMethodsBodyVisible (bool visible);
-    // Places (or only measures) the chips and parameter rows; returns the height they need
-    // and, when asked, the bottom of every chip row and parameter row from the top down.
-    int layoutMethodsFlow (juce::Rectangle<int> area, bool place, std::vector<int>* rowBottoms = nullptr);
+    // Places (or only measures) the chips and parameter rows; returns the height they need.
+    int layoutMethodsFlow (juce::Rectangle<int> area, bool place);
     bool isCompact() const { return getHeight() < 151; }
 
     void setLoopRegionStore (quillo::ui::LoopRegionStore* store) noexcept { loopRegionStore = store; }

@@ -172,5 +172,20 @@ TEST (DrumPresetSeeder, NothingWrittenLeavesNoPresetsFolder)
     ASSERT_TRUE (f.mappings.replaceWithText ("in the way"));
     EXPECT_EQ (DrumPresetSeeder::seedPresets (f.mappings, builtIns()), 0);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "drum presets: seeded "),
-               juce::StringArray ({ "drum presets: seeded 0 bundled factory presets", "drum presets: seeded 0 bundled factory presets" }));
+               juce::StringArray ({ "drum presets: seeded 0 bundled factory presets" }))
+        << "a folder that cannot be made logs nothing";
+}
+
+// A move that fails still logs how many files were written; none stays behind.
+TEST (DrumPresetSeeder, AFailedMoveLogsTheWrittenCount)
+{
+    Folder f;
+    ASSERT_TRUE (f.mappings.createDirectory().wasOk());
+    // A dangling link holds the name: the folder does not exist, yet the move cannot take the name.
+    ASSERT_TRUE (f.mappings.getChildFile ("nowhere").createSymbolicLink (f.mappings.getChildFile ("presets"), false));
+    const auto mark = quillo::test::logLineCount();
+    EXPECT_EQ (DrumPresetSeeder::seedPresets (f.mappings, builtIns()), 0);
+    EXPECT_EQ (quillo::test::logMessagesSince (mark, "drum presets: seeded "),
+               juce::StringArray ({ "drum presets: seeded 25 bundled factory presets" }));
+    EXPECT_EQ (f.mappings.findChildFiles (juce::File::findDirectories, false).size(), 0);
 }

@@ -139,7 +139,7 @@ TEST (AboutKeys, EscapeAloneClosesOnlyWhenModal)
     EXPECT_TRUE (box.getBuildLine().getText().startsWith ("Built: "));
 }
 
-TEST_F (AboutCheck, TheStatusDotShowsOnlyBesideItsStatusLine)
+TEST_F (AboutCheck, TheStatusDotIsGreyBeforeACheckAndRedBesideAnError)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     quillo::test::pointEndpointsAt (LocalHttpServer::unreachableUrl (""));
@@ -148,9 +148,8 @@ TEST_F (AboutCheck, TheStatusDotShowsOnlyBesideItsStatusLine)
     quillo::test::TestWindow::pump();
     // The card is centred; the dot's 8 x 8 square sits 24 px in and 320 px down.
     const juce::Point<int> dot ((800 - 480) / 2 + 24 + 4, (600 - 456) / 2 + 320 + 4);
-    const juce::Colour card (0xff2a2a2a);
     ASSERT_TRUE (box.getStatusLine().getText().isEmpty());
-    EXPECT_EQ (window.colourAt (dot), card) << "no dot before a check";
+    EXPECT_EQ (window.colourAt (dot), juce::Colour (0xff5a5a5a)) << "the grey dot before any check";
 
     window.click (box.getCheckButton().getBounds().getCentre());
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&box] { return box.getCheckButton().isEnabled(); }, quillo::test::failureDeadline));

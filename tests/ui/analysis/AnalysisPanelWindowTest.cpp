@@ -11,6 +11,8 @@
 #include "ui/analysis/AnalysisTexts.h"
 #include "ui/notes/NotePatternCache.h"
 
+#include "ui/toolkit/QuilloFonts.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -278,6 +280,27 @@ TEST_F (AnalysisPanelWindow, TheChipsSwitchTheThumbnailsFramesTracksAndOutOfScal
     window->click (chips[2].getCentre());
     EXPECT_EQ (marks.highlightPitchClasses, panel->getModel().getReport().hasHarmony)
         << "out-of-scale notes light up only with harmony";
+}
+
+// Too narrow for the chips beside it, the title still shows and the chips narrow after it.
+TEST_F (AnalysisPanelWindow, ANarrowPanelKeepsItsTitleAndNarrowsTheChips)
+{
+    window.reset();
+    window = std::make_unique<TestWindow> (*panel, 300, 500);
+    TestWindow::pump();
+    const auto& chips = panel->getChipAreas();
+    const int titleEnd = 10 + (int) std::ceil (quillo::ui::uiFont (13.0f, juce::Font::bold).getStringWidthFloat ("Analysis"));
+    EXPECT_EQ (chips[0].getX(), titleEnd + 8) << "the chips start after the title";
+    const int room = (300 - 10 - 34) - chips[0].getX();
+    EXPECT_LE (chips[0].getWidth(), room - 60);
+
+    const auto shot = window->snapshot();
+    const auto background = shot.getPixelAt (4, 4);
+    int ink = 0;
+    for (int y = 10; y < 38; ++y)
+        for (int x = 10; x < titleEnd; ++x)
+            ink += shot.getPixelAt (x, y) != background ? 1 : 0;
+    EXPECT_GT (ink, 40) << "the title is drawn";
 }
 
 TEST_F (AnalysisPanelWindow, AThreeFourFileDrawsABarLineEveryThreeBeats)

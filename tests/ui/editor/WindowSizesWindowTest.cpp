@@ -190,10 +190,6 @@ protected:
                 if (shownOutsideViewports (*label) && label->getWidth() > 0 && ! labelShowsWhole (*label))
                     found.add ("cut label: \"" + label->getText() + "\" in " + label->getBounds().toString());
             addTouchingLabels (*panel, found);
-            for (auto* thumb : childrenOf<NoteThumbnailComponent> (*panel))
-                if (shownOutsideViewports (*thumb) && ! thumb->getModel().hasPattern() && thumb->getModel().getFile() == juce::File() && thumb->getWidth() >= 60
-                    && thumb->getHeight() >= 30 && thumb->placeholderLines().isEmpty())
-                    found.add ("thumbnail text missing in " + thumb->getBounds().toString());
             for (auto* header : childrenOf<QuilloRhythmTransformPanel::ListHeader> (*panel))
                 if (header->isShowing())
                     for (const auto& caption : header->captions())
@@ -204,9 +200,6 @@ protected:
                     for (const auto& caption : content->captions())
                         if (! quillo::ui::captionShowsWhole (caption, content->captionFont(), content->captionSqueeze))
                             found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
-            for (auto* tab : childrenOf<SplitModeTab> (*panel))
-                if (tab->isShowing() && quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (tab->caption) > (float) tab->getWidth())
-                    found.add ("cut split mode tab: \"" + tab->caption + "\" in " + juce::String (tab->getWidth()) + " px");
         }
         if (auto* chordFit = editor->getToolDrawer().chordFit(); chordFit != nullptr && chordFit->isShowing())
             for (int i = 0; i < 3; ++i)
@@ -218,14 +211,6 @@ protected:
                     found.add ("cut mode card: \"" + texts[0] + "\" in " + juce::String (layout.title.getWidth()) + " px");
                 if (layout.title.isEmpty() && layout.icon.isEmpty())
                     found.add ("empty mode card: \"" + texts[0] + "\"");
-            }
-        if (auto* analysis = editor->getToolDrawer().analysis(); analysis != nullptr && analysis->isShowing())
-            for (int i = 0; i < 3; ++i)
-            {
-                const auto name = juce::translate (quillo::ui::QuilloAnalysisPanel::chipName (i));
-                const auto area = analysis->getChipAreas()[(size_t) i];
-                if (quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (name) > (float) (area.getWidth() - 16))
-                    found.add ("cut analysis chip: \"" + name + "\" in " + juce::String (area.getWidth()) + " px");
             }
     }
 

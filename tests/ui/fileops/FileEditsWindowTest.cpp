@@ -3,6 +3,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTextInputOverlay.h"
@@ -265,6 +266,23 @@ TEST_F (FileKeyWindow, AStoredKeyOpensWithoutItsNoteAndATypedKeyIsStoredInNormal
     query.reset();
     ASSERT_TRUE (query.stepRow());
     EXPECT_EQ (query.columnText (1), "manual");
+}
+
+//==============================================================================
+// The rename card's title, message and confirm button read in English whatever the language.
+TEST_F (FileRenameWindow, TheCardsOwnTextsAreNotTranslated)
+{
+    const quillo::test::UiLanguageScope german ("de", true);
+    QuilloBrowseEditor::FileContextItem item;
+    item.dbId = 7;
+    item.path = "/music/Groove.mid";
+    editor->getBrowse().fileEdits().showFileRenameInput (item);
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->titleText, "Rename File");
+    EXPECT_EQ (card->messageText, "Renames the file on disk and in the Quillo library.");
+    EXPECT_EQ (card->okButton.getButtonText(), "Rename");
+    EXPECT_NE (juce::translate ("Rename"), "Rename") << "the table translates the word elsewhere";
 }
 
 //==============================================================================

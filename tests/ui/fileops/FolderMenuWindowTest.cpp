@@ -7,6 +7,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/PinFolderToGenreOverlay.h"
@@ -219,6 +220,37 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
         juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE (drain());
     }
+}
+
+// The bulk confirmation's title, message and button read in English in any language.
+TEST_F (FolderMenuWindow, TheBulkConfirmationIsNotTranslated)
+{
+    const quillo::test::UiLanguageScope german ("de", true);
+    const auto beatsPath = base.getChildFile ("Beats").getFullPathName();
+    addFiles (beats, beatsPath, 51);
+    showRoots (1);
+    const auto snapshot = editor->getSidebar().folderMenuSnapshotFor (*row (0));
+    struct Case { int id; const char* title; const char* message; };
+    for (const auto& c : { Case { Id::clearGenre, "Change Genre", "This will clear genre for 51 files in 'Beats'. Continue?" },
+                           Case { Id::setType, "Set Type", "This will change types for 51 files in 'Beats'. Continue?" } })
+    {
+        editor->getSidebar().folderMenuChosen (c.id, snapshot);
+        auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
+        ASSERT_NE (card, nullptr) << c.title;
+        EXPECT_EQ (card->title, c.title);
+        EXPECT_EQ (card->message, c.message);
+        EXPECT_EQ (card->confirmButton.getButtonText(), "Confirm");
+        card->cancelButton.triggerClick();
+        drainQueuedMessages();
+    }
+    if (snapshot.genres.isEmpty())
+        return;
+    editor->getSidebar().folderMenuChosen (Id::genreFirst, snapshot);
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->message, "This will set genre to '" + snapshot.genres[0] + "' for 51 files in 'Beats'. Continue?");
+    card->cancelButton.triggerClick();
+    drainQueuedMessages();
 }
 
 TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothing)

@@ -171,6 +171,32 @@ TEST (GalaxyPointLayer, AllDimmedGridBinIsGreyWithGaps)
     EXPECT_EQ (rows, 5);
 }
 
+// Under a panel that covers the top of the view, a bin lies where its points are drawn.
+TEST (GalaxyPointLayer, BinsSitOnTheirPointsBelowATopPanel)
+{
+    Scene scene;
+    scene.gridView = true;
+    scene.gridSize = 1000; // bins
+    scene.view.topInset = 30.0f;
+    scene.add (0.5f, 0.5f, 0xff3498db, true);
+    bool binned = false;
+    const auto result = scene.render (binned);
+    ASSERT_TRUE (binned);
+
+    const auto at = scene.view.worldToScreen ({ 0.5f, 0.5f }).roundToInt();
+    int top = result.image.getHeight(), bottom = -1;
+    for (int y = 0; y < result.image.getHeight(); ++y)
+        if (rawPixel (result.image, at.x, y).getAlpha() != 0)
+        {
+            top = std::min (top, y);
+            bottom = std::max (bottom, y);
+        }
+    ASSERT_GE (bottom, top) << "the bin is drawn";
+    EXPECT_LE (top, at.y + 1);
+    EXPECT_GE (bottom, at.y - 1) << "rows " << top << " to " << bottom << ", the point at " << at.y;
+    EXPECT_LE (bottom - top, 6);
+}
+
 TEST (GalaxyPointLayer, GridCellsOfThreePixelsAreBinned)
 {
     for (const auto& [zoom, binnedExpected] : { std::pair (1.0f, true), { 3.01f / 3.0f, false } })

@@ -740,6 +740,21 @@ TEST_F (GroovePanelWindow, ARenameAnsweredAfterThePanelIsGoneChangesNothing)
     window.reset();
 }
 
+// A preset whose template has no steps still names itself in the drop zone.
+TEST_F (GroovePanelWindow, APresetWithoutStepsStillTitlesTheDropZone)
+{
+    open();
+    const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
+    panel->getDropZone().filesDropped ({ donor.getFullPathName() }, 5, 5);
+    auto entry = panel->getGrooveLibrary().getUserEntries()[0];
+    entry.grooveTemplate = {};
+    panel->applyPreset (entry);
+    TestWindow::pump();
+    EXPECT_EQ (panel->getDropZone().donorName, entry.name);
+    EXPECT_EQ (panel->getDropZone().donorInfo, QuilloGroovePanel::GrooveLibraryList::metaForTemplate (entry.grooveTemplate, entry.sourceExt));
+    EXPECT_FALSE (panel->getModel().donorTemplate().has_value()) << "no steps to overlay";
+}
+
 TEST_F (GroovePanelWindow, TheCurrentPresetRenamedKeepsItsModifiedMark)
 {
     open();

@@ -2,6 +2,7 @@
 #include "ui/help/HelpOverlay.h"
 
 #include "ui/controller/RoutingDiagram.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <gtest/gtest.h>
@@ -98,5 +99,32 @@ TEST (HelpOverlayTest, EscapeOnlyWithoutModifiers)
     overlay.dawSetupButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (opens, 1);
+}
+
+// The hint is the translated sentence with " (Esc)" after it, drawn centred on the bottom strip.
+TEST (HelpOverlayTest, TheClosingHintAddsTheKeyToTheTranslatedSentence)
+{
+    EXPECT_EQ (HelpOverlay::closingHint(), "Click anywhere to close (Esc)");
+    {
+        const quillo::test::UiLanguageScope japanese ("ja", true);
+        EXPECT_EQ (HelpOverlay::closingHint(), juce::String (juce::CharPointer_UTF8 ("\xe3\x81\xa9\xe3\x81\x93\xe3\x81\x8b\xe3\x82\x92\xe3\x82\xaf\xe3\x83\xaa\xe3\x83\x83\xe3\x82\xaf\xe3\x81\x99\xe3\x82\x8b\xe3\x81\xa8\xe9\x96\x89\xe3\x81\x98\xe3\x81\xbe\xe3\x81\x99")) + " (Esc)");
+    }
+
+    HelpOverlay overlay;
+    overlay.headerArea = header;
+    overlay.setBounds (0, 0, 700, 400);
+    const auto shot = paintOf (overlay);
+    const auto background = shot.getPixelAt (2, 400 - 2);
+    int left = 700, right = -1;
+    for (int y = 400 - 24; y < 400; ++y)
+        for (int x = 0; x < 700; ++x)
+            if (shot.getPixelAt (x, y) != background)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+            }
+    const float width = quillo::ui::diagramFont (11.0f, false).getStringWidthFloat (HelpOverlay::closingHint());
+    EXPECT_NEAR ((float) (right + 1 - left), width, 3.0f);
+    EXPECT_NEAR ((float) (left + right + 1) / 2.0f, 350.0f, 2.0f);
 }
 } // namespace

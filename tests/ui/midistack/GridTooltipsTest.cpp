@@ -70,6 +70,21 @@ TEST_F (MidiStackGridTooltipsWindow, AnEmptyGridKeepsOnlyItsControlTexts)
     EXPECT_EQ (grid->tooltipAt (geo.followToggleBounds().getCentre()), "Random needs a row with at least two cells");
 }
 
+// The auto-fill text shows over the whole area a press fills from, not only the painted button.
+TEST_F (MidiStackGridTooltipsWindow, AutoFillTextCoversThePressArea)
+{
+    const auto geo = grid->geometry();
+    const auto area = geo.columnFillArea (2);
+    ASSERT_FALSE (area.isEmpty());
+    for (const auto corner : { area.getTopLeft().translated (1, 1), area.getBottomLeft().translated (1, -2),
+                               area.getTopRight().translated (-2, 1) })
+    {
+        juce::Desktop::setMousePosition (grid->localPointToGlobal (corner));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return grid->getLocalPoint (nullptr, juce::Desktop::getMousePosition()) == corner; }, 5000ms));
+        EXPECT_EQ (grid->getTooltip(), "Auto-fill empty cells with matching files") << corner.toString();
+    }
+}
+
 TEST_F (MidiStackGridTooltipsWindow, ChordFitPillsNoteLimitAndCellParts)
 {
     // The grid picks the anchor row (its own test); the grid component detects its chords.

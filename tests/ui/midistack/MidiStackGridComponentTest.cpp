@@ -1,7 +1,9 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 
+#include "app/paths/PathProvider.h"
 #include "core/midi/NotePattern.h"
 #include "core/midi/NotePatternExtractor.h"
+#include "tests/core/LogLines.h"
 #include "tests/support/FakeControllerInputPort.h"
 #include "tests/support/FakeGridPort.h"
 #include "tests/support/FakeLibraryPort.h"
@@ -116,6 +118,24 @@ protected:
     std::unique_ptr<MidiStackGridComponent> component;
     std::unique_ptr<TestWindow> window;
 };
+
+// Row variations and the re-roll offer the ten built-ins only, even with a model file installed.
+TEST_F (MidiStackGridWindow, ReRollAndRowVariationsOfferTheBuiltInsAlone)
+{
+    const auto models = PathProvider::defaultDataFolder().getChildFile ("models");
+    models.createDirectory();
+    models.getChildFile ("drum_kit_rnn.onnx").replaceWithText ("");
+    const auto mark = quillo::test::logLineCount();
+
+    auto& g = open (800, 400);
+    juce::StringArray ids;
+    for (const auto& info : g.getAlgorithmManager().getAvailableAlgorithms())
+        ids.add (info.name);
+    EXPECT_EQ (ids, (juce::StringArray { "bassfromchord", "chordgen", "chordmelodyshuffle", "drum_mutation", "melodyvariationmarkov",
+                                         "melodyvariationy", "mirror", "motifextractor", "rhythm_transform", "shrinkexpand" }));
+    EXPECT_TRUE (quillo::test::logMessagesSince (mark, "AI ").isEmpty());
+    EXPECT_TRUE (quillo::test::logMessagesSince (mark, "registered external algorithm").isEmpty());
+}
 
 TEST_F (MidiStackGridWindow, UnchangedRefreshesRequestNothingAndACacheClearRequestsAgain)
 {

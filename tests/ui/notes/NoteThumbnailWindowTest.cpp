@@ -1,6 +1,7 @@
 #include "ui/notes/NoteThumbnailComponent.h"
 
 #include "ui/notes/ExternalFileDrag.h"
+#include "ui/toolkit/QuilloFonts.h"
 
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
@@ -11,6 +12,37 @@
 namespace
 {
 using quillo::test::TestWindow;
+
+// Without a pattern the tile writes its text centred on one line, without an ellipsis,
+// however narrow its picture: cut at the sides rather than wrapped or left out.
+TEST (NoteThumbnailWindow, AnEmptyTileWritesItsTextOnOneCentredLine)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    const int height = 60;
+    for (const int picture : { 70, 34 })
+    {
+        SCOPED_TRACE (picture);
+        NoteThumbnailComponent tile;
+        tile.setGutterWidth (0);
+        TestWindow window (tile, picture, height);
+        TestWindow::pump();
+        const auto shot = window.snapshot();
+        int top = height, bottom = -1, left = picture, right = -1;
+        for (int y = 2; y < height - 2; ++y)
+            for (int x = 2; x < picture - 2; ++x)
+                if (shot.getPixelAt (x, y).getRed() > 0x50)
+                {
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                }
+        ASSERT_GE (bottom, top) << "the text shows";
+        EXPECT_LE (bottom + 1 - top, (int) std::ceil (quillo::ui::uiFont (11.0f).getHeight())) << "one line";
+        EXPECT_NEAR ((top + bottom + 1) / 2.0, height / 2.0, 2.0);
+        EXPECT_NEAR ((left + right + 1) / 2.0, picture / 2.0, 3.0);
+    }
+}
 
 // A tile in a real window, driven through the peer: a loop drawn by dragging, the
 // picture shaded outside it, and the gutter's drag handle handing the cut file over.

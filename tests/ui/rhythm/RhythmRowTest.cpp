@@ -67,7 +67,7 @@ TEST (RhythmRow, ADeclinedRowIsLockedAndExplainsItself)
     EXPECT_FALSE (row.getDeclineArea().isEmpty());
 }
 
-TEST (RhythmRowWindow, ADeclinedRowWithoutAnAmountGivesItsReasonOnTheSecondLine)
+TEST (RhythmRowWindow, ADeclinedRowWithoutAnAmountGivesItsReasonOnlyAsTooltip)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     Row::Data data;
@@ -82,29 +82,18 @@ TEST (RhythmRowWindow, ADeclinedRowWithoutAnAmountGivesItsReasonOnTheSecondLine)
         quillo::test::TestWindow window (row, width, 72);
         quillo::test::TestWindow::pump();
         ASSERT_FALSE (row.hasAmount());
+        EXPECT_TRUE (row.getDeclineArea().isEmpty());
+        EXPECT_EQ (row.getTooltip(), declineTextFor (data.status).second);
+
+        // The second line stays empty: no text on the row's dark face.
         const auto line = row.getSecondLine();
         ASSERT_FALSE (line.isEmpty());
-
-        // The short reason as the row's second line draws it: dim, 11 pt, from the left.
-        juce::Image expected (juce::Image::RGB, line.getWidth(), line.getHeight(), false);
-        {
-            juce::Graphics g (expected);
-            g.fillAll (juce::Colour (0xff141414));
-            g.setColour (juce::Colour (0xff8a8a8a));
-            g.setFont (quillo::ui::uiFont (11.0f));
-            g.drawText ("No kick or snare - nothing to rebuild", expected.getBounds(), juce::Justification::centredLeft, true);
-        }
         const auto shown = window.snapshot();
-        int differing = 0, inked = 0;
-        for (int y = 0; y < line.getHeight(); ++y)
-            for (int x = 0; x < line.getWidth(); ++x)
-            {
-                const auto want = expected.getPixelAt (x, y), got = shown.getPixelAt (line.getX() + x, line.getY() + y);
-                differing += std::abs (want.getBrightness() - got.getBrightness()) > 0.1f ? 1 : 0;
-                inked += want.getBrightness() > 0.2f ? 1 : 0;
-            }
-        EXPECT_GT (inked, 50);
-        EXPECT_EQ (differing, 0) << "the reason is drawn on the second line";
+        int inked = 0;
+        for (int y = line.getY(); y < line.getBottom(); ++y)
+            for (int x = line.getX(); x < line.getRight(); ++x)
+                inked += shown.getPixelAt (x, y).getBrightness() > 0.2f ? 1 : 0;
+        EXPECT_EQ (inked, 0) << "no decline text in the row itself";
     }
 }
 } // namespace

@@ -6,6 +6,9 @@
 #include "app/settings/QuilloSettings.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
+#include "app/text/CaseMapping.h"
+#include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
@@ -61,6 +64,42 @@ protected:
     std::unique_ptr<SettingsSupportTab> page;
     juce::StringArray opened, openedExisting;
 };
+
+// The "recommended" badge is sized and written in the window's own bold UI font, also
+// where that font is the Japanese one.
+TEST_F (SettingsSupportTabWindow, TheBadgeIsWrittenInTheUiFont)
+{
+    if (page == nullptr)
+        GTEST_SKIP();
+    const quillo::test::UiLanguageScope japanese ("ja", true);
+    page->repaint();
+    const auto shot = page->createComponentSnapshot (page->getLocalBounds());
+    const juce::Colour orange (0xffff8c00);
+    // The pill: orange 5 px below and 10 px right as well (the card's outline is one pixel).
+    for (int y = 0; y + 5 < shot.getHeight(); ++y)
+        for (int x = 0; x + 10 < shot.getWidth(); ++x)
+            if (shot.getPixelAt (x, y) == orange && shot.getPixelAt (x, y + 5) == orange && shot.getPixelAt (x + 10, y) == orange
+                && shot.getPixelAt (x + 10, y + 5) == orange)
+            {
+                // The widest of the rows above the text, below the rounded corners' cut.
+                int width = 0;
+                for (int row = y; row < y + 4; ++row)
+                {
+                    int left = juce::jmax (0, x - 4);
+                    while (left < x + 10 && shot.getPixelAt (left, row) != orange)
+                        ++left;
+                    int right = left;
+                    while (right + 1 < shot.getWidth() && shot.getPixelAt (right + 1, row) == orange)
+                        ++right;
+                    width = juce::jmax (width, right + 1 - left);
+                }
+                const auto text = quillo::text::toUpperCase (juce::translate ("Recommended for bug reports"));
+                const int expected = (int) std::ceil (quillo::ui::uiFont (9.5f, juce::Font::bold).getStringWidthFloat (text)) + 12;
+                EXPECT_NEAR (width, expected, 2) << "the pill fits the text in the UI font";
+                return;
+            }
+    FAIL() << "no badge drawn";
+}
 
 TEST_F (SettingsSupportTabWindow, ConsentGoesThroughTheUsageMetrics)
 {

@@ -201,9 +201,9 @@ TEST (SmartCollectionEditorModel, TermsAreSanitisedTrimmedUniqueAndAtMostTwenty)
     EXPECT_TRUE (model.canTakeMoreTerms());
 }
 
-// The result's count and share are whole templates, so German writes its "3,1 %" and
-// puts its own words beside the stale count.
-TEST (SmartCollectionEditorModel, TheTestResultIsOneTemplateInTheShownLanguage)
+// A fresh result's count and share read the same in every language ("3.1%"); the stale
+// count takes the shown language's words beside it.
+TEST (SmartCollectionEditorModel, TheTestResultsShareReadsTheSameInEveryLanguage)
 {
     const quillo::test::UiLanguageScope german ("de", true);
     auto model = threeCollections();
@@ -211,7 +211,7 @@ TEST (SmartCollectionEditorModel, TheTestResultIsOneTemplateInTheShownLanguage)
     const auto tested = model.collectionFromForm (model.shownFields());
     model.testStarted();
     ASSERT_TRUE (model.testFinished (37, 1200, tested));
-    EXPECT_EQ (model.testResultText(), "37 / 1200 (3,1 %)");
+    EXPECT_EQ (model.testResultText(), "37 / 1200 (3.1%)");
     auto edited = model.shownFields();
     edited.icon = "Q";
     EXPECT_TRUE (model.updateTestOutdated (model.collectionFromForm (edited)));

@@ -2,6 +2,7 @@
 #include "ui/toolkit/QuilloFonts.h"
 
 #include "app/paths/PathProvider.h"
+#include "ui/fileops/ChangedCopyName.h"
 #include "ui/split/SplitPreviewChain.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "master/libraryops/LibraryWorkers.h"
@@ -557,7 +558,7 @@ TEST_F (SplitPanelLayout, DensityTopRegionAndResults)
         }
 }
 
-TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsTakeARowOfTheirOwn)
+TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsShareTheFirstRow)
 {
     panel.setSize (300, 400);
     EXPECT_TRUE (panel.isHeaderNarrow());
@@ -566,12 +567,18 @@ TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsTakeARowOfTheirOwn)
     EXPECT_EQ (panel.getPlayAllButton().getWidth(), 30);
     EXPECT_FALSE (panel.getAutoAssignButton().isVisible()); // List view, By Channels: the list header has it
     EXPECT_TRUE (panel.getListAutoAssignButton().isVisible());
-    // Beside the pill the tabs would lose their names: they take the row below, full width.
-    EXPECT_GE (panel.getModeTabs()[0]->getY(), panel.getTransformPill().getBottom());
-    EXPECT_EQ (panel.getModeTabs()[2]->getRight(), 10 + 96 + 86 + 86) << "the full row of 280 px takes the fixed widths";
-    for (auto& tab : panel.getModeTabs())
-        EXPECT_LE (quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (tab->caption), (float) tab->getWidth()) << tab->caption;
-    EXPECT_GE (panel.getOriginalThumbnail().getY(), panel.getModeTabs()[0]->getBottom());
+    // Left of the status the tabs share what is left of the first row in thirds, the
+    // remainder on the first, however short their names come out.
+    const auto& tabs = panel.getModeTabs();
+    const int left = panel.getStatusLabel().getX() - 10;
+    ASSERT_LT (left, 268);
+    for (auto& tab : tabs)
+        EXPECT_EQ (tab->getY(), 10) << tab->caption;
+    EXPECT_EQ (tabs[1]->getWidth(), left / 3);
+    EXPECT_EQ (tabs[2]->getWidth(), left / 3);
+    EXPECT_EQ (tabs[0]->getWidth(), left - 2 * (left / 3));
+    EXPECT_EQ (tabs[2]->getRight(), panel.getStatusLabel().getX());
+    EXPECT_EQ (panel.getOriginalThumbnail().getY(), 10 + 24 + 6 + 22 + 6) << "the preview follows the first row and its header";
 
     panel.setViewMode (SplitPanel::cardsView);
     EXPECT_TRUE (panel.getAutoAssignButton().isVisible());
@@ -660,6 +667,64 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     panel->sendSelectedToStack();
     EXPECT_EQ (sent.size(), 3u);
     EXPECT_EQ (panel->getStatusLabel().getText(), "Split send failed");
+}
+
+// A narrow panel draws its mode tabs on the first row, left of the status, in thirds
+// (the names cut where they do not fit).
+TEST_F (SplitPanelWindow, ANarrowPanelDrawsItsModeTabsOnTheFirstRow)
+{
+    open (300, 400);
+    TestWindow::pump();
+    const auto shot = window->snapshot();
+    const auto background = juce::Colour (0xff242424);
+    const int statusX = panel->getStatusLabel().getX();
+    ASSERT_GT (statusX, 20);
+    for (int third = 0; third < 3; ++third)
+    {
+        const int from = 10 + third * (statusX - 10) / 3, to = 10 + (third + 1) * (statusX - 10) / 3;
+        // Each tab's bottom line, at the first row's last pixel row (10 + 24 - 1).
+        int lined = 0;
+        for (int x = from + 1; x < to - 1; ++x)
+            lined += shot.getPixelAt (x, 33) != background ? 1 : 0;
+        EXPECT_EQ (lined, to - from - 2) << "tab " << third << " on the first row";
+    }
+}
+
+// A dragged part takes the library's time signature when it has one, the part file's
+// otherwise, and a name that says what the transform did to it.
+TEST_F (SplitPanelWindow, ADraggedPartIsNamedByItsTransformAndTakesTheLibrarysMeter)
+{
+    open();
+    auto shown = record (sourceOfChannels (2));
+    shown.timeSignature = "3/4";
+    panel->setFile (shown);
+    ASSERT_TRUE (waitForExtraction());
+    const auto part = panel->getCards()[0]->getPart();
+    const auto stem = part.file.getFileNameWithoutExtension();
+
+    auto spec = panel->dragSpecFor (part);
+    EXPECT_EQ (spec.timeSigNumerator, 3);
+    EXPECT_EQ (spec.timeSigDenominator, 4);
+    EXPECT_EQ (spec.displayName, stem);
+
+    shiftKeyToD();
+    spec = panel->dragSpecFor (part);
+    EXPECT_TRUE (spec.needsRender);
+    EXPECT_EQ (spec.displayName, quillo::ui::buildDragDisplayName (stem, spec.chain, tools.getKeyShiftConfig().scaleType));
+    EXPECT_NE (spec.displayName, stem);
+
+    // Without a usable text the part file's own (4/4 here).
+    for (const char* text : { "", "0/4", "7" })
+    {
+        shown.timeSignature = text;
+        window.reset();
+        open();
+        panel->setFile (shown);
+        ASSERT_TRUE (waitForExtraction());
+        spec = panel->dragSpecFor (panel->getCards()[0]->getPart());
+        EXPECT_EQ (spec.timeSigNumerator, 4) << text;
+        EXPECT_EQ (spec.timeSigDenominator, 4) << text;
+    }
 }
 
 TEST_F (SplitPanelWindow, DragSelectedStartsAfterSixPixelsWithThePartFiles)

@@ -18,6 +18,8 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 
+#include <QuilloBinaryData.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -400,6 +402,10 @@ TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
     window->mouseDrag (body + juce::Point<int> (12, 0));
     window->mouseUp (body + juce::Point<int> (12, 0));
     EXPECT_EQ (opened, 0) << "a press that moved draws a loop instead";
+    window->mouseDown (body);
+    window->mouseDrag (body + juce::Point<int> (1, 0));
+    window->mouseUp (body + juce::Point<int> (1, 0));
+    EXPECT_EQ (opened, 0) << "a press moved by a single pixel moved all the same";
     window->click (body);
     EXPECT_EQ (opened, 1);
 
@@ -419,11 +425,54 @@ TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
 }
 } // namespace
 
-TEST_F (VariationsPanelWindow, TheMethodsAreaEndsUnderAWholeRowInEitherView)
+// A card's reuse button shows the built-in recycle picture, scaled into the face's icon box.
+TEST_F (VariationsPanelWindow, TheReuseButtonShowsTheRecyclePicture)
 {
-    // Sizes where the Cards view's room for one card row leaves the methods area short of
-    // the Mirror rows.
-    for (const auto size : { juce::Point<int> (700, 600), juce::Point<int> (586, 640), juce::Point<int> (420, 700) })
+    open();
+    const auto take = chords ("take.mid");
+    panel->setCards ({ { take, "chordgen", "", NotePatternExtractor::extract (take) } });
+    window->moveMouse ({ 1, 1 });
+    TestWindow::pump();
+    const auto& button = panel->getCards()[0]->getRecycleButton();
+    const auto area = panel->getLocalArea (&button, button.getLocalBounds());
+    const auto box = juce::Rectangle<int> (5, 5, button.getWidth() - 10, button.getHeight() - 10);
+    ASSERT_GT (box.getWidth(), 4);
+    ASSERT_GT (box.getHeight(), 4);
+
+    // The face alone, then the picture as the button should draw it.
+    quillo::ui::StyledButton face ({}, quillo::ui::StyledButton::Secondary);
+    face.setSize (button.getWidth(), button.getHeight());
+    const auto plainFace = face.createComponentSnapshot (face.getLocalBounds());
+    auto expected = plainFace.createCopy();
+    const auto icon = juce::ImageCache::getFromMemory (QuilloBinaryData::recycle_button_png, QuilloBinaryData::recycle_button_pngSize);
+    ASSERT_TRUE (icon.isValid());
+    {
+        juce::Graphics g (expected);
+        const float scale = std::min ((float) box.getWidth() / (float) icon.getWidth(), (float) box.getHeight() / (float) icon.getHeight());
+        g.drawImage (icon, juce::Rectangle<float> ((float) icon.getWidth() * scale, (float) icon.getHeight() * scale).withCentre (box.toFloat().getCentre()));
+    }
+
+    const auto shown = window->snapshot();
+    int differing = 0, inked = 0;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+        {
+            const auto a = shown.getPixelAt (area.getX() + x, area.getY() + y), b = expected.getPixelAt (x, y);
+            inked += b.getBrightness() > plainFace.getPixelAt (x, y).getBrightness() + 0.2f;
+            differing += std::abs (a.getRed() - b.getRed()) > 12 || std::abs (a.getGreen() - b.getGreen()) > 12
+                         || std::abs (a.getBlue() - b.getBlue()) > 12;
+        }
+    EXPECT_GT (inked, 8) << "the picture shows on the face";
+    EXPECT_EQ (differing, 0);
+}
+
+// With results present the methods area takes all the height but one row of results
+// (158 px in Cards, 70 px in List) and scrolls the chips and rows it cannot show.
+TEST_F (VariationsPanelWindow, TheMethodsAreaLeavesOneResultsRowAndScrollsTheRest)
+{
+    int scrolling = 0;
+    // Sizes whose footer is one row of four.
+    for (const auto size : { juce::Point<int> (700, 600), juce::Point<int> (586, 640) })
         for (const auto mode : { VariationsPanel::ViewMode::Cards, VariationsPanel::ViewMode::List })
         {
             SCOPED_TRACE (size.toString() + (mode == VariationsPanel::ViewMode::Cards ? " cards" : " list"));
@@ -439,25 +488,15 @@ TEST_F (VariationsPanelWindow, TheMethodsAreaEndsUnderAWholeRowInEitherView)
             panel->setViewMode (mode);
             TestWindow::pump();
 
-            const auto shown = panel->getMethodsViewport().getViewArea();
-            for (juce::Component* c : { (juce::Component*) &panel->getMirrorLabel(), (juce::Component*) &panel->getMirrorTypeChip (0),
-                                        (juce::Component*) &panel->getPitchAxisLabel(), (juce::Component*) &panel->getPitchAxisBox(),
-                                        (juce::Component*) &panel->getPitchScaleBox(), (juce::Component*) &panel->getDrumPitchNoteLabel() })
-                EXPECT_TRUE (shown.contains (c->getBounds()) || ! shown.intersects (c->getBounds()))
-                    << c->getBounds().toString() << " half shown in " << shown.toString();
+            auto& methods = panel->getMethodsViewport();
+            if (methods.getHeight() >= methods.getViewedComponent()->getHeight())
+                continue; // all of it shows
+            ++scrolling;
+            EXPECT_EQ (panel->getResultsViewport().getHeight(), mode == VariationsPanel::ViewMode::Cards ? 158 : 70);
 
-            // No sliver of an orange row label just above the area's lower edge.
-            const auto image = window->snapshot();
-            const auto area = panel->getMethodsViewport().getBounds();
-            int orange = 0;
-            for (int y = area.getBottom() - 4; y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getX() + 140; ++x)
-                {
-                    const auto p = image.getPixelAt (x, y);
-                    orange += p.getRed() > 180 && p.getGreen() > 70 && p.getGreen() < 170 && p.getBlue() < 60 ? 1 : 0;
-                }
-            EXPECT_EQ (orange, 0) << "a label cut at " << area.getBottom();
+            EXPECT_EQ (panel->getAmountLabel().getY(), methods.getBottom());
         }
+    EXPECT_GE (scrolling, 2) << "the Cards view scrolls its methods at each size";
 }
 
 namespace

@@ -167,9 +167,10 @@ void FileMenuEdits::showFileRenameInput (FileContextItem item)
     if (context.overlays.isOpen (OverlayTag::fileTextInput) || item.dbId < 1)
         return;
     // Every check of the name is the processor's; its reasons show after the card closed.
+    // The card's own texts stay English.
     auto overlay = std::make_unique<FileTextInputOverlay> (
-        TRANS ("Rename File"), TRANS ("Renames the file on disk and in the Quillo library."),
-        juce::File::createFileWithoutCheckingPath (item.path).getFileNameWithoutExtension(), TRANS ("Rename"),
+        "Rename File", "Renames the file on disk and in the Quillo library.",
+        juce::File::createFileWithoutCheckingPath (item.path).getFileNameWithoutExtension(), "Rename",
         [] (const juce::String&) { return juce::String(); }, false, juce::String());
     context.commands.perform (command::OpenTextInput { [&overlay] { return std::move (overlay); }, // taken while this runs
                               [self = juce::WeakReference<FileMenuEdits> (this), lifetime = context.lifetime,

@@ -167,7 +167,7 @@ void MidiStackEditorActions::saveSetAs (const SetMenuContext& context)
     juce::Component::SafePointer<juce::Component> safe (&owner.window);
     QuilloMessageDialog::showInput (
         &owner.window, TRANS ("Save Set As"), TRANS ("Enter a name for the set:"),
-        MidiStackGridComponent::shownSetName (owner.grid.getMidiStackSetName()),
+        owner.grid.getMidiStackSetName(),
         TRANS ("Save"), TRANS ("Cancel"),
         [this, safe, context] (bool ok, juce::String typed)
         {

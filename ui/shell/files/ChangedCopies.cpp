@@ -21,18 +21,6 @@ namespace quillo::ui
 {
 namespace
 {
-// "n/d" with both parts above 0, else nothing.
-std::optional<std::pair<int, int>> recordTimeSignature (const juce::String& text)
-{
-    if (! text.contains ("/"))
-        return std::nullopt;
-    const int n = text.upToFirstOccurrenceOf ("/", false, false).trim().getIntValue();
-    const int d = text.fromFirstOccurrenceOf ("/", false, false).trim().getIntValue();
-    if (n <= 0 || d <= 0)
-        return std::nullopt;
-    return std::make_pair (n, d);
-}
-
 bool isPlainFile (const juce::String& path)
 {
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
@@ -103,7 +91,7 @@ MidiDragExport::DragRenderSpec ChangedCopies::resolveDragRenderSpec (juce::int64
 
     spec.tempoBpm = found && record.tempo > 0 ? (double) record.tempo : 120.0;
 
-    if (const auto sig = found ? recordTimeSignature (record.timeSignature) : std::nullopt)
+    if (const auto sig = found ? timeSignatureOfText (record.timeSignature) : std::nullopt)
         std::tie (spec.timeSigNumerator, spec.timeSigDenominator) = *sig;
     else if (isPlainFile (path))
         std::tie (spec.timeSigNumerator, spec.timeSigDenominator) = midiFileTimeSignature (juce::File (path));

@@ -149,7 +149,6 @@ void GalaxyLayoutLoad::build (const Job& job, const quillo::master::GalaxyLayout
     }
 
     const auto& prefixes = read.drumPrefixes;
-    const bool complete = read.complete;
     const auto& rows = read.rows;
     const auto version = read.layoutVersion;
     const int gridSize = read.gridSize;
@@ -159,13 +158,7 @@ void GalaxyLayoutLoad::build (const Job& job, const quillo::master::GalaxyLayout
         return;
     QuilloLog::write ("[Galaxy] DB query: " + juce::String (t1 - t0) + "ms (" + juce::String ((int) rows.size()) + " rows)");
 
-    // No statement form or a failed step: part of a layout is no layout.
-    if (! complete)
-    {
-        QuilloLog::write ("[Galaxy] load read failed");
-        postGuarded (job, job.sink.failed);
-        return;
-    }
+    // The rows read before a failing step are shown; no statement form at all reads as no layout.
     if (rows.empty())
     {
         postGuarded (job, job.sink.empty);

@@ -188,31 +188,29 @@ void FolderMenu::runFolderFilesAction (const FolderMenuSnapshot& s, FolderMenuAc
     juce::String title, message;
     const auto guard = [self = juce::WeakReference<FolderMenu> (this), lifetime = context.lifetime]
     { return ! lifetime->load() && self != nullptr; };
+    // The confirmation's texts are English, put together here, not looked up.
     switch (action)
     {
         case FilesAction::clearGenre:
-            title = TRANS ("Change Genre");
-            message = TRANS ("This will clear genre for {count} files in '{folder}'. Continue?").replace ("{count}", count).replace ("{folder}", s.name);
+            title = "Change Genre";
+            message = "This will clear genre for " + count + " files in '" + s.name + "'. Continue?";
             run = [this, guard, ids] { if (guard()) commands.perform (command::ClearGenre { ids }); };
             break;
         case FilesAction::setGenre:
-            title = TRANS ("Change Genre");
-            message = TRANS ("This will set genre to '{genre}' for {count} files in '{folder}'. Continue?")
-                          .replace ("{genre}", genre)
-                          .replace ("{count}", count)
-                          .replace ("{folder}", s.name);
+            title = "Change Genre";
+            message = "This will set genre to '" + genre + "' for " + count + " files in '" + s.name + "'. Continue?";
             run = [this, guard, ids, genre] { if (guard()) commands.perform (command::SetGenre { ids, genre }); };
             break;
         case FilesAction::setType:
-            title = TRANS ("Set Type");
-            message = TRANS ("This will change types for {count} files in '{folder}'. Continue?").replace ("{count}", count).replace ("{folder}", s.name);
+            title = "Set Type";
+            message = "This will change types for " + count + " files in '" + s.name + "'. Continue?";
             run = [this, guard, items] { if (guard()) commands.perform (command::OpenFileTypeCardForFolder { items }); };
             break;
     }
     if ((int) items.size() <= bulkConfirmAbove)
         run();
     else
-        showBulkActionConfirm (title, message, TRANS ("Confirm"), std::move (run));
+        showBulkActionConfirm (title, message, "Confirm", std::move (run));
 }
 
 void FolderMenu::showBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,

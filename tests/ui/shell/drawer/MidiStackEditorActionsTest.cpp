@@ -185,9 +185,9 @@ TEST_F (MidiStackEditorActionsWindow, SaveAsDeleteAndTheListedSets)
     EXPECT_FALSE (deleteEnabled());
 }
 
-// Save As offers a new set's name as the window shows it, in the chosen language; what
+// Save As offers the set's current name as it is stored, also in another language; what
 // the user confirms is the name stored.
-TEST_F (MidiStackEditorActionsWindow, SaveAsOffersANewSetsNameInTheChosenLanguage)
+TEST_F (MidiStackEditorActionsWindow, SaveAsOffersTheCurrentSetName)
 {
     const quillo::test::UiLanguageScope german ("de", true);
     Actions::SetMenuContext context;
@@ -197,7 +197,7 @@ TEST_F (MidiStackEditorActionsWindow, SaveAsOffersANewSetsNameInTheChosenLanguag
     ASSERT_EQ (dialogs().size(), 1u);
     const auto fields = quillo::test::childrenOf<juce::TextEditor> (*dialogs().front());
     ASSERT_EQ (fields.size(), 1u);
-    EXPECT_EQ (fields.front()->getText(), "Unbenanntes Set");
+    EXPECT_EQ (fields.front()->getText(), "Untitled Set");
     answer ("Abbrechen");
     EXPECT_TRUE (asked().isEmpty());
     EXPECT_EQ (grid.setName, "Untitled Set");

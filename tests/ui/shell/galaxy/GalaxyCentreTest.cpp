@@ -84,7 +84,7 @@ TEST_F (GalaxyCentreTest, ALoadInstallsThePointsAndTheRowTexts)
     EXPECT_EQ (renderer.neighborRowProvider (2).title, "file2.mid");
 }
 
-TEST_F (GalaxyCentreTest, ASecondLoadDropsTheFirstAndAFailedLoadIsRetried)
+TEST_F (GalaxyCentreTest, ASecondLoadDropsTheFirstAndALayoutNoFormReadsIsEmpty)
 {
     addFiles (2);
     place (1, 2, 1);
@@ -93,12 +93,13 @@ TEST_F (GalaxyCentreTest, ASecondLoadDropsTheFirstAndAFailedLoadIsRetried)
     finishLoad();
     EXPECT_EQ (renderer.model().points().size(), 2u) << "only the newer load installs";
 
+    // No statement form reads the schema: an empty layout, loaded, not a failed load.
     ASSERT_TRUE (db.execute ("ALTER TABLE galaxy_layout RENAME COLUMN layout_version TO v"));
     centre->galaxyLoaded = false;
     centre->loadGalaxyLayout();
     finishLoad();
-    EXPECT_FALSE (centre->galaxyLoaded);
-    EXPECT_EQ (renderer.model().emptyState().emptyMessage, "Galaxy load failed");
+    EXPECT_TRUE (centre->galaxyLoaded);
+    EXPECT_NE (renderer.model().emptyState().emptyMessage, "Galaxy load failed");
     EXPECT_TRUE (renderer.model().points().empty());
 }
 

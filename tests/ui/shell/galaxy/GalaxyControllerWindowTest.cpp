@@ -99,7 +99,7 @@ protected:
     static quillo::master::GalaxyLayoutRows layout()
     {
         quillo::master::GalaxyLayoutRows read;
-        read.opened = read.complete = true;
+        read.opened = true;
         read.layoutVersion = 4;
         read.gridSize = 8;
         read.startMs = juce::Time::getMillisecondCounterHiRes();
@@ -179,27 +179,18 @@ TEST_F (GalaxyControllerWindow, TheLayoutTheLibraryPortAnswersIsDrawn)
     EXPECT_EQ (rig.library.calls.size(), 1);
 }
 
-// A read that failed, or stopped part way, leaves no points and says the load failed.
+// A library that did not open leaves no points and says the load failed.
 TEST_F (GalaxyControllerWindow, AFailedReadSaysTheLoadFailed)
 {
-    struct Case
-    {
-        const char* what;
-        bool opened, complete;
-    };
-    for (const auto& c : { Case { "unopened", false, false }, Case { "part of a layout", true, false } })
-    {
-        rig.library.galaxyLayoutBuild = nullptr;
-        showGalaxy();
-        auto read = layout();
-        read.opened = c.opened;
-        read.complete = c.complete;
-        ASSERT_TRUE (answer (read, [this] { return view().model().emptyState().emptyMessage == "Galaxy load failed"; })) << c.what;
-        EXPECT_TRUE (view().model().points().empty()) << c.what;
-        // Not loaded: showing it again reads again.
-        rig.commands.perform (command::GalaxyCentreShown { true, false });
-        EXPECT_TRUE (rig.library.galaxyLayoutBuild != nullptr) << c.what;
-    }
+    rig.library.galaxyLayoutBuild = nullptr;
+    showGalaxy();
+    auto read = layout();
+    read.opened = false;
+    ASSERT_TRUE (answer (read, [this] { return view().model().emptyState().emptyMessage == "Galaxy load failed"; }));
+    EXPECT_TRUE (view().model().points().empty());
+    // Not loaded: showing it again reads again.
+    rig.commands.perform (command::GalaxyCentreShown { true, false });
+    EXPECT_TRUE (rig.library.galaxyLayoutBuild != nullptr);
 }
 
 // Find Similar reads the vectors off the message thread: the highlight shows once they

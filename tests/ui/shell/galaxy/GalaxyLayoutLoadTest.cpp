@@ -213,9 +213,9 @@ TEST_F (GalaxyLayoutLoadTest, EmptyStaleClosedAndUnopenable)
     EXPECT_EQ (posted, juce::StringArray ({ "failed" }));
     EXPECT_TRUE (log.contains ("[Galaxy] load DB open failed: " + unopenable.getFullPathName()));
 
-    // No statement form prepares: a failed load, not an empty one.
+    // No statement form prepares: an empty layout, not a failed load.
     posted.clear();
     ASSERT_TRUE (db.execute ("ALTER TABLE galaxy_layout RENAME COLUMN layout_version TO v"));
     load (job());
-    EXPECT_EQ (posted, juce::StringArray ({ "failed" }));
+    EXPECT_EQ (posted, juce::StringArray ({ "empty" }));
 }
