@@ -44,26 +44,27 @@ int querySortForColumn (int columnId)
 void applyOneCollectionToQuery (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query, const BrowseQueryInputs& inputs)
 {
     using Q = LibraryBrowse::BrowseQuery;
+    using Kind = ActiveCollection::Kind;
     switch (c.kind)
     {
-        case 1: query.minRating = 1; break;
-        case 2: query.recentSinceMs = inputs.nowMs - thirtyDaysMs; break;
-        case 3: query.minRating = 0; query.maxRating = 0; break;
-        case 4:
+        case Kind::Favorites: query.minRating = 1; break;
+        case Kind::Recent: query.recentSinceMs = inputs.nowMs - thirtyDaysMs; break;
+        case Kind::Unrated: query.minRating = 0; query.maxRating = 0; break;
+        case Kind::Key:
             query.keyRoot = c.param;
             query.keyRootMode = inputs.keyShowMajor == inputs.keyShowMinor ? Q::eitherMode
                                                                             : (inputs.keyShowMajor ? Q::majorOnly : Q::minorOnly);
             query.keyRootExcludeDrums = true;
             break;
-        case 5:
+        case Kind::Tempo:
             if (juce::isPositiveAndBelow (c.tempoIdx, 3))
             {
                 query.minTempo = kTempoBuckets[c.tempoIdx].minBpm;
                 query.maxTempo = kTempoBuckets[c.tempoIdx].maxBpm;
             }
             break;
-        case 6: query.genre = c.param; break;
-        case 7:
+        case Kind::Genre: query.genre = c.param; break;
+        case Kind::Flexible:
             query.flexibleCollection = inputs.smartCollections != nullptr ? inputs.smartCollections->getCollection (c.param) : nullptr;
             break;
         default: break;

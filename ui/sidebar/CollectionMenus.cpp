@@ -26,7 +26,7 @@ std::vector<Item> itemsFor (Menu menu, const Entry& entry)
         case Menu::Pin:
         {
             std::vector<Item> items { { 10, NEEDS_TRANS ("Open in new tab") }, {}, { 1, NEEDS_TRANS ("Pin to top") } };
-            if (entry.type == EntryType::Static && entry.collection.kind == 2)
+            if (entry.type == EntryType::Static && entry.collection.kind == ActiveCollection::Kind::Recent)
                 items.insert (items.end(), { {}, { 20, NEEDS_TRANS ("Clear Recent Files...") } });
             return items;
         }
@@ -62,7 +62,7 @@ void run (Menu menu, int id, const Entry& entry, const Actions& a)
             break;
         case Menu::Genre:
         {
-            const ActiveCollection genre { 6, param, 0 };
+            const ActiveCollection genre { ActiveCollection::Kind::Genre, param, 0 };
             if (id == 11) call (a.openInNewTab, genre);
             if (id == 10) call (a.pinCollectionToTop, genre);
             if (id == 1) call (a.genre.showEditor, param);
@@ -72,7 +72,7 @@ void run (Menu menu, int id, const Entry& entry, const Actions& a)
         }
         case Menu::Flexible:
         {
-            const ActiveCollection smart { 7, param, 0 };
+            const ActiveCollection smart { ActiveCollection::Kind::Flexible, param, 0 };
             if (id == 11) call (a.openInNewTab, smart);
             if (id == 10) call (a.pinCollectionToTop, smart);
             if (id == 1) call (a.smart.showEditor, param);

@@ -74,7 +74,7 @@ bool CollectionsListModel::isGroupExpanded (Group g) const
     return false;
 }
 
-void CollectionsListModel::addStatic (const juce::String& label, int kind)
+void CollectionsListModel::addStatic (const juce::String& label, ActiveCollection::Kind kind)
 {
     entries.push_back ({ EntryType::Static, label, ActiveCollection { kind, {}, 0 }, Group::Key, {}, 0 });
 }
@@ -92,10 +92,10 @@ void CollectionsListModel::addBucket (const juce::String& label, const ActiveCol
 void CollectionsListModel::rebuildEntries()
 {
     entries.clear();
-    addStatic (TRANS ("All Files"), 0);
-    addStatic (TRANS ("Favorites"), 1);
-    addStatic (TRANS ("Recent"), 2);
-    addStatic (TRANS ("Unrated"), 3);
+    addStatic (TRANS ("All Files"), ActiveCollection::Kind::All);
+    addStatic (TRANS ("Favorites"), ActiveCollection::Kind::Favorites);
+    addStatic (TRANS ("Recent"), ActiveCollection::Kind::Recent);
+    addStatic (TRANS ("Unrated"), ActiveCollection::Kind::Unrated);
 
     for (const auto g : groupOrder)
     {
@@ -106,26 +106,26 @@ void CollectionsListModel::rebuildEntries()
                 addHeader (TRANS ("By Key"), g);
                 if (open)
                     for (const char* root : { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" })
-                        addBucket (root, { 4, root, 0 }, g, EntryType::Bucket);
+                        addBucket (root, { ActiveCollection::Kind::Key, root, 0 }, g, EntryType::Bucket);
                 break;
             case Group::Tempo:
                 addHeader (TRANS ("By Tempo"), g);
                 if (open)
                     for (int i = 0; i < 3; ++i)
-                        addBucket (TRANS (kTempoBuckets[i].label), { 5, {}, i }, g, EntryType::Bucket);
+                        addBucket (TRANS (kTempoBuckets[i].label), { ActiveCollection::Kind::Tempo, {}, i }, g, EntryType::Bucket);
                 break;
             case Group::Genre:
                 addHeader (TRANS ("By Genre"), g);
                 if (open && hooks.library.enabledGenreNames)
                     for (const auto& name : hooks.library.enabledGenreNames())
-                        addBucket (name, { 6, name, 0 }, g, EntryType::Bucket);
+                        addBucket (name, { ActiveCollection::Kind::Genre, name, 0 }, g, EntryType::Bucket);
                 break;
             case Group::Flexible:
                 addHeader (TRANS ("Smart Collections"), g);
                 if (open && hooks.library.enabledSmartCollections)
                     for (const auto& c : hooks.library.enabledSmartCollections())
                     {
-                        addBucket (c.name, { 7, c.id, 0 }, g, EntryType::Bucket);
+                        addBucket (c.name, { ActiveCollection::Kind::Flexible, c.id, 0 }, g, EntryType::Bucket);
                         entries.back().icon = c.icon;
                         entries.back().colour = c.colour;
                     }
@@ -413,9 +413,9 @@ void CollectionsListModel::listBoxItemDoubleClicked (int row, const juce::MouseE
     const auto& e = entries[(size_t) row];
     if (e.type != EntryType::Bucket)
         return;
-    if (e.collection.kind == 7 && hooks.editing.showSmartCollectionEditor)
+    if (e.collection.kind == ActiveCollection::Kind::Flexible && hooks.editing.showSmartCollectionEditor)
         hooks.editing.showSmartCollectionEditor (e.collection.param);
-    else if (e.collection.kind == 6 && hooks.editing.showGenreEditor)
+    else if (e.collection.kind == ActiveCollection::Kind::Genre && hooks.editing.showGenreEditor)
         hooks.editing.showGenreEditor (e.collection.param);
 }
 

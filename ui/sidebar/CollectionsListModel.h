@@ -66,7 +66,7 @@ public:
     static juce::String groupOrderText (const std::vector<Group>& order);
 
     void rebuildEntries();
-    void addStatic (const juce::String& label, int kind);
+    void addStatic (const juce::String& label, ActiveCollection::Kind kind);
     void addHeader (const juce::String& label, Group group);
     void addBucket (const juce::String& label, const ActiveCollection& collection, Group group, EntryType type);
     int rowForCollection (const ActiveCollection& collection) const;

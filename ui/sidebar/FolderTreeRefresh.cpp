@@ -261,18 +261,22 @@ void FolderTreeRefresh::restoreLastCollection()
     auto* object = stored.getDynamicObject();
     if (object == nullptr || ! object->hasProperty ("kind"))
         return;
-    // A number no int holds is no kind or tempo: such a collection is dropped.
-    const int kind = quillo::json::wholeNumberOr (object->getProperty ("kind"), 0);
+    // A number no int holds is no kind or tempo, and a number outside the kinds names none:
+    // such a collection is dropped.
+    using Kind = ActiveCollection::Kind;
+    const auto kind = ActiveCollection::kindFromStored (quillo::json::wholeNumberOr (object->getProperty ("kind"), 0));
     const auto param = object->getProperty ("param").toString();
     const int tempoIdx = quillo::json::wholeNumberOr (object->getProperty ("tempoIdx"), -1);
     const bool valid = [&]
     {
-        switch (kind)
+        if (! kind.has_value())
+            return false;
+        switch (*kind)
         {
-            case 1: case 2: case 3: return true;
-            case 4: case 6: return param.isNotEmpty();
-            case 5: return tempoIdx >= 0 && tempoIdx <= 2;
-            case 7: return window.library.smartCollectionExists (param);
+            case Kind::Favorites: case Kind::Recent: case Kind::Unrated: return true;
+            case Kind::Key: case Kind::Genre: return param.isNotEmpty();
+            case Kind::Tempo: return tempoIdx >= 0 && tempoIdx <= 2;
+            case Kind::Flexible: return window.library.smartCollectionExists (param);
             default: return false;
         }
     }();
@@ -281,7 +285,8 @@ void FolderTreeRefresh::restoreLastCollection()
         settings.clearLastBrowseCollection();
         return;
     }
-    const ActiveCollection last { kind, kind == 5 ? juce::String() : param, kind == 5 ? tempoIdx : 0 };
+    const bool tempo = *kind == Kind::Tempo;
+    const ActiveCollection last { *kind, tempo ? juce::String() : param, tempo ? tempoIdx : 0 };
     {
         const ScopedRaise quiet (suppressSelectionCallbacks);
         if (hooks.collections.selectCollectionsRow)
@@ -477,7 +482,7 @@ void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, 
         {
             const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);
             const auto& c = collections.front();
-            settings.setLastBrowseCollection ({ c.kind, c.param, c.tempoIdx });
+            settings.setLastBrowseCollection ({ ActiveCollection::storedKind (c.kind), c.param, c.tempoIdx });
         }
     }
     else

@@ -54,14 +54,15 @@ juce::String pinKeyForItem (const Item& item)
 
 std::optional<ActiveCollection> builtInCollection (const juce::String& rawId)
 {
+    using Kind = ActiveCollection::Kind;
     const auto id = hasCollectionPrefix (rawId) ? rawId : "static:" + rawId;
-    if (id == "static:all") return ActiveCollection { 0, {}, 0 };
-    if (id == "static:favorites") return ActiveCollection { 1, {}, 0 };
-    if (id == "static:recent") return ActiveCollection { 2, {}, 0 };
-    if (id == "static:unrated") return ActiveCollection { 3, {}, 0 };
-    if (id.startsWith ("key:")) return ActiveCollection { 4, id.fromFirstOccurrenceOf (":", false, false), 0 };
-    if (id.startsWith ("tempo:")) return ActiveCollection { 5, {}, id.fromFirstOccurrenceOf (":", false, false).getIntValue() };
-    if (id.startsWith ("genre:")) return ActiveCollection { 6, id.fromFirstOccurrenceOf (":", false, false), 0 };
+    if (id == "static:all") return ActiveCollection { Kind::All, {}, 0 };
+    if (id == "static:favorites") return ActiveCollection { Kind::Favorites, {}, 0 };
+    if (id == "static:recent") return ActiveCollection { Kind::Recent, {}, 0 };
+    if (id == "static:unrated") return ActiveCollection { Kind::Unrated, {}, 0 };
+    if (id.startsWith ("key:")) return ActiveCollection { Kind::Key, id.fromFirstOccurrenceOf (":", false, false), 0 };
+    if (id.startsWith ("tempo:")) return ActiveCollection { Kind::Tempo, {}, id.fromFirstOccurrenceOf (":", false, false).getIntValue() };
+    if (id.startsWith ("genre:")) return ActiveCollection { Kind::Genre, id.fromFirstOccurrenceOf (":", false, false), 0 };
     return std::nullopt;
 }
 
@@ -71,7 +72,7 @@ std::optional<ActiveCollection> collectionForChipKey (const juce::String& key)
         return std::nullopt;
     const auto rest = key.fromFirstOccurrenceOf ("collection:", false, false);
     if (rest.startsWith ("flexible:"))
-        return ActiveCollection { 7, rest.fromFirstOccurrenceOf (":", false, false), 0 };
+        return ActiveCollection { ActiveCollection::Kind::Flexible, rest.fromFirstOccurrenceOf (":", false, false), 0 };
     if (! hasCollectionPrefix (rest))
         return std::nullopt;
     return builtInCollection (rest);
@@ -79,10 +80,10 @@ std::optional<ActiveCollection> collectionForChipKey (const juce::String& key)
 
 Item itemForCollection (const ActiveCollection& collection, const juce::String& cacheKey)
 {
-    if (collection.kind == 7)
+    if (collection.kind == ActiveCollection::Kind::Flexible)
         return { "flexibleCollection", collection.param, {} };
     // A genre keeps its case; the count-cache key lower-cases it.
-    if (collection.kind == 6)
+    if (collection.kind == ActiveCollection::Kind::Genre)
         return { "builtIn", "genre:" + collection.param, {} };
     return { "builtIn", cacheKey, {} };
 }

@@ -7,15 +7,16 @@ namespace quillo::ui::SourceTitles
 {
 juce::String collectionCacheKey (const ActiveCollection& c)
 {
+    using Kind = ActiveCollection::Kind;
     switch (c.kind)
     {
-        case 1: return "static:favorites";
-        case 2: return "static:recent";
-        case 3: return "static:unrated";
-        case 4: return "key:" + c.param;
-        case 5: return "tempo:" + juce::String (c.tempoIdx);
-        case 6: return "genre:" + c.param.toLowerCase();
-        case 7: return "flexible:" + c.param;
+        case Kind::Favorites: return "static:favorites";
+        case Kind::Recent: return "static:recent";
+        case Kind::Unrated: return "static:unrated";
+        case Kind::Key: return "key:" + c.param;
+        case Kind::Tempo: return "tempo:" + juce::String (c.tempoIdx);
+        case Kind::Genre: return "genre:" + c.param.toLowerCase();
+        case Kind::Flexible: return "flexible:" + c.param;
         default: return "static:all";
     }
 }
@@ -27,15 +28,16 @@ bool sameCollection (const ActiveCollection& a, const ActiveCollection& b)
 
 juce::String displayNameForActiveCollection (const ActiveCollection& c, const FlexibleCollectionManager* smartCollections)
 {
+    using Kind = ActiveCollection::Kind;
     switch (c.kind)
     {
-        case 1: return TRANS ("Favorites");
-        case 2: return TRANS ("Recent");
-        case 3: return TRANS ("Unrated");
-        case 4:
-        case 6: return c.param;
-        case 5: return juce::isPositiveAndBelow (c.tempoIdx, 3) ? TRANS (kTempoBuckets[c.tempoIdx].label) : juce::String();
-        case 7:
+        case Kind::Favorites: return TRANS ("Favorites");
+        case Kind::Recent: return TRANS ("Recent");
+        case Kind::Unrated: return TRANS ("Unrated");
+        case Kind::Key:
+        case Kind::Genre: return c.param;
+        case Kind::Tempo: return juce::isPositiveAndBelow (c.tempoIdx, 3) ? TRANS (kTempoBuckets[c.tempoIdx].label) : juce::String();
+        case Kind::Flexible:
             if (smartCollections != nullptr)
                 if (const auto* collection = smartCollections->getCollection (c.param))
                     return collection->name;

@@ -19,7 +19,7 @@ namespace quillo::ui::SourceTitles
 using WatchedFolders = std::vector<LibraryBrowse::WatchedFolder>;
 using WatchedFolderRead = std::function<WatchedFolders()>;
 
-// "static:favorites", "key:C", "genre:<lower-case name>", ...; "static:all" for kind 0 and unknown kinds.
+// "static:favorites", "key:C", "genre:<lower-case name>", ...; "static:all" for All.
 juce::String collectionCacheKey (const ActiveCollection& collection);
 bool sameCollection (const ActiveCollection& a, const ActiveCollection& b);
 // Translated; a smart collection that no longer exists has an empty name.

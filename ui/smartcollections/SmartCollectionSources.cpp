@@ -9,7 +9,7 @@ juce::String initialEditorId (const juce::String& givenId, const std::vector<Act
 {
     if (givenId.isNotEmpty())
         return exists (givenId) ? givenId : juce::String();
-    if (! active.empty() && active.front().kind == smartCollectionKind && exists (active.front().param))
+    if (! active.empty() && active.front().kind == ActiveCollection::Kind::Flexible && exists (active.front().param))
         return active.front().param;
     return {};
 }
@@ -20,12 +20,12 @@ bool followSave (std::vector<ActiveCollection>& active, const juce::String& init
     const bool savedExists = savedId.isNotEmpty() && exists (savedId);
     if (createMode && savedExists)
     {
-        active = { ActiveCollection { smartCollectionKind, savedId } };
+        active = { ActiveCollection { ActiveCollection::Kind::Flexible, savedId } };
         return true;
     }
-    const auto isGoneSmart = [&] (const ActiveCollection& c) { return c.kind == smartCollectionKind && ! exists (c.param); };
+    const auto isGoneSmart = [&] (const ActiveCollection& c) { return c.kind == ActiveCollection::Kind::Flexible && ! exists (c.param); };
     const auto initial = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) {
-        return c.kind == smartCollectionKind && c.param == initialId;
+        return c.kind == ActiveCollection::Kind::Flexible && c.param == initialId;
     });
     if (initialId.isNotEmpty() && initial != active.end() && ! exists (initialId))
     {
@@ -42,7 +42,7 @@ bool followSave (std::vector<ActiveCollection>& active, const juce::String& init
 
 juce::String browsedCollectionId (const std::vector<ActiveCollection>& active, bool similarityActive)
 {
-    if (similarityActive || active.size() != 1 || active.front().kind != smartCollectionKind)
+    if (similarityActive || active.size() != 1 || active.front().kind != ActiveCollection::Kind::Flexible)
         return {};
     return active.front().param;
 }

@@ -11,8 +11,6 @@
 // smart-collection editor. Pure; message thread by use.
 namespace quillo::ui::SmartCollectionSources
 {
-inline constexpr int smartCollectionKind = 7;
-
 // The window's initial id for the editor: the given id when it exists; for an empty
 // id the first active source when it is an existing smart collection; else empty.
 juce::String initialEditorId (const juce::String& givenId, const std::vector<ActiveCollection>& active,

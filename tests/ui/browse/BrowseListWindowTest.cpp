@@ -30,6 +30,7 @@
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -239,7 +240,7 @@ TEST_F (BrowseListWindow, TheBrowsedSmartCollectionFollowsTheShownTabAndItsRefre
     EXPECT_EQ (rig.audition.browsedCollectionId, "");
 
     auto smart = std::make_shared<quillo::ui::TabState>();
-    smart->activeCollections = { { 7, "smart-1", 0 } };
+    smart->activeCollections = { { Kind::Flexible, "smart-1", 0 } };
     b.addTab (smart, true);
     EXPECT_EQ (rig.audition.browsedCollectionId, "smart-1");
     ASSERT_TRUE (settle());
@@ -250,10 +251,10 @@ TEST_F (BrowseListWindow, TheBrowsedSmartCollectionFollowsTheShownTabAndItsRefre
     ASSERT_TRUE (settle());
 
     // Two collections, or a genre, name no smart collection.
-    b.getSource().setSource ({ { 7, "smart-1", 0 }, { 6, "House", 0 } }, {});
+    b.getSource().setSource ({ { Kind::Flexible, "smart-1", 0 }, { Kind::Genre, "House", 0 } }, {});
     EXPECT_EQ (rig.audition.browsedCollectionId, "");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning(); }, 180000ms));
-    b.getSource().setSource ({ { 6, "House", 0 } }, {});
+    b.getSource().setSource ({ { Kind::Genre, "House", 0 } }, {});
     EXPECT_EQ (rig.audition.browsedCollectionId, "");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning(); }, 180000ms));
 }
@@ -297,7 +298,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     const ScopedLogCapture log;
     auto second = std::make_shared<quillo::ui::TabState>();
     second->search = "kick";
-    second->activeCollections = { { 1, {}, 0 }, { 6, "House", 0 } };
+    second->activeCollections = { { Kind::Favorites, {}, 0 }, { Kind::Genre, "House", 0 } };
     EXPECT_EQ (b.addTab (second, true), 1);
     EXPECT_TRUE (log.contains ("S4b2: addTab idx 1 (activated)"));
     EXPECT_EQ (b.getActiveTabIndex(), 1);

@@ -6,6 +6,7 @@
 
 using namespace quillo::ui;
 using Q = LibraryBrowse::BrowseQuery;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -44,7 +45,7 @@ TEST (BrowseQueryBuilding, CollectionsAndSearchBoundsCombine)
         int minT, maxT, minR, maxR;
         size_t ranges;
     };
-    const ActiveCollection medium { 5, {}, 1 }, favorites { 1, {}, 0 }, unrated { 3, {}, 0 };
+    const ActiveCollection medium { Kind::Tempo, {}, 1 }, favorites { Kind::Favorites, {}, 0 }, unrated { Kind::Unrated, {}, 0 };
     const Case cases[] = {
         { { medium }, "bpm:120", 120, 120, -1, -1, 0 },
         { { medium }, "bpm:>=120", 120, 140, -1, -1, 0 },
@@ -52,7 +53,7 @@ TEST (BrowseQueryBuilding, CollectionsAndSearchBoundsCombine)
         { { medium }, "bpm:90 OR bpm:150", 100, 140, -1, -1, 2 },
         { { favorites }, "rating:<=3", 0, 0, 1, 3, 0 },
         { { unrated }, "rating:>=2", 0, 0, 2, 0, 0 },
-        { { ActiveCollection { 5, {}, 7 } }, "", 0, 0, -1, -1, 0 },
+        { { ActiveCollection { Kind::Tempo, {}, 7 } }, "", 0, 0, -1, -1, 0 },
     };
     for (const auto& c : cases)
     {
@@ -95,7 +96,7 @@ TEST (BrowseQueryBuilding, KeyGenreRecentAndSmartCollections)
                           KeyCase { true, false, Q::majorOnly }, KeyCase { false, true, Q::minorOnly } })
     {
         BrowseQueryInputs in;
-        in.collections = { ActiveCollection { 4, "A" } };
+        in.collections = { ActiveCollection { Kind::Key, "A" } };
         in.keyShowMajor = c.major;
         in.keyShowMinor = c.minor;
         const auto q = buildListSortedQuery (in);
@@ -104,18 +105,18 @@ TEST (BrowseQueryBuilding, KeyGenreRecentAndSmartCollections)
         EXPECT_TRUE (q.keyRootExcludeDrums);
     }
 
-    const auto searchKey = build ({ ActiveCollection { 4, "A" } }, "key:Cm");
+    const auto searchKey = build ({ ActiveCollection { Kind::Key, "A" } }, "key:Cm");
     EXPECT_EQ (searchKey.keyRoot, "C");
     EXPECT_EQ (searchKey.keyRootMode, Q::minorOnly);
 
-    const auto q = build ({ ActiveCollection { 2, {}, 0 }, ActiveCollection { 6, "House", 0 } }, "");
+    const auto q = build ({ ActiveCollection { Kind::Recent, {}, 0 }, ActiveCollection { Kind::Genre, "House", 0 } }, "");
     EXPECT_EQ (q.recentSinceMs, 10'000'000'000LL - 2'592'000'000LL);
     EXPECT_EQ (q.genre, "House");
 
     FlexibleCollectionManager smart;
     BrowseQueryInputs in;
     in.smartCollections = &smart;
-    in.collections = { ActiveCollection { 7, "no-such-id" } };
+    in.collections = { ActiveCollection { Kind::Flexible, "no-such-id" } };
     EXPECT_EQ (buildListSortedQuery (in).flexibleCollection, nullptr);
 
     in.folders.folderIds = { 4, 9 };

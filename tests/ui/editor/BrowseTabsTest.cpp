@@ -6,6 +6,7 @@
 
 namespace BrowseTabs = quillo::ui::BrowseTabs;
 using Saved = QuilloSettings::BrowseTabPersisted;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -52,8 +53,8 @@ TEST (BrowseTabs, UnusableCollectionsKeepTheRestOfTheTab)
     }
 
     const auto kept = BrowseTabs::restore ({ savedTab ("tempoBucket", "", 2), savedTab ("genre", "House") }, 0, &smart);
-    EXPECT_EQ (kept.tabs[0]->activeCollections.at (0), (quillo::ui::ActiveCollection { 5, "", 2 }));
-    EXPECT_EQ (kept.tabs[1]->activeCollections.at (0), (quillo::ui::ActiveCollection { 6, "House", 0 }));
+    EXPECT_EQ (kept.tabs[0]->activeCollections.at (0), (quillo::ui::ActiveCollection { Kind::Tempo, "", 2 }));
+    EXPECT_EQ (kept.tabs[1]->activeCollections.at (0), (quillo::ui::ActiveCollection { Kind::Genre, "House", 0 }));
     EXPECT_EQ (kept.tabs[1]->title, "House");
 }
 

@@ -9,6 +9,7 @@
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -34,7 +35,7 @@ TEST_F (BrowsedCollectionWindow, TheAuditionAndTheDragRenderTakeTheBrowsedSmartC
 {
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
     processor->setAuditionDrumsOnChannel10 (true);
-    browse ({ { 7, "bass", 0 } });
+    browse ({ { Kind::Flexible, "bass", 0 } });
     {
         ScopedLogCapture log;
         processor->publishLibraryAudition (ids[0], TransformChain {}, 0.0, false, AuditionLaunchMode::Immediate, true, false, false);
@@ -44,8 +45,8 @@ TEST_F (BrowsedCollectionWindow, TheAuditionAndTheDragRenderTakeTheBrowsedSmartC
     EXPECT_EQ (dragCollection(), "bass");
 
     // Two sources, or none of them a smart collection: no collection is browsed.
-    for (const auto& sources : { std::vector<quillo::ui::ActiveCollection> { { 7, "bass", 0 }, { 2, {}, 0 } },
-                                 std::vector<quillo::ui::ActiveCollection> { { 1, {}, 0 } } })
+    for (const auto& sources : { std::vector<quillo::ui::ActiveCollection> { { Kind::Flexible, "bass", 0 }, { Kind::Recent, {}, 0 } },
+                                 std::vector<quillo::ui::ActiveCollection> { { Kind::Favorites, {}, 0 } } })
     {
         browse (sources);
         EXPECT_EQ (dragCollection(), "") << sources.size();

@@ -11,15 +11,16 @@
 using namespace quillo::test;
 using namespace std::chrono_literals;
 using Collection = quillo::ui::ActiveCollection;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
 class CollectionActivationWindow : public EditorWindowFixture
 {
 protected:
-    std::vector<int> activeKinds() const
+    std::vector<Kind> activeKinds() const
     {
-        std::vector<int> kinds;
+        std::vector<Kind> kinds;
         for (const auto& c : editor->getBrowse().getLiveState().activeCollections)
             kinds.push_back (c.kind);
         return kinds;
@@ -30,22 +31,23 @@ protected:
 TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
 {
     auto& e = *editor;
-    const Collection all { 0, {}, 0 }, favorites { 1, {}, 0 }, recent { 2, {}, 0 }, unrated { 3, {}, 0 }, cMajor { 4, "C", 0 };
+    const Collection all { Kind::All, {}, 0 }, favorites { Kind::Favorites, {}, 0 }, recent { Kind::Recent, {}, 0 },
+        unrated { Kind::Unrated, {}, 0 }, cMajor { Kind::Key, "C", 0 };
 
     const struct
     {
         Collection collection;
         bool additive;
-        std::vector<int> expected;
+        std::vector<Kind> expected;
     } steps[] = {
-        { favorites, false, { 1 } },
-        { unrated, true, { 3 } },   // favorites and unrated share a slot
-        { recent, true, { 3, 2 } }, // its own slot
-        { cMajor, true, { 3, 2, 4 } },
-        { cMajor, true, { 3, 2 } }, // the same key again removes it
-        { all, true, {} },          // "All Files" always empties the list
-        { recent, true, { 2 } },
-        { favorites, false, { 1 } },
+        { favorites, false, { Kind::Favorites } },
+        { unrated, true, { Kind::Unrated } },                // favorites and unrated share a slot
+        { recent, true, { Kind::Unrated, Kind::Recent } }, // its own slot
+        { cMajor, true, { Kind::Unrated, Kind::Recent, Kind::Key } },
+        { cMajor, true, { Kind::Unrated, Kind::Recent } }, // the same key again removes it
+        { all, true, {} },                                   // "All Files" always empties the list
+        { recent, true, { Kind::Recent } },
+        { favorites, false, { Kind::Favorites } },
     };
     EventLog events;
     int n = 0;
@@ -85,19 +87,19 @@ TEST_F (CollectionActivationWindow, NonAdditiveActivationClearsTheFoldersQuietly
         folders.folderPathPrefixes.push_back ("/music/a");
         e.getBrowse().getSource().setFolderSelection (folders);
     }
-    e.getSidebar().applyCollectionActivation ({ 2, {}, 0 }, true);
+    e.getSidebar().applyCollectionActivation ({ Kind::Recent, {}, 0 }, true);
     EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds.size(), 1u);
-    e.getSidebar().applyCollectionActivation ({ 1, {}, 0 }, false);
+    e.getSidebar().applyCollectionActivation ({ Kind::Favorites, {}, 0 }, false);
     EXPECT_TRUE (e.getBrowse().getLiveState().folderSelection.isEmpty());
     EXPECT_EQ (e.getSidebar().getFolderTree().getNumSelectedItems(), 0);
-    EXPECT_EQ (activeKinds(), std::vector<int> ({ 1 }));
+    EXPECT_EQ (activeKinds(), std::vector<Kind> ({ Kind::Favorites }));
 }
 
 TEST_F (CollectionActivationWindow, ClosingTheActiveFirstOfThreeTabs)
 {
     auto& e = *editor;
-    e.getBrowse().openInNewTab ({ 1, {}, 0 });
-    e.getBrowse().openInNewTab ({ 2, {}, 0 });
+    e.getBrowse().openInNewTab ({ Kind::Favorites, {}, 0 });
+    e.getBrowse().openInNewTab ({ Kind::Recent, {}, 0 });
     ASSERT_EQ (e.getBrowse().getTabs().size(), 3u);
     e.getBrowse().switchToTab (0);
     ASSERT_EQ (e.getBrowse().getActiveTabIndex(), 0);

@@ -29,6 +29,7 @@
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
+using Kind = quillo::ui::ActiveCollection::Kind;
 namespace CA = quillo::ui::ControllerActions;
 
 namespace
@@ -165,7 +166,7 @@ TEST_F (ProcessorCallbacksWindow, ShowBrowseForAnUnknownGenreIsRefused)
 TEST_F (ProcessorCallbacksWindow, ARemoteRemovalOfTheActiveCollectionClearsTheSelection)
 {
     auto& e = open();
-    e.getBrowse().getSource().setCollections ({ { 6, "Techno", 0 }, { 6, "House", 0 } });
+    e.getBrowse().getSource().setCollections ({ { Kind::Genre, "Techno", 0 }, { Kind::Genre, "House", 0 } });
     e.getBrowse().getSource().setSelectedFile (ids[1], e.getBrowse().getLiveState().selectionFromGalaxy);
     QuilloMasterProcessor::RemoteDefinitionChange change;
     change.renamedGenres = { { "Techno", "Tech" } };

@@ -9,6 +9,7 @@
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -37,7 +38,7 @@ TEST_F (SidebarFollowsSourceWindow, ARevealSelectsTheFileFolderAndNoCollection)
     auto& e = *editor;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getSidebar().getFolderTree().getRootItem() != nullptr
                                                  && e.getSidebar().getFolderTree().getRootItem()->getNumSubItems() == 1; }, 20000ms));
-    e.getSidebar().applyCollectionActivation ({ 1, {}, 0 }, false);
+    e.getSidebar().applyCollectionActivation ({ Kind::Favorites, {}, 0 }, false);
     ASSERT_GE (collections().getSelectedRow(), 0) << "Favorites is selected";
 
     e.getBrowse().revealFileInList (ids[1]);
@@ -56,7 +57,7 @@ TEST_F (SidebarFollowsSourceWindow, ASwitchOfTabsShowsTheTabsOwnSource)
     ASSERT_EQ (selectedFolders(), juce::StringArray (folder()));
 
     auto favorites = std::make_shared<QuilloBrowseEditor::TabState>();
-    favorites->activeCollections = { { 1, {}, 0 } };
+    favorites->activeCollections = { { Kind::Favorites, {}, 0 } };
     ASSERT_EQ (e.getBrowse().addTab (favorites, true), 1);
     EXPECT_GE (collections().getSelectedRow(), 0) << "the new tab's collection";
     EXPECT_TRUE (selectedFolders().isEmpty()) << "the first tab's folder is no longer shown";

@@ -9,6 +9,7 @@ using quillo::ui::BrowseLiveState;
 using quillo::ui::BrowseLocalList;
 using quillo::ui::BrowseSource;
 using quillo::ui::BrowseSourceChange;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 // Each setter writes its part and tells every listener once, after the write, so a
 // listener reads the new state.
@@ -21,7 +22,7 @@ TEST (BrowseSource, EachSetterWritesItsPartThenTellsTheListenersOnce)
         std::function<bool (const BrowseLiveState&)> written;
     };
     const std::vector<Case> cases {
-        { "collections", [] (BrowseSource& s) { s.setCollections ({ { 6, "House", 0 } }); },
+        { "collections", [] (BrowseSource& s) { s.setCollections ({ { Kind::Genre, "House", 0 } }); },
           [] (const BrowseLiveState& l) { return l.activeCollections.size() == 1 && l.activeCollections[0].param == "House"; } },
         { "folders",
           [] (BrowseSource& s)
@@ -36,7 +37,7 @@ TEST (BrowseSource, EachSetterWritesItsPartThenTellsTheListenersOnce)
           {
               FolderSelection folders;
               folders.folderPathPrefixes.push_back ("/music/a");
-              s.setSource ({ { 1, {}, 0 } }, folders);
+              s.setSource ({ { Kind::Favorites, {}, 0 } }, folders);
           },
           [] (const BrowseLiveState& l) { return l.activeCollections.size() == 1 && l.folderSelection.folderPathPrefixes.size() == 1; } },
         { "search", [] (BrowseSource& s) { s.setSearch ("kick"); }, [] (const BrowseLiveState& l) { return l.search == "kick"; } },

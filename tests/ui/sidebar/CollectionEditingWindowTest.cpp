@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using quillo::ui::OverlayTag;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -52,7 +53,7 @@ TEST_F (CollectionEditingWindow, DeletingTheActiveUserCollectionRemovesOnlyIt)
     addUser ("user_b", "Beta");
     const auto& live = editor->getBrowse().getLiveState();
     auto& browseSource = editor->getBrowse().getSource();
-    browseSource.setCollections ({ { 7, "user_a", 0 }, { 7, "user_b", 0 } });
+    browseSource.setCollections ({ { Kind::Flexible, "user_a", 0 }, { Kind::Flexible, "user_b", 0 } });
     browseSource.setSelectedFile (42, live.selectionFromGalaxy);
 
     editor->getSidebar().getCollectionEditing().showDeleteSmartCollectionConfirmation();
@@ -67,7 +68,7 @@ TEST_F (CollectionEditingWindow, DeletingTheActiveUserCollectionRemovesOnlyIt)
     EXPECT_TRUE (activity.lines().contains ("collection.delete kind=smart name=Alpha"));
 
     // "-" on a built-in is inert.
-    browseSource.setCollections ({ { 7, "Drums", 0 } });
+    browseSource.setCollections ({ { Kind::Flexible, "Drums", 0 } });
     EXPECT_FALSE (editor->getSidebar().canDeleteSelectedSmartCollection());
     editor->getSidebar().getCollectionEditing().showDeleteSmartCollectionConfirmation();
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
@@ -82,7 +83,7 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
     const auto second = genres[1].name;
     const auto& live = editor->getBrowse().getLiveState();
     auto& browseSource = editor->getBrowse().getSource();
-    browseSource.setCollections ({ { 6, first, 0 } });
+    browseSource.setCollections ({ { Kind::Genre, first, 0 } });
 
     editor->getSidebar().getCollectionEditing().showCollectionRename ({}, first, true);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
@@ -116,7 +117,7 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
 TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWaits)
 {
     addUser ("user_a", "Alpha");
-    editor->getBrowse().getSource().setCollections ({ { 7, "user_a", 0 } });
+    editor->getBrowse().getSource().setCollections ({ { Kind::Flexible, "user_a", 0 } });
     editor->getSidebar().getCollectionEditing().showCollectionRename ("user_a", "Alpha", false);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
     ASSERT_NE (card, nullptr);
@@ -165,7 +166,7 @@ TEST_F (CollectionEditingWindow, DeletingWhatIsNotTheSourceLeavesTheSourceAndDel
     const auto& live = editor->getBrowse().getLiveState();
     auto& browseSource = editor->getBrowse().getSource();
     auto& editing = editor->getSidebar().getCollectionEditing();
-    browseSource.setCollections ({ { 7, "user_a", 0 } });
+    browseSource.setCollections ({ { Kind::Flexible, "user_a", 0 } });
 
     // The row menu's delete names the clicked collection, not the active one.
     editing.showDeleteSmartCollectionConfirmation ("user_c");
@@ -175,18 +176,18 @@ TEST_F (CollectionEditingWindow, DeletingWhatIsNotTheSourceLeavesTheSourceAndDel
     confirm();
     EXPECT_EQ (manager().getCollection ("user_c"), nullptr);
     ASSERT_NE (manager().getCollection ("user_a"), nullptr);
-    EXPECT_EQ (live.activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "user_a", 0 } }));
+    EXPECT_EQ (live.activeCollections, (std::vector<quillo::ui::ActiveCollection> { { Kind::Flexible, "user_a", 0 } }));
     EXPECT_TRUE (activity.lines().contains ("collection.delete kind=smart name=Gamma"));
 
     const auto genres = processor->getGenreManager().getAllGenres();
     ASSERT_GE (genres.size(), 2u);
     const auto first = genres[0].name;
     const auto second = genres[1].name;
-    browseSource.setCollections ({ { 6, first, 0 } });
+    browseSource.setCollections ({ { Kind::Genre, first, 0 } });
     editing.showGenreDeleteConfirmation (second);
     confirm();
     EXPECT_FALSE (processor->getGenreManager().isGenre (second));
-    EXPECT_EQ (live.activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 6, first, 0 } }));
+    EXPECT_EQ (live.activeCollections, (std::vector<quillo::ui::ActiveCollection> { { Kind::Genre, first, 0 } }));
     EXPECT_TRUE (activity.lines().contains ("collection.delete kind=genre name=" + second));
 
     browseSource.setSelectedFile (42, live.selectionFromGalaxy);

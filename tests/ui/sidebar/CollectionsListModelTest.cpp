@@ -9,6 +9,7 @@ using quillo::ui::CollectionsListModel;
 using quillo::ui::SidebarState;
 using Group = CollectionsListModel::Group;
 using EntryType = CollectionsListModel::EntryType;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -72,23 +73,23 @@ TEST (CollectionsListModel, RowsFollowTheGroupsAndTheirFlags)
     f.model.toggleGroup (Group::Key);
     ASSERT_EQ (f.model.getNumRows(), 20);
     EXPECT_EQ (f.model.entries[5].label, "C");
-    EXPECT_EQ (f.model.entries[6].collection, (ActiveCollection { 4, "C#", 0 }));
+    EXPECT_EQ (f.model.entries[6].collection, (ActiveCollection { Kind::Key, "C#", 0 }));
     EXPECT_EQ (f.model.entries[16].label, "B");
 
     f.state.keyExpanded = false;
     f.state.genreExpanded = f.state.flexibleExpanded = f.state.tempoExpanded = true;
     f.model.groupOrder = { Group::Flexible, Group::Genre, Group::Tempo, Group::Key };
     f.model.rebuildEntries();
-    EXPECT_EQ (f.model.entries[5].collection, (ActiveCollection { 7, "c1", 0 }));
+    EXPECT_EQ (f.model.entries[5].collection, (ActiveCollection { Kind::Flexible, "c1", 0 }));
     EXPECT_EQ (f.model.entries[5].icon, "P");
-    EXPECT_EQ (f.model.entries[7].collection, (ActiveCollection { 6, "House", 0 }));
+    EXPECT_EQ (f.model.entries[7].collection, (ActiveCollection { Kind::Genre, "House", 0 }));
     EXPECT_EQ (f.model.entries[10].label, "Slow BPM (60-100)");
     EXPECT_EQ (f.model.entries.back().type, EntryType::Header);
     EXPECT_EQ (f.model.nonHeaderRowCount(), 4 + 1 + 2 + 3);
 
-    EXPECT_EQ (f.model.rowForCollection ({ 6, "HOUSE" }), 7) << "genre names match without case";
+    EXPECT_EQ (f.model.rowForCollection ({ Kind::Genre, "HOUSE" }), 7) << "genre names match without case";
     EXPECT_EQ (f.model.rowForCollection ({}), 0);
-    EXPECT_EQ (f.model.rowForCollection ({ 4, "C" }), -1);
+    EXPECT_EQ (f.model.rowForCollection ({ Kind::Key, "C" }), -1);
 }
 
 TEST (CollectionsListModel, GroupOrderTextAndDrops)
@@ -128,7 +129,7 @@ TEST (CollectionsListModel, SecondaryActiveRowIsFilledAndBarred)
 {
     ModelFixture f;
     const auto bg = juce::Colour (0xff242424);
-    f.active = { { 1, {}, 0 }, { 2, {}, 0 } };
+    f.active = { { Kind::Favorites, {}, 0 }, { Kind::Recent, {}, 0 } };
     const auto primary = f.paintRow (1), secondary = f.paintRow (2);
     expectNear (primary.getPixelAt (40, 2), bg);
     expectNear (secondary.getPixelAt (40, 2), bg.overlaidWith (juce::Colour (0x24ff8c00)));
@@ -152,7 +153,7 @@ TEST (CollectionsListModel, CountsDimWhileFoldersNarrowTheList)
     EXPECT_NEAR (alphaOf (1) / plain, 0.45, 0.04);
     EXPECT_NEAR (alphaOf (2) / plain, 0.45, 0.06) << "a missing count shows dots";
     f.folders = {};
-    f.active = { { 1, {}, 0 } };
+    f.active = { { Kind::Favorites, {}, 0 } };
     EXPECT_GT (alphaOf (1), plain * 1.2) << "an active row's count is fully opaque";
 
     const auto header = f.paintRow (5);

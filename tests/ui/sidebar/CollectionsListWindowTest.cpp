@@ -12,6 +12,7 @@ using quillo::ui::ActiveCollection;
 using quillo::ui::CollectionsListBox;
 using quillo::ui::CollectionsListModel;
 using quillo::ui::SidebarState;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -86,9 +87,9 @@ TEST_F (CollectionsListWindow, ClicksActivateToggleAndAskForMenus)
     juce::ModifierKeys::currentModifiers = {};
     window->click (rowCentre (3), juce::ModifierKeys::rightButtonModifier);
     ASSERT_EQ (activations.size(), 2u);
-    EXPECT_EQ (activations[0].first.kind, 1);
+    EXPECT_EQ (activations[0].first.kind, Kind::Favorites);
     EXPECT_FALSE (activations[0].second);
-    EXPECT_EQ (activations[1].first.kind, 2);
+    EXPECT_EQ (activations[1].first.kind, Kind::Recent);
     EXPECT_TRUE (activations[1].second) << "Ctrl is the command key: it adds";
     EXPECT_EQ (menus, std::vector<int> ({ 3 }));
     EXPECT_EQ (model->selectedRow, 2);

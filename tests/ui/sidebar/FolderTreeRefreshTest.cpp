@@ -16,6 +16,7 @@ using quillo::ui::ActiveCollection;
 using quillo::ui::FolderOpTiming;
 using quillo::ui::FolderTreeNode;
 using quillo::ui::FolderTreeRefresh;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -53,7 +54,7 @@ struct RefreshFixture
     void makeRefresh()
     {
         FolderTreeRefresh::Hooks hooks;
-        hooks.collections.rowForCollection = [] (const ActiveCollection& c) { return c.kind; };
+        hooks.collections.rowForCollection = [] (const ActiveCollection& c) { return static_cast<int> (c.kind); };
         hooks.collections.selectCollectionsRow = [this] (int row) { collectionRows.push_back (row); };
         refresh.reset();
         refresh = std::make_unique<FolderTreeRefresh> (tree, rig.context, source(), suppress, std::move (hooks));
@@ -151,6 +152,9 @@ TEST (FolderTreeRefresh, RemembersTheLastCollectionOnlyWhenItIsValid)
         { R"({"kind":4294967297})", false, false },
         { R"({"kind":1e300})", false, false },
         { R"({"kind":5,"param":"","tempoIdx":4294967297})", false, false },
+        // A number that names no kind is no collection either.
+        { R"({"kind":8,"param":"x","tempoIdx":0})", false, false },
+        { R"({"kind":-1,"param":"x","tempoIdx":0})", false, false },
     };
     for (const auto& c : cases)
     {
@@ -189,7 +193,7 @@ TEST (FolderTreeRefresh, RemovedFoldersLeaveTheSelection)
         f.refresh->refreshFolders (false);
         FolderSelection folders;
         folders.addRoot (f.one);
-        f.source().setSource ({ { 1, {}, 0 } }, folders);
+        f.source().setSource ({ { Kind::Favorites, {}, 0 } }, folders);
         ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (f.db, f.one));
         f.refresh->refreshFolders (false);
         EXPECT_TRUE (f.folders().isEmpty());
@@ -201,7 +205,7 @@ TEST (FolderTreeRefresh, RemovedFoldersLeaveTheSelection)
         f.refresh->refreshFolders (false);
         FolderSelection folders;
         folders.folderPathPrefixes = { f.path ("one/a") };
-        f.source().setSource ({ { 1, {}, 0 } }, folders);
+        f.source().setSource ({ { Kind::Favorites, {}, 0 } }, folders);
         ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (f.db, f.one));
         f.refresh->refreshFolders (false);
         EXPECT_TRUE (f.folders().isEmpty());
@@ -214,7 +218,7 @@ TEST (FolderTreeRefresh, ABurstOfSelectionChangesAppliesOnce)
     RefreshFixture f ("sidebar-refresh-burst");
     f.refresh->refreshFolders (false);
     f.row (0)->setOpen (true);
-    f.source().setCollections ({ { 1, {}, 0 } });
+    f.source().setCollections ({ { Kind::Favorites, {}, 0 } });
     f.fileRefreshes = 0;
     f.row (0)->setSelected (true, true, juce::dontSendNotification);
     f.refresh->scheduleFolderTreeSelectionUpdate (false);

@@ -8,6 +8,7 @@
 
 namespace Pins = quillo::ui::PinnedChips;
 using Item = Pins::Item;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -44,14 +45,14 @@ TEST (PinnedChips, ChipKeysNameTheirCollections)
 {
     using quillo::ui::ActiveCollection;
     const struct { const char* key; std::optional<ActiveCollection> collection; } cases[] = {
-        { "collection:static:all", ActiveCollection { 0, {}, 0 } },
-        { "collection:static:favorites", ActiveCollection { 1, {}, 0 } },
-        { "collection:static:recent", ActiveCollection { 2, {}, 0 } },
-        { "collection:static:unrated", ActiveCollection { 3, {}, 0 } },
-        { "collection:key:C minor", ActiveCollection { 4, "C minor", 0 } },
-        { "collection:tempo:2", ActiveCollection { 5, {}, 2 } },
-        { "collection:genre:House", ActiveCollection { 6, "House", 0 } },
-        { "collection:flexible:user_3", ActiveCollection { 7, "user_3", 0 } },
+        { "collection:static:all", ActiveCollection { Kind::All, {}, 0 } },
+        { "collection:static:favorites", ActiveCollection { Kind::Favorites, {}, 0 } },
+        { "collection:static:recent", ActiveCollection { Kind::Recent, {}, 0 } },
+        { "collection:static:unrated", ActiveCollection { Kind::Unrated, {}, 0 } },
+        { "collection:key:C minor", ActiveCollection { Kind::Key, "C minor", 0 } },
+        { "collection:tempo:2", ActiveCollection { Kind::Tempo, {}, 2 } },
+        { "collection:genre:House", ActiveCollection { Kind::Genre, "House", 0 } },
+        { "collection:flexible:user_3", ActiveCollection { Kind::Flexible, "user_3", 0 } },
         { "collection:static:bogus", std::nullopt },
         { "subfolder:/a", std::nullopt },
         { "folderRoot:3", std::nullopt },
@@ -78,7 +79,8 @@ TEST (PinnedChips, PinnedItemsResolveOrShowMissing)
     Pins::Sources sources;
     sources.watchedFolders = { folder (12, moved, "Drums"), folder (13, base.getChildFile ("Keys").getFullPathName(), "") };
     sources.smartCollections = &smart;
-    sources.displayName = [] (const quillo::ui::ActiveCollection& c) { return "name" + juce::String (c.kind); };
+    sources.displayName = [] (const quillo::ui::ActiveCollection& c)
+    { return c.kind == Kind::Favorites ? juce::String ("favourites name") : juce::String ("other name"); };
 
     const std::vector<Item> items = {
         { "folderRoot", "12", "/where/it/was" },                                      // found by id
@@ -97,7 +99,7 @@ TEST (PinnedChips, PinnedItemsResolveOrShowMissing)
     ASSERT_EQ (chips.size(), items.size());
     const struct { const char* label; int type; bool missing; } expected[] = {
         { "Drums", 1, false }, { "Keys", 1, false }, { "Keys", 1, false }, { "Missing", 1, true }, { "Kicks", 1, false },
-        { "Missing", 1, true }, { "Mine", 2, false }, { "Missing", 2, true }, { "name1", 2, false }, { "Missing", 2, true },
+        { "Missing", 1, true }, { "Mine", 2, false }, { "Missing", 2, true }, { "favourites name", 2, false }, { "Missing", 2, true },
         { "Missing", 0, true },
     };
     for (size_t i = 0; i < chips.size(); ++i)

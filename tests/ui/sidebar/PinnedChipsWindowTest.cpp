@@ -21,6 +21,7 @@
 
 using namespace quillo::test;
 using Chip = quillo::ui::PinnedBrowseChipsBar::Chip;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -117,7 +118,7 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
     }
     clickPinned ("Favorites");
     ASSERT_EQ (source().activeCollections.size(), 1u);
-    EXPECT_EQ (source().activeCollections[0].kind, 1);
+    EXPECT_EQ (source().activeCollections[0].kind, Kind::Favorites);
     EXPECT_TRUE (source().folderSelection.isEmpty());
     EXPECT_EQ (s.getActivePinKey(), "collection:static:favorites");
     EXPECT_EQ (s.getCollectionsList().getSelectedRow(), -1);
@@ -140,9 +141,9 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
 TEST_F (PinnedChipsWindow, PinningAddsOnceAndThePlusMenuOffersWhatExists)
 {
     auto& s = open();
-    s.pinCollectionToTop ({ 4, "C minor", 0 });
-    s.pinCollectionToTop ({ 4, "C minor", 0 });
-    s.pinCollectionToTop ({ 6, "Deep House", 0 });
+    s.pinCollectionToTop ({ Kind::Key, "C minor", 0 });
+    s.pinCollectionToTop ({ Kind::Key, "C minor", 0 });
+    s.pinCollectionToTop ({ Kind::Genre, "Deep House", 0 });
     const auto stored = settings.getBrowsePinnedItems();
     ASSERT_EQ (stored.size(), 6u);
     EXPECT_EQ (stored[4].id, "key:C minor");

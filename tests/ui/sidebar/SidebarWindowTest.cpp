@@ -35,6 +35,7 @@ using quillo::test::TestWindow;
 using quillo::test::addFile;
 using quillo::test::addFolder;
 using quillo::ui::OverlayTag;
+using Kind = quillo::ui::ActiveCollection::Kind;
 namespace command = quillo::ui::command;
 
 class SidebarWindow : public ::testing::Test
@@ -146,7 +147,7 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
     EXPECT_EQ (drumsRow->displayName, "Drums");
 
     auto& source = rig.model.browseSource();
-    source.setCollections ({ { 1, {}, 0 } });
+    source.setCollections ({ { Kind::Favorites, {}, 0 } });
     const auto rowArea = drumsRow->getItemPosition (true);
     rig.library.calls.clear();
     testWindow->click (at (tree, rowArea.getCentre().withX (60)));
@@ -197,7 +198,7 @@ TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
     testWindow->click (at (list, list.getRowPosition (favorites, true).getCentre()));
     const auto& active = rig.model.browseSource().get().activeCollections;
     ASSERT_EQ (active.size(), 1u);
-    EXPECT_EQ (active[0].kind, 1);
+    EXPECT_EQ (active[0].kind, Kind::Favorites);
 }
 
 // The counts come from the library port's count pass; a library change the window
@@ -281,7 +282,7 @@ TEST_F (SidebarWindow, TheBrowseAreasCommandsShowItsSourceInTheSidebar)
     EXPECT_TRUE (selectedRows().isEmpty());
     EXPECT_EQ (list.getSelectedRow(), 0) << "All Files";
 
-    source.setCollections ({ { 1, {}, 0 } });
+    source.setCollections ({ { Kind::Favorites, {}, 0 } });
     commands.perform (command::ShowTabSourceInSidebar {});
     EXPECT_GT (sidebar->primaryCollectionRow(), 0);
     EXPECT_EQ (list.getSelectedRow(), sidebar->primaryCollectionRow()) << "the tab's collection";

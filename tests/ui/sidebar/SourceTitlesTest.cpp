@@ -8,6 +8,7 @@
 
 namespace SourceTitles = quillo::ui::SourceTitles;
 using quillo::ui::ActiveCollection;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -41,7 +42,7 @@ TEST (SourceTitles, TitlesOfBrowseSources)
 {
     int reads = 0;
     const SourceTitles::WatchedFolderRead read = [&] { ++reads; return libraryFolders(); };
-    const ActiveCollection favorites { 1, {}, 0 }, recent { 2, {}, 0 }, unrated { 3, {}, 0 };
+    const ActiveCollection favorites { Kind::Favorites, {}, 0 }, recent { Kind::Recent, {}, 0 }, unrated { Kind::Unrated, {}, 0 };
 
     struct Case
     {
@@ -63,7 +64,7 @@ TEST (SourceTitles, TitlesOfBrowseSources)
         { {}, selection ({ 99 }), false, "", 1 },
         { { unrated }, selection ({ 99 }), false, "Unrated", 1 },
         { {}, selection ({ 98, 99 }), true, "2 folders", 0 },
-        { { { 5, {}, 1 }, favorites }, {}, true, "Medium BPM (100-140) AND Favorites", 0 },
+        { { { Kind::Tempo, {}, 1 }, favorites }, {}, true, "Medium BPM (100-140) AND Favorites", 0 },
     };
     for (const auto& c : cases)
     {
@@ -79,7 +80,7 @@ TEST (SourceTitles, NamesAreJoinedPairByPairThroughTheTranslatedTemplate)
 {
     const quillo::test::ScopedTranslation table ("language: Test\n\"{first} AND {second}\" = \"{second} <- {first}\"\n");
     const SourceTitles::WatchedFolderRead read = [] { return libraryFolders(); };
-    const ActiveCollection favorites { 1, {}, 0 }, recent { 2, {}, 0 };
+    const ActiveCollection favorites { Kind::Favorites, {}, 0 }, recent { Kind::Recent, {}, 0 };
     EXPECT_EQ (SourceTitles::joinedWithAnd ({ "A", "B", "C" }), "C <- B <- A");
     EXPECT_EQ (SourceTitles::joinedWithAnd ({ "A" }), "A");
     EXPECT_EQ (SourceTitles::joinedWithAnd ({}), "");
@@ -130,23 +131,36 @@ TEST (SourceTitles, CollectionKeysAndNames)
         const char* key;
         const char* name;
     } cases[] = {
-        { { 0, {}, 0 }, "static:all", "All Files" },
-        { { 1, {}, 0 }, "static:favorites", "Favorites" },
-        { { 2, {}, 0 }, "static:recent", "Recent" },
-        { { 3, {}, 0 }, "static:unrated", "Unrated" },
-        { { 4, "F#", 0 }, "key:F#", "F#" },
-        { { 5, {}, 2 }, "tempo:2", "High BPM (140+)" },
-        { { 5, {}, -1 }, "tempo:-1", "" },
-        { { 6, "Deep House", 0 }, "genre:deep house", "Deep House" },
-        { { 7, "c1", 0 }, "flexible:c1", "Pads" },
-        { { 7, "gone", 0 }, "flexible:gone", "" },
-        { { 42, {}, 0 }, "static:all", "All Files" },
+        { { Kind::All, {}, 0 }, "static:all", "All Files" },
+        { { Kind::Favorites, {}, 0 }, "static:favorites", "Favorites" },
+        { { Kind::Recent, {}, 0 }, "static:recent", "Recent" },
+        { { Kind::Unrated, {}, 0 }, "static:unrated", "Unrated" },
+        { { Kind::Key, "F#", 0 }, "key:F#", "F#" },
+        { { Kind::Tempo, {}, 2 }, "tempo:2", "High BPM (140+)" },
+        { { Kind::Tempo, {}, -1 }, "tempo:-1", "" },
+        { { Kind::Genre, "Deep House", 0 }, "genre:deep house", "Deep House" },
+        { { Kind::Flexible, "c1", 0 }, "flexible:c1", "Pads" },
+        { { Kind::Flexible, "gone", 0 }, "flexible:gone", "" },
     };
     for (const auto& c : cases)
     {
         EXPECT_EQ (SourceTitles::collectionCacheKey (c.collection), c.key);
         EXPECT_EQ (SourceTitles::displayNameForActiveCollection (c.collection, &smart), c.name) << c.key;
     }
-    EXPECT_TRUE (SourceTitles::sameCollection ({ 6, "house" }, { 6, "HOUSE" }));
-    EXPECT_FALSE (SourceTitles::sameCollection ({ 4, "c" }, { 4, "C" }));
+    EXPECT_TRUE (SourceTitles::sameCollection ({ Kind::Genre, "house" }, { Kind::Genre, "HOUSE" }));
+    EXPECT_FALSE (SourceTitles::sameCollection ({ Kind::Key, "c" }, { Kind::Key, "C" }));
+}
+
+TEST (SourceTitles, StoredKindNumbersKeepTheirKinds)
+{
+    // Saved settings hold the kind as its number: the numbering never moves, and a number
+    // that names no kind gives none.
+    const Kind kinds[] = { Kind::All, Kind::Favorites, Kind::Recent, Kind::Unrated, Kind::Key, Kind::Tempo, Kind::Genre, Kind::Flexible };
+    for (int stored = 0; stored < 8; ++stored)
+    {
+        EXPECT_EQ (ActiveCollection::kindFromStored (stored), kinds[stored]) << stored;
+        EXPECT_EQ (ActiveCollection::storedKind (kinds[stored]), stored);
+    }
+    for (const int stored : { -1, 8, 42 })
+        EXPECT_FALSE (ActiveCollection::kindFromStored (stored).has_value()) << stored;
 }

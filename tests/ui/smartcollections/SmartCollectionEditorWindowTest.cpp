@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using quillo::ui::OverlayTag;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 namespace
 {
@@ -190,7 +191,7 @@ TEST_F (SmartCollectionEditorWindow, SavingANewCollectionBrowsesItAndForgetsTheS
     e.getUseTermsToggle().setOn (true, false);
     ASSERT_TRUE (e.handleSaveClicked (false));
     ASSERT_NE (manager().getCollection ("kicks_user_defined"), nullptr);
-    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
+    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { Kind::Flexible, "kicks_user_defined" } }));
     EXPECT_EQ (editor->getBrowse().getLiveState().selectedFileId, 0) << "the file of the old source is no longer the inspector's";
 }
 
@@ -227,7 +228,7 @@ TEST_F (SmartCollectionEditorWindow, TheAddButtonCreatesThenEditsAndEachSaveSend
     e->model().setSearchTerms ({ "kick", "snare" });
     ASSERT_TRUE (e->handleSaveClicked (false));
     EXPECT_EQ (activity.lines(), (juce::StringArray { "collection.create name=Kicks", "collection.edit name=Kicks" }));
-    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
+    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { Kind::Flexible, "kicks_user_defined" } }));
 
     // A save reported for no collection the library holds: its event without a name, the group as it was.
     QuilloSettings().setValue ("browseCollFlexibleExpanded", false);
@@ -235,7 +236,7 @@ TEST_F (SmartCollectionEditorWindow, TheAddButtonCreatesThenEditsAndEachSaveSend
     e->onCollectionSaved ({});
     EXPECT_EQ (activity.lines(), (juce::StringArray { "collection.create name=Kicks", "collection.edit name=Kicks", "collection.edit", "collection.edit" }));
     EXPECT_FALSE ((bool) QuilloSettings().getValue ("browseCollFlexibleExpanded", true));
-    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
+    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { Kind::Flexible, "kicks_user_defined" } }));
 }
 
 TEST_F (SmartCollectionEditorWindow, AnAdditionLeftUnsavedIsDroppedWhenAnotherRowIsShown)
@@ -280,7 +281,7 @@ TEST_F (SmartCollectionEditorWindow, BuiltInsLockTheirTypesAndCannotBeDeleted)
 TEST_F (SmartCollectionEditorWindow, RenameSavesUnderTheNewIdAndTheActiveSourceFollows)
 {
     addUserCollections ({ userCollection ("old_user_defined", "Old", { "x" }) });
-    std::vector<quillo::ui::ActiveCollection> active { { 7, "old_user_defined" } };
+    std::vector<quillo::ui::ActiveCollection> active { { Kind::Flexible, "old_user_defined" } };
     auto& e = open ("old_user_defined");
     e.getNameField().setText ("Trap Kicks!", false);
     ASSERT_TRUE (e.handleSaveClicked (true));
@@ -296,7 +297,7 @@ TEST_F (SmartCollectionEditorWindow, RenameSavesUnderTheNewIdAndTheActiveSourceF
     ASSERT_EQ (active.size(), 1u);
     EXPECT_EQ (active[0].param, "trap_kicks_user_defined");
     EXPECT_TRUE (quillo::ui::SmartCollectionSources::followSave (active, {}, true, "bass", exists));
-    EXPECT_EQ (active, (std::vector<quillo::ui::ActiveCollection> { { 7, "bass" } }));
+    EXPECT_EQ (active, (std::vector<quillo::ui::ActiveCollection> { { Kind::Flexible, "bass" } }));
 }
 
 TEST_F (SmartCollectionEditorWindow, TheDeleteQuestionNamesTheCollectionInsideItsTranslatedSentence)

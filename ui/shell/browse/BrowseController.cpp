@@ -265,7 +265,7 @@ void BrowseController::followDefinitionChange (const quillo::master::RemoteDefin
 {
     auto collections = live.activeCollections;
     for (auto& active : collections)
-        if (active.kind == 6)
+        if (active.kind == ActiveCollection::Kind::Genre)
             for (const auto& [oldName, newName] : change.renamedGenres)
                 if (active.param == oldName)
                 {
@@ -275,7 +275,8 @@ void BrowseController::followDefinitionChange (const quillo::master::RemoteDefin
     const auto before = collections.size();
     std::erase_if (collections, [&change] (const ActiveCollection& c)
     {
-        return (c.kind == 6 && change.deletedGenres.contains (c.param)) || (c.kind == 7 && change.deletedCollectionIds.contains (c.param));
+        return (c.kind == ActiveCollection::Kind::Genre && change.deletedGenres.contains (c.param))
+               || (c.kind == ActiveCollection::Kind::Flexible && change.deletedCollectionIds.contains (c.param));
     });
     const bool removed = collections.size() != before;
     // Stored as the library now names it.
@@ -445,7 +446,8 @@ void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping
         in.loadingVisible = loadingLabel.isVisible();
         in.search = live.search;
         in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
-                          || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
+                          || std::any_of (live.activeCollections.begin(), live.activeCollections.end(),
+                                          [] (const ActiveCollection& c) { return c.kind != ActiveCollection::Kind::All; });
         in.similarityOrRandomSet = localLists->shown();
         in.scanning = library.isLibraryScanning();
         in.listView = browseSource.centreTab() == 0;
@@ -914,7 +916,7 @@ void BrowseController::persistActiveBrowseSource()
         return;
     }
     const auto& first = live.activeCollections.front();
-    settings.setLastBrowseCollection ({ first.kind, first.param, first.tempoIdx });
+    settings.setLastBrowseCollection ({ ActiveCollection::storedKind (first.kind), first.param, first.tempoIdx });
 }
 
 void BrowseController::showAllFilesScope()

@@ -182,7 +182,7 @@ public:
     // Never the last tab; the neighbour becomes active when the active tab closes.
     void closeTab (int index);
     void persistBrowseTabs();
-    // A new tab on one collection ("All Files" for kind 0), made active.
+    // A new tab on one collection ("All Files" for All), made active.
     void openInNewTab (const ActiveCollection& collection);
     const TabList& getTabs() const noexcept;
     int getActiveTabIndex() const noexcept;

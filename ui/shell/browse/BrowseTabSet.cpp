@@ -270,11 +270,11 @@ void BrowseTabSet::reorder (int from, int to)
     QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
 }
 
-// A new tab on one collection ("All Files" for kind 0), made active.
+// A new tab on one collection ("All Files" for All), made active.
 void BrowseTabSet::openInNewTab (const ActiveCollection& collection)
 {
     auto tab = std::make_shared<TabState>();
-    if (collection.kind != 0)
+    if (collection.kind != ActiveCollection::Kind::All)
         tab->activeCollections = { collection };
     tab->sortColumnId = 2;
     tab->sortForwards = true;

@@ -62,7 +62,7 @@ public:
     // Never the last tab; the neighbour becomes active when the active tab closes.
     void close (int index);
     void reorder (int from, int to);
-    // A new tab on one collection ("All Files" for kind 0), made active.
+    // A new tab on one collection ("All Files" for All), made active.
     void openInNewTab (const ActiveCollection& collection);
     // New watched roots in a tab of their own; the previous untouched one gives way.
     void openAddedFolders (const std::vector<juce::int64>& rootIds);

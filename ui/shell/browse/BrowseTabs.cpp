@@ -26,33 +26,37 @@ namespace
 const char* const kindTexts[] = { "all", "favorites", "recent", "unrated", "keyRoot", "tempoBucket", "genre", "flexible" };
 } // namespace
 
-juce::String kindText (int kind)
+juce::String kindText (ActiveCollection::Kind kind)
 {
-    return juce::isPositiveAndBelow (kind, 8) ? juce::String (kindTexts[kind]) : juce::String ("all");
+    const auto index = ActiveCollection::storedKind (kind);
+    return juce::isPositiveAndBelow (index, 8) ? juce::String (kindTexts[index]) : juce::String ("all");
 }
 
 std::optional<ActiveCollection> collectionFromSaved (const QuilloSettings::BrowseTabPersisted& saved,
                                                      const FlexibleCollectionManager* smartCollections)
 {
-    int kind = -1;
+    using Kind = ActiveCollection::Kind;
+    std::optional<Kind> kind;
     for (int i = 1; i < 8; ++i)
         if (saved.kind == kindTexts[i])
-            kind = i;
+            kind = ActiveCollection::kindFromStored (i);
 
     const bool usable = [&]
     {
-        switch (kind)
+        if (! kind.has_value())
+            return false;
+        switch (*kind)
         {
-            case 1: case 2: case 3: return true;
-            case 4: case 6: return saved.param.isNotEmpty();
-            case 5: return juce::isPositiveAndBelow (saved.tempoIdx, 3);
-            case 7: return smartCollections != nullptr && smartCollections->getCollection (saved.param) != nullptr;
+            case Kind::Favorites: case Kind::Recent: case Kind::Unrated: return true;
+            case Kind::Key: case Kind::Genre: return saved.param.isNotEmpty();
+            case Kind::Tempo: return juce::isPositiveAndBelow (saved.tempoIdx, 3);
+            case Kind::Flexible: return smartCollections != nullptr && smartCollections->getCollection (saved.param) != nullptr;
             default: return false;
         }
     }();
     if (! usable)
         return std::nullopt;
-    return ActiveCollection { kind, saved.param, saved.tempoIdx };
+    return ActiveCollection { *kind, saved.param, saved.tempoIdx };
 }
 
 juce::String titleFor (const TabState& tab, const FlexibleCollectionManager* smartCollections, bool preferCount,

@@ -58,7 +58,7 @@ struct TabResources
 namespace BrowseTabs
 {
 // The saved collection text of a kind ("all", "favorites", ... "flexible").
-juce::String kindText (int kind);
+juce::String kindText (ActiveCollection::Kind kind);
 // The collection a saved tab names, when its kind is known and usable.
 std::optional<ActiveCollection> collectionFromSaved (const QuilloSettings::BrowseTabPersisted& saved,
                                                      const FlexibleCollectionManager* smartCollections);

@@ -74,7 +74,7 @@ void ListBanner::update()
         const auto* table = browseSource.shownTable();
         b.selected = table != nullptr ? table->getNumSelectedRows() : 0;
         const bool anyFolder = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty();
-        b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
+        b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == ActiveCollection::Kind::All);
         b.sourceTitle = context.commands.perform (command::SourceTitle { live.activeCollections, live.folderSelection });
         if (b.sourceTitle.isEmpty())
             b.sourceTitle = TRANS ("All Files");

@@ -43,7 +43,7 @@ void dispatchCollectionEvent (const char* name, const char* message, const char*
 }
 
 // Drops the first active entry of this kind and param; true when one went.
-bool removeActiveEntry (std::vector<ActiveCollection>& active, int kind, const juce::String& param)
+bool removeActiveEntry (std::vector<ActiveCollection>& active, ActiveCollection::Kind kind, const juce::String& param)
 {
     const auto it = std::find_if (active.begin(), active.end(), [&] (const auto& c) { return c.kind == kind && c.param == param; });
     if (it == active.end())
@@ -78,7 +78,8 @@ bool CollectionEditing::confirmationShowing() const
 bool CollectionEditing::canDeleteSelectedSmartCollection() const
 {
     const auto& primary = state.primaryActiveCollection();
-    return primary.kind == 7 && ! isBuiltInSmartCollectionId (primary.param) && library.smartCollectionExists (primary.param);
+    return primary.kind == ActiveCollection::Kind::Flexible && ! isBuiltInSmartCollectionId (primary.param)
+           && library.smartCollectionExists (primary.param);
 }
 
 void CollectionEditing::showDeleteSmartCollectionConfirmation()
@@ -107,7 +108,7 @@ void CollectionEditing::deleteSmartCollection (const juce::String& collectionId)
     const auto name = collection->name;
     library.removeSmartCollection (id);
     library.saveFlexibleCollections();
-    if (auto collections = activeCollections; removeActiveEntry (collections, 7, id))
+    if (auto collections = activeCollections; removeActiveEntry (collections, ActiveCollection::Kind::Flexible, id))
     {
         // The browse area stores the source that is left.
         source.amendSource (std::move (collections), source.get().folderSelection);
@@ -143,7 +144,7 @@ void CollectionEditing::deleteGenreCollection (const juce::String& genreName)
     for (const auto& genre : library.getAllGenres())
         if (genre.name != genreName)
             remaining.push_back (genre);
-    if (auto collections = activeCollections; removeActiveEntry (collections, 6, genreName))
+    if (auto collections = activeCollections; removeActiveEntry (collections, ActiveCollection::Kind::Genre, genreName))
     {
         source.amendSource (std::move (collections), source.get().folderSelection);
         source.setSelectedFile (0, source.get().selectionFromGalaxy);
@@ -193,7 +194,7 @@ void CollectionEditing::renameGenreCollection (const juce::String& oldName, cons
     auto collections = activeCollections;
     bool active = false;
     for (auto& c : collections)
-        if (c.kind == 6 && c.param == oldName)
+        if (c.kind == ActiveCollection::Kind::Genre && c.param == oldName)
         {
             c.param = newName;
             active = true;

@@ -55,7 +55,7 @@ namespace
 int openCollectionRow (CollectionsListModel& collections, const ActiveCollection& collection)
 {
     using Group = CollectionsListModel::Group;
-    const auto group = collection.kind == 6 ? Group::Genre : Group::Flexible;
+    const auto group = collection.kind == ActiveCollection::Kind::Genre ? Group::Genre : Group::Flexible;
     if (! collections.isGroupExpanded (group))
         collections.toggleGroup (group);
     return collections.rowForCollection (collection);
@@ -323,7 +323,7 @@ void SidebarController::wireMembershipBuilds()
     {
         const auto& primary = state.primaryActiveCollection();
         const auto current = library.findSmartCollection (id);
-        if (primary.kind == 7 && primary.param == id && current.has_value()
+        if (primary.kind == ActiveCollection::Kind::Flexible && primary.param == id && current.has_value()
             && computeMembershipToken (library.getCachedContentSeq(), *current) == token)
             context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
     };
@@ -716,14 +716,15 @@ void SidebarController::followPoll (WindowEvents& events)
 void SidebarController::applyCollectionActivation (const ActiveCollection& collection, bool additive)
 {
     auto active = activeCollections;
-    if (collection.kind == 0)
+    using Kind = ActiveCollection::Kind;
+    if (collection.kind == Kind::All)
         active.clear();
     else if (! additive)
         active = { collection };
     else
     {
         // Favorites and unrated share one dimension; every other kind has its own.
-        const auto dimension = [] (int kind) { return kind == 3 ? 1 : kind; };
+        const auto dimension = [] (Kind kind) { return kind == Kind::Unrated ? Kind::Favorites : kind; };
         const auto same = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return collectionCacheKey (c) == collectionCacheKey (collection); });
         const auto sameDimension = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return dimension (c.kind) == dimension (collection.kind); });
         if (same != active.end())
@@ -749,7 +750,7 @@ void SidebarController::applyCollectionActivation (const ActiveCollection& colle
     event.category = ActivityCategory::Collection;
     event.name = "collection.select";
     event.message = "Selected collection";
-    event.details.set ("kind", juce::String (activeCollections.empty() ? 0 : activeCollections.front().kind));
+    event.details.set ("kind", juce::String (activeCollections.empty() ? 0 : ActiveCollection::storedKind (activeCollections.front().kind)));
     event.details.set ("name", GalaxyScope::displayNameForActiveSet (activeCollections, [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); }));
     QuilloActivity::dispatch (event);
 }

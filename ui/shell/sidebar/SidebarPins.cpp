@@ -188,7 +188,7 @@ void SidebarPins::showPinMenu()
         juce::PopupMenu sub;
         for (const auto& c : smart)
         {
-            const ActiveCollection collection { 7, c.id, 0 };
+            const ActiveCollection collection { ActiveCollection::Kind::Flexible, c.id, 0 };
             add (sub, c.name, [this, collection] { pinCollectionToTop (collection); });
         }
         menu.addSubMenu (TRANS ("Collections"), sub);

@@ -99,7 +99,7 @@ void ProcessorCallbacks::dropLearnConflictPrompt() { learnConflictPrompt.reset()
 //==== Remote commands ===========================================================
 bool ProcessorCallbacks::showBrowse (bool isGenre, const juce::String& name)
 {
-    const ActiveCollection collection { isGenre ? 6 : 7, name, 0 };
+    const ActiveCollection collection { isGenre ? ActiveCollection::Kind::Genre : ActiveCollection::Kind::Flexible, name, 0 };
     const auto row = context.commands.perform (command::FindCollectionRow { collection });
     if (! row.has_value() || *row < 0)
         return false;
@@ -201,7 +201,7 @@ void ProcessorCallbacks::recentChanged()
     context.commands.perform (command::RecountRecent {});
     context.commands.perform (command::DropRecentQueries {});
     for (const auto& active : context.model.browseSource().get().activeCollections)
-        if (active.kind == 2)
+        if (active.kind == ActiveCollection::Kind::Recent)
         {
             context.events.sourcesChanged.raise (SourcesChange { SourcesChange::What::content });
             break;

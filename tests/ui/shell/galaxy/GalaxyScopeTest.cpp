@@ -18,6 +18,7 @@
 #include <mutex>
 
 using quillo::test::ScopedLogCapture;
+using Kind = quillo::ui::ActiveCollection::Kind;
 namespace SourceTitles = quillo::ui::SourceTitles;
 
 namespace
@@ -187,8 +188,8 @@ TEST_F (GalaxyScopeTest, TheChipNamesEachKindOfScope)
         const char* count;
     };
     const Case cases[] = {
-        { "collections only", {}, { { 6, "House" }, { 3, {} } }, false, "Collection: ", "House AND Unrated", " (2)" },
-        { "a folder and a collection", { folderB }, { { 6, "House" } }, false, "Folder+Collection: ", "b AND House", " (1)" },
+        { "collections only", {}, { { Kind::Genre, "House" }, { Kind::Unrated, {} } }, false, "Collection: ", "House AND Unrated", " (2)" },
+        { "a folder and a collection", { folderB }, { { Kind::Genre, "House" } }, false, "Folder+Collection: ", "b AND House", " (1)" },
         { "two folders", { folderA, folderB }, {}, false, "Folder: ", "a, b", " (4)" },
         { "column filters only", {}, {}, true, "Collection: ", "All Files", " (0)" },
     };
@@ -412,5 +413,5 @@ TEST (GalaxyScopeNames, TheActiveSetJoinsItsNames)
 {
     const auto nameOf = [] (const GalaxyScope::ActiveCollection& c) { return SourceTitles::displayNameForActiveCollection (c, nullptr); };
     EXPECT_EQ (GalaxyScope::displayNameForActiveSet ({}, nameOf), "All Files");
-    EXPECT_EQ (GalaxyScope::displayNameForActiveSet ({ { 1, {} }, { 4, "C" } }, nameOf), "Favorites AND C");
+    EXPECT_EQ (GalaxyScope::displayNameForActiveSet ({ { Kind::Favorites, {} }, { Kind::Key, "C" } }, nameOf), "Favorites AND C");
 }

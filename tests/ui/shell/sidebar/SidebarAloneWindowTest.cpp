@@ -34,6 +34,7 @@ namespace
 using quillo::test::TestWindow;
 namespace command = quillo::ui::command;
 using quillo::ui::FolderTreeNode;
+using Kind = quillo::ui::ActiveCollection::Kind;
 
 class SidebarAloneWindow : public ::testing::Test
 {
@@ -184,16 +185,16 @@ TEST_F (SidebarAloneWindow, OpensOnTheCollectionBrowsedLastWhileTheLibraryHasIt)
     struct Case
     {
         const char* what;
-        int kind;
+        Kind kind;
         const char* param;
         const char* shownRow; // null: none
     };
-    for (const auto& c : { Case { "a genre", 6, "Ambient", "Ambient" }, Case { "the favourites", 1, "", "Favorites" },
-                           Case { "a smart collection the library lost", 7, "gone", nullptr } })
+    for (const auto& c : { Case { "a genre", Kind::Genre, "Ambient", "Ambient" }, Case { "the favourites", Kind::Favorites, "", "Favorites" },
+                           Case { "a smart collection the library lost", Kind::Flexible, "gone", nullptr } })
     {
         SCOPED_TRACE (c.what);
         auto* stored = new juce::DynamicObject();
-        stored->setProperty ("kind", c.kind);
+        stored->setProperty ("kind", quillo::ui::ActiveCollection::storedKind (c.kind));
         stored->setProperty ("param", c.param);
         settings.setValue ("lastBrowseCollection", juce::var (stored));
         asked.clear();
@@ -227,10 +228,10 @@ TEST_F (SidebarAloneWindow, AClickOnARowMakesItTheBrowseSourceAndAsksForTheFiles
     struct Case
     {
         const char* label;
-        int kind;
+        Kind kind;
         juce::String param;
     };
-    for (const auto& c : { Case { "Techno", 6, "Techno" }, Case { "Favorites", 1, {} }, Case { "Ambient", 6, "Ambient" } })
+    for (const auto& c : { Case { "Techno", Kind::Genre, "Techno" }, Case { "Favorites", Kind::Favorites, {} }, Case { "Ambient", Kind::Genre, "Ambient" } })
     {
         asked.clear();
         const int row = collectionRow (c.label);
@@ -265,7 +266,7 @@ TEST_F (SidebarAloneWindow, AClickOnARowMakesItTheBrowseSourceAndAsksForTheFiles
     };
     for (const auto& c : folderCases)
     {
-        source.setCollections ({ { 6, "Techno", 0 } });
+        source.setCollections ({ { Kind::Genre, "Techno", 0 } });
         auto* node = c.row();
         ASSERT_NE (node, nullptr) << c.what;
         TestWindow::pump();
