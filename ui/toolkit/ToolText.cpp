@@ -50,6 +50,12 @@ juce::String ToolText::name (int tool)
     return e != nullptr ? juce::translate (e->name) : juce::String();
 }
 
+juce::String ToolText::panelName (int tool)
+{
+    const auto* e = find (tool);
+    return e != nullptr ? juce::String (e->name) : juce::String();
+}
+
 juce::String ToolText::category (int tool)
 {
     const auto* e = find (tool);

@@ -10,7 +10,11 @@ namespace quillo::ui
 struct ToolText
 {
     static constexpr int count = 10;
+    // Shown on the drawer's tabs and wherever a tool is named.
     static juce::String name (int tool);
+    // The English name, never translated: the name its panel carries, which lookups by
+    // name match whatever language the window shows.
+    static juce::String panelName (int tool);
     static juce::String category (int tool);
     static juce::String description (int tool);
     static juce::uint32 iconColour (int tool);

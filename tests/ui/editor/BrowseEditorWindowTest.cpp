@@ -188,7 +188,7 @@ TEST_F (BrowseEditorWindow, CollapsedDrawerLeavesAStrip)
     EXPECT_EQ (e.getToolDrawer().getTabs().getBounds(), juce::Rectangle<int> (1182, 50, 18, 528));
     EXPECT_TRUE (e.getToolDrawer().getTabs().isCollapsed());
     for (int tool = 0; tool < 10; ++tool)
-        EXPECT_TRUE (area (quillo::ui::ToolText::name (tool).toRawUTF8()).isEmpty());
+        EXPECT_TRUE (area (quillo::ui::ToolText::panelName (tool).toRawUTF8()).isEmpty());
     EXPECT_EQ (window->colourAt ({ 1190, 400 }), juce::Colour (0xff242424)) << "the rail";
     EXPECT_EQ (window->colourAt ({ 1100, 400 }), windowBackground) << "the file table";
 }
@@ -277,7 +277,7 @@ TEST_F (BrowseEditorWindow, DrawerTabsSelectAndReorder)
     window->click (tab);
     EXPECT_EQ (e.getToolDrawer().getActiveTab(), e.getToolDrawer().getOrder()[2]);
     EXPECT_EQ ((int) saved ("drawerActiveTab"), e.getToolDrawer().getOrder()[2]);
-    EXPECT_FALSE (area (quillo::ui::ToolText::name (e.getToolDrawer().getActiveTab()).toRawUTF8()).isEmpty());
+    EXPECT_FALSE (area (quillo::ui::ToolText::panelName (e.getToolDrawer().getActiveTab()).toRawUTF8()).isEmpty());
 
     strip.onReorder (0, 2);
     EXPECT_EQ (e.getToolDrawer().getOrder(), (std::array<int, 10> { 1, 9, 0, 2, 8, 7, 3, 4, 6, 5 }));

@@ -151,7 +151,7 @@ TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelectio
     editor->getInspectorArea().updateInspector();
     // Every tool of the drawer is its own panel: none stands in any more.
     using Tool = quillo::ui::ToolHelpText::Tool;
-    const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::name ((int) tool)); };
+    const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::panelName ((int) tool)); };
     EXPECT_EQ (area (Tool::MidiStack), (juce::Component*) editor->getToolDrawer().getMidiStackGrid());
     EXPECT_EQ (area (Tool::Variations), (juce::Component*) editor->getToolDrawer().variations());
     EXPECT_EQ (area (Tool::Split), (juce::Component*) editor->getToolDrawer().split());

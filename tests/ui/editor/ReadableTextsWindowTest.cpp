@@ -22,6 +22,7 @@
 #include "ui/shell/inspector/InspectorArea.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/ToolText.h"
 #include "ui/variations/VariationCard.h"
 #include "ui/variations/VariationRequest.h"
 #include "ui/variations/VariationsPanel.h"
@@ -32,6 +33,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -77,6 +79,50 @@ protected:
     }
 
     quillo::ui::StatusPanel& footer() const { return editor->getFooter(); }
+
+    // How closely a drawer tab's name, as the window drew it, matches a text drawn as the
+    // tab draws its name: the share of lit pixels the two have in common (1 the same).
+    double tabNameLikeness (const juce::Image& shot, int slot, const juce::String& text) const
+    {
+        auto& strip = editor->getToolDrawer().getTabs();
+        const auto tab = strip.tabBounds (slot);
+        const juce::Rectangle<int> nameArea (tab.getX() + 4, tab.getY() + 5, tab.getWidth() - 8, juce::jmin (tab.getHeight() - 10, 18));
+        const auto inWindow = editor->getLocalArea (&strip, nameArea);
+        const auto ground = shot.getPixelAt (inWindow.getX(), inWindow.getY());
+        juce::Image drawn (juce::Image::RGB, nameArea.getWidth(), nameArea.getHeight(), false);
+        {
+            juce::Graphics g (drawn);
+            g.fillAll (ground);
+            const bool active = strip.order()[(size_t) slot] == strip.getActiveTool();
+            g.setFont (quillo::ui::uiFont (13.0f, active ? juce::Font::bold : juce::Font::plain));
+            g.setColour (juce::Colour (active ? 0xffe8e8e8 : 0xff8a8a8a));
+            g.drawText (text, drawn.getBounds(), juce::Justification::centredTop, false);
+        }
+        // Lit: brighter than the ground by half the brightest stroke's rise, so a dimmed
+        // (switched-off) or hovered tab reads as well as a plain one.
+        const auto mask = [&] (const juce::Image& image, juce::Point<int> origin)
+        {
+            const auto at = [&] (int x, int y) { return image.getPixelAt (origin.x + x, origin.y + y).getBrightness(); };
+            const float base = ground.getBrightness();
+            float top = base;
+            for (int y = 0; y < nameArea.getHeight(); ++y)
+                for (int x = 0; x < nameArea.getWidth(); ++x)
+                    top = juce::jmax (top, at (x, y));
+            std::vector<bool> lit ((size_t) (nameArea.getWidth() * nameArea.getHeight()));
+            for (int y = 0; y < nameArea.getHeight(); ++y)
+                for (int x = 0; x < nameArea.getWidth(); ++x)
+                    lit[(size_t) (y * nameArea.getWidth() + x)] = top - base > 0.05f && at (x, y) > base + 0.5f * (top - base);
+            return lit;
+        };
+        const auto seen = mask (shot, inWindow.getPosition()), expected = mask (drawn, {});
+        int both = 0, either = 0;
+        for (size_t i = 0; i < seen.size(); ++i)
+        {
+            both += seen[i] && expected[i] ? 1 : 0;
+            either += seen[i] || expected[i] ? 1 : 0;
+        }
+        return either == 0 ? 0.0 : (double) both / either;
+    }
 
     // The window again, at another saved size.
     void reopenAt (int width, int height)
@@ -489,6 +535,101 @@ TEST_F (ReadableTextsWindow, TheRecentReferencesButtonReadsItsWholeLabelInEveryL
             EXPECT_EQ (toggle.getButtonText(), juce::translate ("Recent reference files") + " v");
             EXPECT_EQ (toggle.shownText(), toggle.getButtonText()) << "in " << toggle.getWidth() << " px";
         }
+    window.reset();
+    editor.reset();
+    QuilloLocalisation::installForLanguage ("en");
+    QuilloLocalisation::activeUiLanguage() = "en";
+}
+
+// The drawer's tabs read in the language chosen in the settings, as the tabs draw them;
+// the grid keeps its own name. The tools' panels keep the English names they are found by.
+// The grid's Chord Fit and Key Shift buttons, which carry two of the names, read whole and
+// show at the sizes they show in English.
+TEST_F (ReadableTextsWindow, TheDrawersTabsReadInTheChosenLanguage)
+{
+    struct Case
+    {
+        const char* language;
+        std::vector<const char*> names; // by tool id
+    };
+    // What each tab reads, by tool id: the grid keeps its own name; a table keeps a loanword
+    // its language uses for the thing (Groove, Hooks).
+    const Case cases[] = {
+        { "en", { "MidiStack", "Variations", "Split", "Key Shift", "Chord Fit", "DrumMap", "Groove", "Analysis", "Hooks", "Rhythm Transform" } },
+        { "de", { "MidiStack", "Variationen", "Aufteilen", "Tonartwechsel", "Akkorde", "Drum-Zuordnung", "Groove", "Analyse", "Hooks", "Rhythmuswechsel" } },
+        { "es", { "MidiStack", "Variaciones", "Divisi\u00f3n", "Cambio de tono", "Acordes", "Mapa de bater\u00eda", "Groove", "An\u00e1lisis", "Hooks", "Cambio de ritmo" } },
+        { "fr", { "MidiStack", "Variations", "D\u00e9coupe", "Tonalit\u00e9", "Accords", "Carte batterie", "Groove", "Analyse", "Hooks", "Nouveau rythme" } },
+        { "it", { "MidiStack", "Variazioni", "Divisione", "Cambio tonalit\u00e0", "Accordi", "Mappa batteria", "Groove", "Analisi", "Hooks", "Cambio ritmo" } },
+        { "nl", { "MidiStack", "Variaties", "Splitsen", "Toonsoort", "Akkoorden", "Drumtoewijzing", "Groove", "Analyse", "Hooks", "Ritmewissel" } },
+        { "pl", { "MidiStack", "Wariacje", "Podzia\u0142", "Zmiana tonacji", "Akordy", "Mapa perkusji", "Groove", "Analiza", "Hooks", "Zmiana rytmu" } },
+        { "pt", { "MidiStack", "Varia\u00e7\u00f5es", "Divis\u00e3o", "Troca de tom", "Acordes", "Mapa de bateria", "Groove", "An\u00e1lise", "Hooks", "Troca de ritmo" } },
+        { "ja", { "MidiStack", "\u30d0\u30ea\u30a8\u30fc\u30b7\u30e7\u30f3", "\u5206\u5272", "\u30ad\u30fc\u5909\u66f4", "\u30b3\u30fc\u30c9\u9069\u5408", "\u30c9\u30e9\u30e0\u30de\u30c3\u30d7", "\u30b0\u30eb\u30fc\u30f4", "\u89e3\u6790", "\u30d5\u30c3\u30af", "\u30ea\u30ba\u30e0\u5909\u63db" } },
+        { "ru", { "MidiStack", "\u0412\u0430\u0440\u0438\u0430\u0446\u0438\u0438", "\u0420\u0430\u0437\u0434\u0435\u043b\u0435\u043d\u0438\u0435", "\u0422\u043e\u043d\u0430\u043b\u044c\u043d\u043e\u0441\u0442\u044c", "\u0410\u043a\u043a\u043e\u0440\u0434\u044b", "\u041a\u0430\u0440\u0442\u0430 \u0443\u0434\u0430\u0440\u043d\u044b\u0445", "\u0413\u0440\u0443\u0432", "\u0410\u043d\u0430\u043b\u0438\u0437", "\u0425\u0443\u043a\u0438", "\u0421\u043c\u0435\u043d\u0430 \u0440\u0438\u0442\u043c\u0430" } },
+        { "uk", { "MidiStack", "\u0412\u0430\u0440\u0456\u0430\u0446\u0456\u0457", "\u041f\u043e\u0434\u0456\u043b", "\u0422\u043e\u043d\u0430\u043b\u044c\u043d\u0456\u0441\u0442\u044c", "\u0410\u043a\u043e\u0440\u0434\u0438", "\u041a\u0430\u0440\u0442\u0430 \u0443\u0434\u0430\u0440\u043d\u0438\u0445", "\u0413\u0440\u0443\u0432", "\u0410\u043d\u0430\u043b\u0456\u0437", "\u0425\u0443\u043a\u0438", "\u0417\u043c\u0456\u043d\u0430 \u0440\u0438\u0442\u043c\u0443" } },
+    };
+    const auto bold = [] { return quillo::ui::uiFont (13.0f, juce::Font::bold); };
+    float widestEnglish = 0.0f;
+    std::map<int, bool> keyShiftInEnglish; // by window width
+    QuilloLocalisation::setBuiltInTables (&QuilloBinaryData::getNamedResource);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.language);
+        const bool english = juce::String (c.language) == "en";
+        settings.setValue ("uiLanguage", c.language);
+        for (const auto size : { juce::Point<int> { 880, 620 }, juce::Point<int> { 1400, 860 } })
+        {
+            SCOPED_TRACE (size.toString());
+            reopenAt (size.x, size.y);
+            TestWindow::pump();
+            auto* grid = editor->getToolDrawer().getMidiStackGrid();
+            ASSERT_NE (grid, nullptr);
+            ASSERT_TRUE (grid->isShowing()) << "the drawer opens on the grid";
+            auto& chordFit = grid->getChordFitButton();
+            if (chordFit.isShowing())
+            {
+                // Beside its icon, a button high.
+                const auto label = grid->getChordFitLaf()->labelFunction();
+                EXPECT_LE (std::ceil (quillo::ui::uiFont (10.5f, juce::Font::bold).getStringWidthFloat (label)),
+                           chordFit.getWidth() - 8 - chordFit.getHeight())
+                    << label << " in " << chordFit.getWidth();
+            }
+            if (english)
+                keyShiftInEnglish[size.x] = grid->getKeyShiftButton().isShowing();
+            else
+                EXPECT_EQ (grid->getKeyShiftButton().isShowing(), keyShiftInEnglish[size.x]) << grid->keyShiftButtonLabel();
+        }
+
+        // The tabs carry their names at this size.
+        auto& strip = editor->getToolDrawer().getTabs();
+        ASSERT_EQ (strip.layout(), quillo::ui::DrawerTabStrip::Layout::twoRows);
+        ASSERT_TRUE (strip.namesFitTabs());
+        // No name wider than the widest English one, so the tabs carry names at every size
+        // they do in English.
+        for (int tool = 0; tool < 10; ++tool)
+        {
+            const auto width = bold().getStringWidthFloat (quillo::ui::ToolText::name (tool));
+            if (english)
+                widestEnglish = juce::jmax (widestEnglish, width);
+            else
+                EXPECT_LE (width, widestEnglish) << quillo::ui::ToolText::name (tool);
+        }
+        const auto shot = window->snapshot();
+        const auto order = strip.order();
+        for (int slot = 0; slot < 10; ++slot)
+        {
+            const int tool = order[(size_t) slot];
+            const auto shown = juce::String (juce::CharPointer_UTF8 (c.names[(size_t) tool]));
+            const auto englishName = quillo::ui::ToolText::panelName (tool);
+            SCOPED_TRACE (englishName);
+            const auto likeness = tabNameLikeness (shot, slot, shown);
+            EXPECT_GT (likeness, 0.8) << shown << " is drawn on the tab";
+            if (shown != englishName)
+            {
+                EXPECT_GT (likeness, tabNameLikeness (shot, slot, englishName) + 0.2) << "the tab reads " << shown << ", not " << englishName;
+            }
+            EXPECT_NE (editor->findArea (englishName), nullptr) << "the panel is found by its English name";
+        }
+    }
     window.reset();
     editor.reset();
     QuilloLocalisation::installForLanguage ("en");

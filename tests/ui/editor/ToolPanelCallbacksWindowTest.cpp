@@ -179,7 +179,7 @@ TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsAct
     editor = std::make_unique<QuilloBrowseEditor> (*processor);
     window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
     using Tool = quillo::ui::ToolHelpText::Tool;
-    const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::name ((int) tool)); };
+    const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::panelName ((int) tool)); };
     auto* hooks = dynamic_cast<quillo::ui::QuilloHooksPanel*> (area (Tool::Hooks));
     ASSERT_NE (hooks, nullptr);
     EXPECT_EQ (hooks->getModel().getKnobs().maxLen, 6);

@@ -198,7 +198,7 @@ void ToolDrawer::buildGridPanels()
     {
         if (tool != (int) Tool::MidiStack)
             buildPanel (tool);
-        panelFor (tool)->setName (ToolText::name (tool));
+        panelFor (tool)->setName (ToolText::panelName (tool));
         content.addChildComponent (*panelFor (tool));
     }
     wireSplit();
