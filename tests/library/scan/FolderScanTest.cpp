@@ -210,7 +210,7 @@ TEST_F (FolderScanLibrary, TheAnalysisThreadsComeWithTheScannerServeEveryScanAnd
             reporting.clear();
         }
         const auto completion = scanFolder (root, false, origin);
-        EXPECT_TRUE (completion.ok);
+        EXPECT_TRUE (completion.success);
         EXPECT_EQ (completion.added + completion.updated, 150);
         const std::lock_guard<std::mutex> scope (lock);
         return reporting;
