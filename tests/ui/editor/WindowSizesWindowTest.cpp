@@ -497,9 +497,10 @@ TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
 }
 
 // German runs about a third longer than English, Polish and Russian longer still in places,
-// and Japanese draws in its own font: at the comfortable size and the default, with a file
-// chosen, no tool shows a text cut where the English one is whole (a long file line may be
-// cut in any language: the same place in the English window is cut too).
+// the Romance languages and Dutch about as long as German, and Japanese draws in its own
+// font: in every language the window offers, at the comfortable size and the default, with
+// a file chosen, no tool shows a text cut where the English one is whole (a long file line
+// may be cut in any language: the same place in the English window is cut too).
 TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComfortableSizeOrTheDefault)
 {
     // A fault's kind and place, the same in every language.
@@ -521,7 +522,7 @@ TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComforta
         notes.push_back ({ 60 + beat % 7, beat * 480, 400, 100 });
     const auto longFile = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (
         processor->getDatabaseFile().getParentDirectory().getChildFile ("long").getChildFile ("Long tune.mid"));
-    for (const auto* code : { "en", "de", "pl", "ru", "uk", "ja" })
+    for (const auto* code : { "en", "de", "es", "fr", "it", "ja", "nl", "pl", "pt", "ru", "uk" })
     {
         SCOPED_TRACE (code);
         // Chosen as a person chooses it, each over the column layout the language before it
