@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/WindowInputWake.h"
 #include "receiver/ReceiverEditorLayout.h"
 #include "receiver/ReceiverNamePresets.h"
 #include "receiver/ReceiverStatusLines.h"
@@ -59,6 +60,8 @@ private:
 
     QuilloReceiverProcessor& processor;
     quillo::ui::QuilloLookAndFeel lookAndFeel;
+    // No click waits in the X library's queue for the pointer to move (one check for every window).
+    juce::SharedResourcePointer<quillo::platform::WindowInputWake> inputWake;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     juce::Label nameLabel;
     ReceiverNamePresets presets;

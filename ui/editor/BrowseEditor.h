@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/WindowInputWake.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/shell/browse/BrowseTabs.h"
 #include "ui/shell/frame/EditorLayout.h"
@@ -170,6 +171,8 @@ private:
 
     // Look and settings.
     quillo::ui::QuilloLookAndFeel lookAndFeel;
+    // No click waits in the X library's queue for the pointer to move (one check for every window).
+    juce::SharedResourcePointer<quillo::platform::WindowInputWake> inputWake;
     QuilloSettings settings;
     // The settings window and the tooltip window its settings switch.
     std::unique_ptr<quillo::ui::SettingsHost> settingsHost;

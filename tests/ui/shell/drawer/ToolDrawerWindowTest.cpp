@@ -1,9 +1,13 @@
 // The tool drawer built alone on fake ports: its tabs light as the tool settings port
-// answers, a click on a tab brings its panel forward and stores it, a panel's switch sets
-// the port's stage, and the drawer's toggles ask the window for a layout.
+// answers, a click on a tab brings its panel forward and stores it (also one the X library
+// held back behind an answer of the server), a panel's switch sets the port's stage, and
+// the drawer's toggles ask the window for a layout.
 #include "tests/support/FakeWindowRig.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/NativeWindowInput.h"
 #include "tests/support/TestWindow.h"
 
+#include "app/platform/WindowInputWake.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
@@ -88,6 +92,8 @@ protected:
     }
 
     QuilloSettings settings;
+    // As every window of ours holds it.
+    juce::SharedResourcePointer<quillo::platform::WindowInputWake> inputWake;
     quillo::test::FakeWindowRig rig { settings };
     juce::Component content;
     std::vector<std::string> asked;
@@ -141,6 +147,27 @@ TEST_F (ToolDrawerWindow, AClickOnATabBringsItsPanelForwardAndStoresIt)
         for (int other = 0; other < 10; ++other)
             EXPECT_EQ (drawer->panelFor (other)->isVisible(), other == (int) tool) << "tool " << other << " after a click on " << (int) tool;
     }
+}
+
+// A click on Analysis right after one on Hooks that the X server has already sent when the
+// window asks it something (the tooltip asks where the pointer is eight times a second): the
+// X library keeps the click that came before the answer. With no other input to follow, the
+// click still selects its tab.
+TEST_F (ToolDrawerWindow, AClickReadBehindAnAnswerOfTheServerStillSelectsItsTab)
+{
+    const auto tabShown = [this] (Tool tool)
+    {
+        return quillo::test::pumpMessagesUntil ([this, tool] { return drawer->getActiveTab() == (int) tool; }, quillo::test::failureDeadline);
+    };
+    ASSERT_TRUE (quillo::test::nativeClick (window->peer(), tabInWindow (Tool::Hooks).getCentre()));
+    ASSERT_TRUE (tabShown (Tool::Hooks));
+    TestWindow::pump();
+
+    ASSERT_TRUE (quillo::test::nativeClick (window->peer(), tabInWindow (Tool::Analysis).getCentre()));
+    juce::Desktop::getMousePosition(); // the tooltip's question
+    EXPECT_TRUE (tabShown (Tool::Analysis));
+    EXPECT_EQ ((int) settings.getValue ("drawerActiveTab", -1), (int) Tool::Analysis);
+    EXPECT_TRUE (drawer->panelFor ((int) Tool::Analysis)->isVisible());
 }
 
 // The Key Shift panel's own switch sets the stage on the port, asks for the audition's
