@@ -199,10 +199,8 @@ const Trigger ftsTriggers[3] = {
       "CREATE TRIGGER midi_files_ad AFTER DELETE ON midi_files BEGIN"
       " INSERT INTO midi_files_fts(midi_files_fts, rowid, file_name, description, instruments_data)"
       " VALUES ('delete', old.id, old.file_name, old.description, old.instruments_data); END" },
-    // Only the indexed columns: a rating, play count or timestamp write would otherwise
-    // delete and re-add the row's index entry (twice, with the timestamp trigger).
     { "midi_files_au",
-      "CREATE TRIGGER midi_files_au AFTER UPDATE OF file_name, description, instruments_data ON midi_files BEGIN"
+      "CREATE TRIGGER midi_files_au AFTER UPDATE ON midi_files BEGIN"
       " INSERT INTO midi_files_fts(midi_files_fts, rowid, file_name, description, instruments_data)"
       " VALUES ('delete', old.id, old.file_name, old.description, old.instruments_data);"
       " INSERT INTO midi_files_fts(rowid, file_name, description, instruments_data)"

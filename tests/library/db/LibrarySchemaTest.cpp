@@ -67,17 +67,11 @@ TEST (LibrarySchema, FullTextIndexFollowsInsertsUpdatesAndDeletes)
     EXPECT_EQ (ftsMatches (db, "strings"), "<none>");
     EXPECT_EQ (ftsMatches (db, "rhodes"), juce::String (a) + "," + juce::String (b));
 
-    // A write outside the indexed columns changes the row and its timestamp, never
-    // the index (rows changed, trigger programs included).
-    const auto totalChanges = [&]
-    {
-        LibraryStatement query (db.connection(), "SELECT total_changes()");
-        return query.stepRow() ? query.columnInt64 (0) : -1;
-    };
-    const auto before = totalChanges();
+    // A write outside the indexed columns re-indexes the row with the same words: the
+    // file is still found by them, once.
     ASSERT_TRUE (db.execute ("UPDATE midi_files SET rating = 4, play_count = 3 WHERE id = 2"));
-    EXPECT_EQ (totalChanges() - before, 2);
     EXPECT_EQ (ftsMatches (db, "organ"), juce::String (b));
+    EXPECT_EQ (ftsMatches (db, "rhodes"), juce::String (a) + "," + juce::String (b));
 
     ASSERT_TRUE (db.execute ("DELETE FROM midi_files WHERE id = 1"));
     EXPECT_EQ (ftsMatches (db, "rhodes"), juce::String (b));
@@ -133,6 +127,48 @@ TEST (LibrarySchema, DeletingAFolderRowCascadesToEveryDependentRow)
         ASSERT_TRUE (count.stepRow());
         EXPECT_EQ (count.columnInt (0), 0) << table;
     }
+}
+
+// A library written when the update trigger fired only for the indexed columns gets the
+// current trigger at its next open, and a renamed file is found under its new name.
+TEST (LibrarySchema, OpenReplacesAnOlderUpdateTriggerAndRenamedFilesAreFound)
+{
+    const auto file = freshLibraryFile ("schema-older-update-trigger");
+    std::int64_t id = 0;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (file));
+        id = addFile (db, 0, "/x/old_name.mid");
+        ASSERT_GT (id, 0);
+    }
+    {
+        RawSqlite raw (file);
+        ASSERT_TRUE (raw.exec (
+            "DROP TRIGGER midi_files_au;"
+            "CREATE TRIGGER midi_files_au AFTER UPDATE OF file_name, description, instruments_data ON midi_files BEGIN"
+            " INSERT INTO midi_files_fts(midi_files_fts, rowid, file_name, description, instruments_data)"
+            " VALUES ('delete', old.id, old.file_name, old.description, old.instruments_data);"
+            " INSERT INTO midi_files_fts(rowid, file_name, description, instruments_data)"
+            " VALUES (new.id, new.file_name, new.description, new.instruments_data); END"));
+    }
+
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (file));
+    LibraryStatement stored (db.connection(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'midi_files_au'");
+    ASSERT_TRUE (stored.stepRow());
+    EXPECT_EQ (stored.columnText (0),
+               juce::String ("CREATE TRIGGER midi_files_au AFTER UPDATE ON midi_files BEGIN"
+                             " INSERT INTO midi_files_fts(midi_files_fts, rowid, file_name, description, instruments_data)"
+                             " VALUES ('delete', old.id, old.file_name, old.description, old.instruments_data);"
+                             " INSERT INTO midi_files_fts(rowid, file_name, description, instruments_data)"
+                             " VALUES (new.id, new.file_name, new.description, new.instruments_data); END"));
+
+    LibraryStatement rename (db.connection(), "UPDATE midi_files SET file_name = 'fresh_title.mid' WHERE id = ?1");
+    rename.bind (1, id);
+    ASSERT_TRUE (rename.stepDone());
+    EXPECT_EQ (ftsMatches (db, "fresh_title"), juce::String (id));
+    EXPECT_EQ (ftsMatches (db, "old_name"), "<none>");
+    EXPECT_TRUE (db.execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('integrity-check')"));
 }
 
 // Code that sets a trigger aside knows it by its stored text.
