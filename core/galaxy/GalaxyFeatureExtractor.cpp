@@ -141,18 +141,12 @@ GalaxyFeatureExtractor::Result GalaxyFeatureExtractor::computeFromFile (const ju
     juce::MidiFile midi;
     if (! parseWithTrailingBytesRecovery (stream, midi) || ! MidiTimeDivision::convertTicksToSeconds (midi))
         return unreadable (fingerprint, info);
-    return computeFromSecondsFile (midi, fingerprint, info);
-}
 
-GalaxyFeatureExtractor::Result GalaxyFeatureExtractor::computeFromSecondsFile (const juce::MidiFile& secondsFile,
-                                                                               const GalaxyFingerprintData& fingerprint,
-                                                                               const FileInfo& info)
-{
     auto result = computeFromDbOnly (fingerprint, info);
     result.quality = 1;
-    computePitchHistogram (secondsFile, result.features);
-    computeExtendedFeatures (secondsFile, result.features);
-    result.snippetOffset = computeSnippetOffset (secondsFile);
+    computePitchHistogram (midi, result.features);
+    computeExtendedFeatures (midi, result.features);
+    result.snippetOffset = computeSnippetOffset (midi);
     return result;
 }
 

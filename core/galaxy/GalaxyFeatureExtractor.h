@@ -37,10 +37,6 @@ struct GalaxyFeatureExtractor
 
     // The file is read and parsed here, independently of any parse of the caller.
     static Result computeFromFile (const juce::File& file, const GalaxyFingerprintData& fingerprint, const FileInfo& info);
-    // The same from a parse the caller already made: the file as a plain read with
-    // matching note-offs gives it, its time stamps converted to seconds.
-    static Result computeFromSecondsFile (const juce::MidiFile& secondsFile, const GalaxyFingerprintData& fingerprint,
-                                          const FileInfo& info);
     // Slots 0..33 only, without reading any file.
     static Result computeFromDbOnly (const GalaxyFingerprintData& fingerprint, const FileInfo& info);
 

@@ -113,8 +113,7 @@ namespace
                                  const Rejects& rejects, const TimedReadHooks& readHooks)
     {
         juce::String readError;
-        bool repaired = false;
-        auto midi = readMidiFileWithTimeout (file, readError, readHooks, &repaired);
+        auto midi = readMidiFileWithTimeout (file, readError, readHooks);
         if (midi == nullptr && readError == readTimedOutError)
             return { std::nullopt, readTimedOutError };
         // A division that cannot time events would turn every later time into infinity.
@@ -172,12 +171,9 @@ namespace
 
         const auto info = galaxyFileInfo (record, isInDrumFolder (record.filePath, drumPathPrefixes));
 
-        // A file read as it stands is what the extractor's own read would give; a repaired one
-        // is read again by the extractor's own rules. Unreadable features still give a vector
-        // (quality -1), stored with that grade: the grade always describes the stored numbers.
-        const auto featureFingerprint = toFeatureFingerprint (record.fingerprint);
-        const auto features = repaired ? GalaxyFeatureExtractor::computeFromFile (file, featureFingerprint, info)
-                                       : GalaxyFeatureExtractor::computeFromSecondsFile (*midi, featureFingerprint, info);
+        // Unreadable features still give a vector (quality -1), stored with that grade: the
+        // grade always describes the stored numbers.
+        const auto features = GalaxyFeatureExtractor::computeFromFile (file, toFeatureFingerprint (record.fingerprint), info);
         if (budget.spent())
             return overBudget();
         record.galaxyVector.version = currentGalaxyVersion;

@@ -10,7 +10,6 @@
 #include "library/scan/GalaxyFileInfo.h"
 #include "core/galaxy/GalaxyFeatureExtractor.h"
 #include "core/galaxy/GalaxyFingerprintExtractor.h"
-#include "core/midi/MidiTimeDivision.h"
 #include "library/galaxy/GalaxyLayoutCoordinator.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FingerprintConversion.h"
@@ -56,16 +55,12 @@ std::optional<PendingRecord> recompute (const LibraryBrowse::FileRecord& record,
         return std::nullopt;
     juce::String error;
     const juce::File file (record.filePath);
-    bool repaired = false;
-    const auto midi = readMidiFileWithTimeout (file, error, &repaired);
+    const auto midi = readMidiFileWithTimeout (file, error);
     if (midi == nullptr)
         return std::nullopt;
     const auto data = extractGalaxyFingerprint (*midi, record.key);
     const auto info = galaxyFileInfo (record, isInDrumFolder (record.filePath, drumPrefixes));
-    // A file read as it stands is what the extractor's own read would give.
-    const auto features = repaired || ! MidiTimeDivision::convertTicksToSeconds (*midi)
-                              ? GalaxyFeatureExtractor::computeFromFile (file, data, info)
-                              : GalaxyFeatureExtractor::computeFromSecondsFile (*midi, data, info);
+    const auto features = GalaxyFeatureExtractor::computeFromFile (file, data, info);
     if (features.quality == -1)
         return std::nullopt;
 

@@ -19,7 +19,6 @@ struct ReadState
     std::atomic<bool> abandoned { false }; // set by the waiter at its deadline: the read stops
     std::unique_ptr<juce::MidiFile> file;
     juce::String error;
-    bool repaired = false;
     juce::WaitableEvent ended { true }; // signalled after done, so a waiter wakes at once
 };
 } // namespace
@@ -42,14 +41,13 @@ int readTimeoutMsFor (const juce::File& file)
     return quillo::platform::VolumeClassifier::isExternalOrNetwork (file.getFullPathName()) ? externalTimeoutMs : localTimeoutMs;
 }
 
-std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, bool* repaired)
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error)
 {
     static const auto hooks = TimedReadHooks::standard();
-    return readMidiFileWithTimeout (file, error, hooks, repaired);
+    return readMidiFileWithTimeout (file, error, hooks);
 }
 
-std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, const TimedReadHooks& hooks,
-                                                         bool* repaired)
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, const TimedReadHooks& hooks)
 {
     const auto timeoutMs = readTimeoutMsFor (file);
     auto state = std::make_shared<ReadState>();
@@ -68,10 +66,7 @@ std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file,
             // Nothing may escape a pool thread; a loader that throws did not read the file.
         }
         if (loaded.ok)
-        {
             state->file = std::move (midi);
-            state->repaired = loaded.repaired;
-        }
         else
             state->error = "Invalid MIDI file format";
         state->done.store (true, std::memory_order_release);
@@ -96,8 +91,6 @@ std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file,
         if (state->done.load (std::memory_order_acquire))
         {
             error = state->error;
-            if (repaired != nullptr)
-                *repaired = state->repaired;
             return std::move (state->file);
         }
         hooks.pause (state->ended, pollIntervalMs);

@@ -34,11 +34,9 @@ struct TimedReadHooks
 inline constexpr const char* readTimedOutError = "File read timed out";
 
 // The parsed file, or none with error set to readTimedOutError or to
-// "Invalid MIDI file format". With repaired given, it says whether the loader had to
-// repair the file (a file read as it stands may be shared with other readers of it).
-std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, bool* repaired = nullptr);
-std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, const TimedReadHooks& hooks,
-                                                         bool* repaired = nullptr);
+// "Invalid MIDI file format".
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error);
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, const TimedReadHooks& hooks);
 
 // 5000 ms, or 10000 ms for a file on an external or network volume.
 int readTimeoutMsFor (const juce::File& file);

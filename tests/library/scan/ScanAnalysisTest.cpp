@@ -709,8 +709,8 @@ TEST (ScanAnalysis, UnreadableFeaturesStillGiveAVector)
 
 TEST (ScanAnalysis, TheVectorIsWhatTheExtractorsOwnReadGives)
 {
-    // The analysis shares its parse with the extractor only where the extractor's own read
-    // would parse the same; the loader's repairs must not reach the vector.
+    // The stored vector comes from the extractor's own read of the file; the loader's
+    // repairs must not reach it.
     MidiFileBuilder chords;
     chords.tempo (96.0).notes (0, { { 48, 0, 960 }, { 55, 0, 960 }, { 64, 960, 480 }, { 67, 1440, 480 }, { 72, 1920, 240 } });
     // A text whose length runs past the chunk's end: the track keeps its notes.
