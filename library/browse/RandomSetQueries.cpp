@@ -28,22 +28,11 @@ int bindClass (LibraryStatement& query, int index, const juce::String& classific
     return index;
 }
 
-// The key begins with the bound prefix. The key index finds such keys by the range they
-// sort in (from the prefix up to the prefix with its last character raised), so the files
-// of other keys are not read; the comparison itself decides.
-juce::String keyPrefixCondition (const juce::String& prefix)
-{
-    const juce::String match ("substr(mf.key, 1, length(?)) = ?");
-    return prefix.isEmpty() ? match : "(mf.key >= ? AND mf.key < ? AND " + match + ")";
-}
+// The key begins with the bound prefix.
+const char* const keyPrefixCondition = "substr(mf.key, 1, length(?)) = ?";
 
 int bindKeyPrefix (LibraryStatement& query, int index, const juce::String& prefix)
 {
-    if (prefix.isNotEmpty())
-    {
-        query.bind (index++, prefix);
-        query.bind (index++, folderPathPrefixUpperUtf8 (prefix));
-    }
     query.bind (index++, prefix);
     query.bind (index++, prefix);
     return index;
@@ -105,9 +94,9 @@ std::vector<std::int64_t> RandomSetQueries::keyAndClassCandidates (const Library
                                                                    const std::vector<std::int64_t>& excluded)
 {
     juce::String sql ("SELECT mf.id");
-    sql << fromFiles << "(" << keyPrefixCondition (key);
+    sql << fromFiles << "(" << keyPrefixCondition;
     if (alternative.isNotEmpty())
-        sql << " OR " << keyPrefixCondition (alternative);
+        sql << " OR " << keyPrefixCondition;
     sql << ") AND " << classCondition (classification);
     if (! excluded.empty())
         sql << " AND " << ExcludedIdsSql::notIn ("mf.id", excluded);
