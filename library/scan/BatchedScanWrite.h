@@ -32,7 +32,7 @@ using WriteGate = std::function<bool (const std::function<void()>& batch)>;
 // library (it doubles it); otherwise its size follows the time the last one took.
 int nextWriteBatchSize (int size, double tookMs, std::int64_t libraryRows, std::int64_t newFilesLeft);
 
-// A synchronous scan's writes, one gated batch after another while the analysis goes on,
+// A synchronous scan's writes, one gated batch after another as the analysis fills them,
 // so other writers wait for one batch instead of the whole scan. With no gate everything
 // is written in one batch at the end. A batch looks again, under the gate, at what may have
 // changed since the plan: a record whose file is gone is dropped, a record whose path has a

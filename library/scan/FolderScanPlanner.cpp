@@ -108,12 +108,15 @@ private:
     std::vector<std::uint32_t> slots; // row index + 1; 0 is an empty slot
 };
 
-// The status of every file met that has a row, read a batch at a time on a few threads at
-// once: an unchanged rescan of a large library spends most of its walk waiting on them.
-// Owned by the planning thread; the reading threads are joined before read() returns.
+// The status of every file met that has a row, read a batch at a time: on the planning
+// thread alone, or on a few threads at once, since an unchanged rescan of a large library
+// spends most of its walk waiting on them. Owned by the planning thread; the reading
+// threads are joined before read() returns.
 class StatusReads
 {
 public:
+    explicit StatusReads (PlanThreads threads) : readingThreads (threads == PlanThreads::statusReaders ? 4 : 1) {}
+
     struct Met
     {
         juce::File file;
@@ -155,7 +158,8 @@ public:
     void clear() { batch.clear(); }
 
 private:
-    static constexpr std::size_t batchSize = 8192, readingThreads = 4;
+    static constexpr std::size_t batchSize = 8192;
+    const std::size_t readingThreads;
     std::vector<Met> batch;
 };
 
@@ -193,7 +197,7 @@ bool leaveOutRowsBelowUnwalkedFolders (ScanPlan& plan, StoredRows& rows)
 }
 
 ScanPlan planFolder (LibraryConnection& db, const juce::File& folder, std::int64_t folderId, bool wholeWatchedFolder,
-                     bool force, const std::function<bool()>& shouldStop, OutsideLinks outsideLinks)
+                     bool force, const std::function<bool()>& shouldStop, OutsideLinks outsideLinks, PlanThreads threads)
 {
     auto stopped = [&shouldStop] { return shouldStop && shouldStop(); };
     ScanPlan plan;
@@ -235,7 +239,7 @@ ScanPlan planFolder (LibraryConnection& db, const juce::File& folder, std::int64
 
     const double walkStart = juce::Time::getMillisecondCounterHiRes();
     // Each file is compared soon after the walk meets it, so no list of every file found is held.
-    StatusReads statuses;
+    StatusReads statuses (threads);
     const auto compareStatuses = [&]
     {
         statuses.read();
@@ -289,14 +293,14 @@ ScanPlan planFolder (LibraryConnection& db, const juce::File& folder, std::int64
 } // namespace
 
 ScanPlan computeScanPlan (LibraryConnection& db, const juce::File& folder, std::int64_t folderId, bool force,
-                          const std::function<bool()>& shouldStop, OutsideLinks outsideLinks)
+                          const std::function<bool()>& shouldStop, OutsideLinks outsideLinks, PlanThreads threads)
 {
-    return planFolder (db, folder, folderId, true, force, shouldStop, outsideLinks);
+    return planFolder (db, folder, folderId, true, force, shouldStop, outsideLinks, threads);
 }
 
 ScanPlan computeSubtreeScanPlan (LibraryConnection& db, const juce::File& folder, std::int64_t folderId, bool force,
-                                 const std::function<bool()>& shouldStop, OutsideLinks outsideLinks)
+                                 const std::function<bool()>& shouldStop, OutsideLinks outsideLinks, PlanThreads threads)
 {
-    return planFolder (db, folder, folderId, false, force, shouldStop, outsideLinks);
+    return planFolder (db, folder, folderId, false, force, shouldStop, outsideLinks, threads);
 }
 } // namespace LibraryScan

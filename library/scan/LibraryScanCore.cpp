@@ -2,44 +2,38 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/WatchedFolderRows.h"
+#include "library/scan/ScanAnalysis.h"
 #include "library/scan/ScanPipeline.h"
 
 namespace LibraryScan
 {
 namespace
 {
-// Analyses one list on the analysis threads and queues each record into the write on
-// this thread, which writes its batches while the analysis goes on. On a cancel the files
-// not yet queued count as skipped. Returns false when cancelled, or when the write
-// stopped (the rest is then not written).
+// Analyses one list on this thread, file after file, and queues each record into the
+// write, which writes a batch as it fills. On a cancel this file and the ones after it
+// count as skipped. Returns false when cancelled, or when the write stopped (the rest is
+// then not written).
 bool buildRecords (const FileList& files, bool changed, const RecordInputs& inputs,
                    const std::function<bool()>& shouldCancel, BatchedScanWrite& write, int& skipped)
 {
-    if (! write.isWriting())
-        return false;
-    if (files.empty())
-        return true;
-    bool cancelled = false;
-    int queued = 0;
-    AnalysisPipeline pipeline;
-    pipeline.deliver = [&] (MidiFileWrite&& record)
+    int failed = 0;
+    for (std::size_t index = 0; index < files.size(); ++index)
     {
-        ++queued;
-        write.add (std::move (record), changed);
-    };
-    // The cancel test is asked on this thread only, as the callers expect.
-    pipeline.callerStop = [&] { return ! write.isWriting() || (cancelled = shouldCancel && shouldCancel()); };
-    // While this thread writes a batch, the analysis goes on into the queue.
-    pipeline.queueCapacity = (std::size_t) BatchedScanWrite::largestBatch;
-    juce::ThreadPool pool (foregroundAnalysisThreads());
-    const auto counts = analyseFilesParallel (files, inputs, pool, pipeline);
-    if (cancelled)
-    {
-        skipped += (int) files.size() - queued;
-        return false;
+        if (! write.isWriting())
+            break;
+        if (shouldCancel && shouldCancel())
+        {
+            skipped += failed + (int) (files.size() - index);
+            return false;
+        }
+        if (auto record = createWriteRecord (files[index], inputs.root, inputs.folderId, inputs.drumPathPrefixes,
+                                             inputs.genreSnapshot, &inputs.rejects))
+            write.add (std::move (*record), changed);
+        else
+            ++failed;
     }
-    skipped += counts.failed;
-    return ! counts.stopped;
+    skipped += failed;
+    return write.isWriting();
 }
 
 SyncScanResult applyPlan (LibraryConnection& db, const ScanPlan& plan, const juce::File& root, std::int64_t folderId,

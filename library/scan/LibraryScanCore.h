@@ -14,11 +14,12 @@
 
 class LibraryConnection;
 
-// The synchronous scans of the tool program: plan, analyse the files on the scanner's
-// analysis threads and write on the calling thread over the caller's connection, all
-// within the call. With a write gate the records are written in batches while the
-// analysis goes on, each through the gate; without one in one batch at the end. The
-// cancel test is asked on the calling thread only. A caller of the tool program may name
+// The synchronous scans of the tool program: plan, analyse the files one after the other
+// and write, all on the calling thread over the caller's connection and within the call;
+// no thread is started. Only each file's timed read runs on the process's reader pool,
+// as every library read does, and this thread waits for it. With a write gate the
+// records are written in batches as they fill, each through the gate; without one in
+// one batch at the end. The cancel test is asked on the calling thread. A caller of the tool program may name
 // any folder, so these scans follow no link out of the folder they scan: such links are
 // listed in the result, and the rows below them are left as they are. No state between
 // calls.

@@ -141,7 +141,8 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     const double rootMs = juce::Time::getMillisecondCounterHiRes() - start;
 
     const double planStart = juce::Time::getMillisecondCounterHiRes();
-    const auto plan = LibraryScan::computeSubtreeScanPlan (scannerDb, request.folder, request.folderId, false, stop);
+    const auto plan = LibraryScan::computeSubtreeScanPlan (scannerDb, request.folder, request.folderId, false, stop,
+                                                           LibraryScan::OutsideLinks::follow, LibraryScan::PlanThreads::statusReaders);
     const double planMs = juce::Time::getMillisecondCounterHiRes() - planStart;
     if (plan.cancelled)
         return withOutcome (Outcome::Cancelled);
@@ -247,7 +248,8 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
     {
         if (stopRequested())
             return withOutcome (Outcome::Cancelled);
-        auto plan = LibraryScan::computeScanPlan (scannerDb, juce::File (folder.folderPath), folder.id, force, stop);
+        auto plan = LibraryScan::computeScanPlan (scannerDb, juce::File (folder.folderPath), folder.id, force, stop,
+                                                  LibraryScan::OutsideLinks::follow, LibraryScan::PlanThreads::statusReaders);
         if (plan.cancelled)
             return withOutcome (Outcome::Cancelled);
         total += (int) (plan.toAdd.size() + plan.toUpdate.size());

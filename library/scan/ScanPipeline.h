@@ -14,8 +14,8 @@
 // caller's pool takes the next file index from one atomic counter (no job or lock per
 // file) and hands each finished record through a bounded queue to the calling thread,
 // which owns the connection and writes while the analysis goes on. Threads: the calling
-// thread (the scanner worker, or the tool program's request thread) runs deliver and
-// callerStop; the pool's threads run analyse and onProcessed.
+// thread (the scanner worker) runs deliver and callerStop; the pool's threads run analyse
+// and onProcessed.
 namespace LibraryScan
 {
 class ScanRejectContext;

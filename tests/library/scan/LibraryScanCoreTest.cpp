@@ -3,6 +3,7 @@
 #include "app/platform/FileTimes.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FolderWalk.h"
+#include "library/scan/ReaderPool.h"
 
 #include "app/platform/FileSystem.h"
 #include "library/db/WatchedFolderRows.h"
@@ -13,11 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace quillo::test;
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -161,11 +170,22 @@ TEST_F (SyncScanLibrary, APlanOverThousandsOfRowsTellsEveryStoredPathApart)
     gone.add (badPath);
     gone.sort (false);
 
-    for (const bool wholeFolder : { true, false })
+    using LibraryScan::PlanThreads;
+    struct Case
     {
-        SCOPED_TRACE (wholeFolder ? "whole folder" : "sub-folder range");
-        const auto plan = wholeFolder ? LibraryScan::computeScanPlan (db, root, folderId, false, {})
-                                      : LibraryScan::computeSubtreeScanPlan (db, root, folderId, false, {});
+        const char* name;
+        bool wholeFolder;
+        PlanThreads threads;
+    };
+    for (const auto& c : { Case { "whole folder", true, PlanThreads::callingThread },
+                           Case { "sub-folder range", false, PlanThreads::callingThread },
+                           Case { "whole folder, statuses on reading threads", true, PlanThreads::statusReaders },
+                           Case { "sub-folder range, statuses on reading threads", false, PlanThreads::statusReaders } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto outside = LibraryScan::OutsideLinks::follow;
+        const auto plan = c.wholeFolder ? LibraryScan::computeScanPlan (db, root, folderId, false, {}, outside, c.threads)
+                                        : LibraryScan::computeSubtreeScanPlan (db, root, folderId, false, {}, outside, c.threads);
         EXPECT_EQ (plan.unchangedCount, files / 2);
         EXPECT_EQ (plan.toUpdate.size(), (std::size_t) files / 4);
         EXPECT_EQ (plan.toAdd.size(), (std::size_t) files / 4);
@@ -371,6 +391,77 @@ TEST (SyncScan, AFolderTheUserCannotReadIsNamedWithItsReasonAndItsRowsStay)
     EXPECT_TRUE (runAsUnprivilegedUser ("SyncScanChild.UnreadableFoldersAsUnprivilegedUser",
                                         { "QUILLO_TEST_UNREADABLE_FOLDERS=" + folders.getFullPathName().toStdString() }));
     folders.deleteRecursively();
+}
+
+namespace
+{
+// From here on this process ends at the first thread it starts; it may still start other
+// processes. False when the system does not let it filter its calls.
+bool endAtTheFirstThreadStarted()
+{
+    sock_filter filter[] = {
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+        // clone3's flags cannot be read here: it answers "not implemented", and the C
+        // library falls back to clone, whose flags can.
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 1, 0),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, args[0])),
+        BPF_JUMP (BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 1),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program { (unsigned short) std::size (filter), filter };
+    return prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+} // namespace
+
+// Child side: a scan, a rescan that finds one file changed and an add-only scan of a
+// sub-folder, in a process that ends at the first thread started after the reader pool.
+TEST (SyncScanChild, ScansInAProcessEndedByAnyNewThread)
+{
+    if (ChildTestProcess::role() != "threadless scans")
+        GTEST_SKIP() << "runs only as the child of a test";
+    ChildTestProcess::adoptParentHome();
+    const auto libraryFile = freshLibraryFile ("threadless");
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (libraryFile)) << db.getOpenError();
+    const auto root = freshScanFolder ("Threadless");
+    const auto folderId = addFolder (db, root.getFullPathName());
+    // Enough files with rows for a plan to read their statuses on threads of its own.
+    for (int i = 0; i < 300; ++i)
+        writeScanMidi (root.getChildFile ("groove " + juce::String (i) + ".mid"));
+    // Every file is read on the process's reader pool: it runs before the filter.
+    const ReaderPoolUser readers;
+    ASSERT_GT (sharedReaderPool()->getNumThreads(), 0);
+    if (! endAtTheFirstThreadStarted())
+    {
+        ChildTestProcess::reply ("no filter");
+        return;
+    }
+
+    const auto first = LibraryScan::scanFolderSync (db, root, folderId, false, {}, {}, {}, nullptr);
+    writeScanMidi (root.getChildFile ("groove 7.mid"), 9);
+    const auto again = LibraryScan::scanFolderSync (db, root, folderId, false, {}, {}, {}, nullptr);
+    writeScanMidi (root.getChildFile ("Sub/new.mid"));
+    const auto sub = LibraryScan::scanSubtreeAddOnlySync (db, root.getChildFile ("Sub"), root, folderId, {}, {}, nullptr);
+    ChildTestProcess::reply ("added " + std::to_string (first.added) + ", updated " + std::to_string (again.updated)
+                             + ", added below " + std::to_string (sub.added));
+}
+
+// The tool program's scans run on the calling thread alone: the child scanning in a
+// process that a new thread would end answers and ends well.
+TEST (SyncScan, AScanARescanAndAnAddOnlyScanStartNoThread)
+{
+    ChildTestProcess child;
+    ASSERT_TRUE (child.start ("SyncScanChild.ScansInAProcessEndedByAnyNewThread", "threadless scans"));
+    const auto reply = child.nextReply (120s);
+    const auto exit = child.waitForExit (120s);
+    if (reply == "no filter")
+        GTEST_SKIP() << "the system does not let a process filter its calls";
+    EXPECT_EQ (reply.value_or ("no answer"), "added 300, updated 1, added below 1");
+    EXPECT_EQ (exit, 0) << "31 + 128 (SIGSYS): the scan started a thread";
 }
 
 namespace

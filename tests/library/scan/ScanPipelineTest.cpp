@@ -361,9 +361,9 @@ TEST (ScanPipeline, WhileTheCallerHoldsARecordTheAnalysisFillsTheWholeQueue)
     EXPECT_FALSE (counts.stopped);
 }
 
-// The tool program's synchronous scan analyses on the same threads and stores exactly what
-// one thread analysing file after file would, written in one batch or in gated batches
-// that grow and shrink with the time each takes.
+// The tool program's synchronous scan, analysing file after file on the calling thread,
+// stores exactly what the one-thread reference does, written in one batch or in gated
+// batches that grow and shrink with the time each takes.
 TEST_F (ScanPipelineLibrary, TheSynchronousScanStoresWhatAOneThreadReferenceStores)
 {
     writeVariedTree (root, 600, 7);
