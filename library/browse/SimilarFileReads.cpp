@@ -6,9 +6,14 @@
 #include "core/galaxy/FingerprintSimilarity.h"
 #include "library/browse/SuggestionRecordFromRow.h"
 #include "library/db/GalaxyBlobCodec.h"
+#include "library/db/IdJsonArray.h"
+#include "library/db/MetadataNearness.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace
 {
@@ -129,6 +134,29 @@ float scoreCandidate (Mode mode, const LibraryBrowse::GalaxyFingerprint& source,
     return weights.chord * chord + weights.melody * melody + weights.rhythm * rhythm;
 }
 
+// The records of these files in this order; a file no longer there is left out.
+std::vector<Record> suggestionRecordsInOrder (sqlite3* db, const std::vector<std::int64_t>& ids)
+{
+    std::vector<Record> records;
+    LibraryStatement query (db, (juce::String ("SELECT ") + suggestionRecordColumns
+                                          + " FROM midi_files WHERE id IN (SELECT value FROM json_each(?1))")
+                                             .toRawUTF8());
+    if (! query)
+        return records;
+    query.bind (1, juce::String (idJsonArray (ids)));
+    std::unordered_map<std::int64_t, Record> byId (ids.size());
+    while (query.stepRow())
+    {
+        auto record = suggestionRecordFromRow (query);
+        byId.emplace (record.id, std::move (record));
+    }
+    records.reserve (byId.size());
+    for (const auto id : ids)
+        if (const auto found = byId.find (id); found != byId.end())
+            records.push_back (std::move (found->second));
+    return records;
+}
+
 void logRanking (Mode mode, const std::vector<Record>& results)
 {
     auto line = "[Similarity] " + modeName (mode) + " | " + juce::String ((int) results.size()) + " results |";
@@ -145,31 +173,35 @@ std::vector<LibraryBrowse::SuggestionRecord> SimilarFileReads::findSimilarByMeta
     if (source.id == 0)
         return result;
 
-    // A file with an unknown tempo, note count or length has no distance: it comes after
-    // every other rather than first, where a plain ORDER BY puts NULL.
-    LibraryStatement query (database.connection(),
-                            (juce::String ("SELECT ") + suggestionRecordColumns
-                             + ","
-                               " ABS(tempo - ?1) / 140.0 +"
-                               " ABS(note_count - ?2) / 5000.0 +"
-                               " ABS(duration - ?3) / 32.0 +"
-                               " CASE WHEN key = ?4 THEN 0.0 ELSE 0.5 END AS distance"
-                               " FROM midi_files"
-                               " WHERE id != ?5"
-                               " ORDER BY distance IS NULL, distance"
-                               " LIMIT ?6")
-                                .toRawUTF8());
-    if (! query)
+    // The nearest are chosen over the columns the distance reads, kept until the library
+    // changes, and only their records are read: SQL computing the distance on every row
+    // and sorting whole rows cost most of the time.
+    const LibrarySharedRead shared (database.connection());
+    if (database.keptMetadataNearness() == nullptr)
+        database.keptMetadataNearness() = std::make_unique<MetadataNearness>();
+    const auto ids = database.keptMetadataNearness()->nearest (
+        database.connection(), { source.id, source.tempo, source.noteCount, source.duration, source.key.toRawUTF8() }, limit);
+    if (! ids)
         return result;
-    query.bind (1, source.tempo);
-    query.bind (2, source.noteCount);
-    query.bind (3, source.duration);
-    query.bind (4, source.key);
-    query.bind (5, source.id);
-    query.bind (6, limit);
-    while (query.stepRow())
-        result.push_back (suggestionRecordFromRow (query));
-    return result;
+    return suggestionRecordsInOrder (database.connection(), *ids);
+}
+
+LibraryChangeStamp SimilarFileReads::markForMetadataReadAhead (const LibraryConnection& database)
+{
+    return sqlite3_get_autocommit (database.connection()) == 0 ? LibraryChangeStamp() : LibraryChangeStamp::of (database.connection());
+}
+
+std::shared_ptr<MetadataNearness> SimilarFileReads::readMetadataAhead (const LibraryConnection& database)
+{
+    auto readAhead = std::make_shared<MetadataNearness>();
+    return readAhead->read (database.connection()) ? readAhead : nullptr;
+}
+
+bool SimilarFileReads::adoptMetadataReadAhead (const LibraryConnection& database, MetadataNearness& readAhead, const LibraryChangeStamp& mark)
+{
+    if (database.keptMetadataNearness() == nullptr)
+        database.keptMetadataNearness() = std::make_unique<MetadataNearness>();
+    return database.keptMetadataNearness()->adopt (database.connection(), std::move (readAhead), mark);
 }
 
 std::unique_ptr<LibraryBrowse::GalaxyFingerprint> SimilarFileReads::getFingerprint (const LibraryConnection& database, std::int64_t fileId)

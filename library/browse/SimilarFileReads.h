@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/LibraryChangeStamp.h"
 #include "library/records/GalaxyFingerprint.h"
 #include "library/records/RecordDeclarations.h"
 #include "library/records/SimilarityMode.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class MetadataNearness;
 class LibraryConnection;
 
 // Similar files, cell suggestions and random picks: reads on the connection's thread.
@@ -21,9 +23,15 @@ using GalaxyFingerprint = LibraryBrowse::GalaxyFingerprint;
 using SimilarityMode = LibraryBrowse::SimilarityMode;
 using SuggestionRecord = LibraryBrowse::SuggestionRecord;
 
-// Nearest by tempo, note count, length and key first, the file itself left out; files
-// with an unknown tempo, note count or length last.
 std::vector<SuggestionRecord> findSimilarByMetadata (const LibraryConnection& database, std::int64_t fileId, int limit);
+// The columns the metadata distance reads, read ahead on another connection so that the
+// first search after opening reads none. The mark is taken on this connection's thread
+// before the read begins (unknown inside a transaction); the read runs on the reading
+// connection's thread (null when it fails); this connection adopts the columns on its
+// thread only when nothing was written since the mark. True when it adopted them.
+LibraryChangeStamp markForMetadataReadAhead (const LibraryConnection& database);
+std::shared_ptr<MetadataNearness> readMetadataAhead (const LibraryConnection& database);
+bool adoptMetadataReadAhead (const LibraryConnection& database, MetadataNearness& readAhead, const LibraryChangeStamp& mark);
 // Most similar first, with the score members filled.
 std::vector<SuggestionRecord> findSimilarWithFingerprints (const LibraryConnection& database, std::int64_t fileId, int limit, SimilarityMode mode);
 // Other files with the file's note count and duration (within 0.01), by file name:

@@ -5,6 +5,7 @@
 #include "library/db/ConditionIdsCache.h"
 #include "library/db/DistinctValueCache.h"
 #include "library/db/LibraryErrorText.h"
+#include "library/db/MetadataNearness.h"
 #include "library/db/PreparedStatementCache.h"
 #include "library/db/SchemaReloadRetry.h"
 

@@ -16,6 +16,7 @@ class PreparedStatementCache;
 class DistinctValueCache;
 class ConditionIdsCache;
 class RankedMatchCache;
+class MetadataNearness;
 struct KeyFilterState;
 namespace FullTextRank { struct RankRoom; }
 
@@ -146,6 +147,7 @@ public:
     std::unique_ptr<ConditionIdsCache>& keptConditionIds() const noexcept { return conditionIdsCache; }
     std::shared_ptr<RankedMatchCache>& keptRankedMatches() const noexcept { return rankedMatchCache; }
     std::shared_ptr<FullTextRank::RankRoom>& keptRankRoom() const noexcept { return rankRoom; }
+    std::unique_ptr<MetadataNearness>& keptMetadataNearness() const noexcept { return metadataNearness; }
     // The connection's current smart collection and key column filter (see setActiveCollection).
     const FlexibleCollection* getActiveCollection() const noexcept { return activeCollection; }
     const KeyFilterState* getActiveKeyFilter() const noexcept { return activeKeyFilter; }
@@ -173,6 +175,8 @@ protected:
     mutable std::shared_ptr<RankedMatchCache> rankedMatchCache;
     // Ranked reads are const yet keep their lists' room here, from one to the next.
     mutable std::shared_ptr<FullTextRank::RankRoom> rankRoom;
+    // Similar-file reads are const yet keep the columns the metadata distance reads here.
+    mutable std::unique_ptr<MetadataNearness> metadataNearness;
     // Browse reads are const yet hold their query's rules here while they run.
     mutable const FlexibleCollection* activeCollection = nullptr;
     mutable const KeyFilterState* activeKeyFilter = nullptr;

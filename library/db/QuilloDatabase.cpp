@@ -7,6 +7,7 @@
 #include "library/db/EmptyIndexStatistics.h"
 #include "library/db/LibraryErrorText.h"
 #include "library/db/LibrarySchema.h"
+#include "library/db/MetadataNearness.h"
 #include "library/db/PreparedStatementCache.h"
 #include "library/db/SqliteProcessSettings.h"
 
@@ -158,6 +159,7 @@ void QuilloDatabase::close()
     distinctValueCache.reset();
     conditionIdsCache.reset();
     rankedMatchCache.reset();
+    metadataNearness.reset();
     sqlite3_close_v2 (db);
     db = nullptr;
 }

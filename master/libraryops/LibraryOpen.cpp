@@ -155,8 +155,19 @@ void LibraryOpen::openDatabaseOnMessageThread()
 
     DatabaseOpenBackfill::launch (context.shutdownFlag, file, backfillProgress, owner.genreSnapshot(),
                                   [this] { context.announceLibraryChange(); });
+    readSimilarColumnsAhead();
     if (owner.startBackgroundTimer)
         owner.startBackgroundTimer();
+}
+
+// The first "Find Similar" would read the metadata of every file: a worker reads it into
+// the similar reads' connection as the library opens.
+void LibraryOpen::readSimilarColumnsAhead()
+{
+    LibraryWorkers::launch ([flag = context.shutdownFlag, kept = similarReadsConnection()] {
+        if (! flag->load())
+            quillo::master::readSimilarColumnsAhead (*kept);
+    });
 }
 
 std::shared_ptr<LibraryConnectionSlot> LibraryOpen::similarReadsConnection()

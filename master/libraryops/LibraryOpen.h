@@ -106,7 +106,8 @@ public:
     std::int64_t backgroundRequestId = 0, lastCancelledRequestId = 0, legacyRecomputeRequestId = 0;
 
     // The connection the window's similar-file reads keep, read-only and shared by every
-    // window on the library. Message thread.
+    // window on the library: its columns are read ahead as the library opens, so neither
+    // a new window nor its first "Find Similar" reads them. Message thread.
     std::shared_ptr<LibraryConnectionSlot> similarReadsConnection();
 
 private:
@@ -115,6 +116,7 @@ private:
     void installScannerCallbacks();
     void afterBatchRename (const BatchRenameRunner::Result& result, const BatchRenameService::Items& items);
     void logStartup();
+    void readSimilarColumnsAhead();
 
     // The rename service goes before the scanner it asks.
     std::unique_ptr<LibraryScanner> scanner;

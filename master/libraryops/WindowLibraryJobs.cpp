@@ -280,4 +280,17 @@ std::vector<LibraryBrowse::BrowseRow> readBrowseRowsByIds (LibraryConnectionSlot
                       + " elapsedMs=" + juce::String (millisecondsSince (started), 1));
     return rows;
 }
+
+void readSimilarColumnsAhead (LibraryConnectionSlot& kept)
+{
+    const LibraryConnectionSlot::Use db (kept);
+    if (! db.isOpen())
+        return;
+    // Read and adopted on the same connection: nothing of it was written in between.
+    const auto mark = SimilarFileReads::markForMetadataReadAhead (*db);
+    if (! mark.isKnown())
+        return;
+    if (const auto columns = SimilarFileReads::readMetadataAhead (*db))
+        SimilarFileReads::adoptMetadataReadAhead (*db, *columns, mark);
+}
 } // namespace quillo::master

@@ -139,9 +139,10 @@ LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, con
 // the library file, else a new read-only one on it. Message thread.
 std::shared_ptr<LibraryConnectionSlot> keepReadConnection (std::shared_ptr<LibraryConnectionSlot> kept, const juce::File& databaseFile);
 
-// The list's Find Similar on a connection kept from search to search: whether the source
-// is still in the library, the nearest files by fingerprint, and how long the search
-// took. Nothing found when the library does not open.
+// The list's Find Similar on a connection kept from search to search, where the search
+// keeps the columns it reads until something is written: whether the source is still in
+// the library, the nearest files by fingerprint, and how long the search took. Nothing
+// found when the library does not open.
 struct SimilarFilesFound
 {
     bool sourceFound = false;
@@ -156,4 +157,8 @@ SimilarFilesFound findSimilarFiles (LibraryConnectionSlot& kept, std::int64_t fi
 // The list rows of the files in the ids' order, with the time taken in the log, on the
 // kept connection; none when the library does not open.
 std::vector<LibraryBrowse::BrowseRow> readBrowseRowsByIds (LibraryConnectionSlot& kept, const std::vector<std::int64_t>& ids);
+
+// Reads the columns of the similarity search on the kept connection ahead of its first
+// search (the library's open does, on a worker).
+void readSimilarColumnsAhead (LibraryConnectionSlot& kept);
 } // namespace quillo::master

@@ -346,8 +346,9 @@ public:
     virtual void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) = 0;
 
     // The list's Find Similar and random set, on the caller's lane, on a connection the
-    // port keeps while the window lives. The files nearest to one by fingerprint, best
-    // first; the source not found when it left the library or the library does not open.
+    // port keeps while the window lives (the search keeps the columns it reads there
+    // until something is written). The files nearest to one by fingerprint, best first;
+    // the source not found when it left the library or the library does not open.
     virtual void findSimilarFiles (WindowWorkers::Lane& lane, int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode, Flags flags,
                                    std::function<void (SimilarFilesFound)> answer) = 0;
     // A random set drawn around the reference, with its files' rows; no ids when it is not

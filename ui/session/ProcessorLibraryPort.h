@@ -167,7 +167,7 @@ public:
 
 private:
     // The list's similarity and random-set reads' connection: the library's one, shared
-    // by every window.
+    // by every window and read ahead as the library opens.
     std::shared_ptr<LibraryConnectionSlot> keptReadsConnection();
 
     QuilloMasterProcessor& processor;

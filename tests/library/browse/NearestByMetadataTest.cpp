@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using quillo::test::addFileRow;
 using quillo::test::idsOf;
 
@@ -107,4 +109,58 @@ TEST_F (NearestByMetadata, WritesOfThisAndOtherConnectionsAreSeenAtTheNextSearch
     ASSERT_TRUE (run (other, "DELETE FROM midi_files WHERE file_name = 'tie1.mid'"));
     ASSERT_TRUE (run (other, "UPDATE midi_files SET key = NULL WHERE file_name = 'tie3.mid'"));
     expectEveryOriginAsTheStatement ("after writes of another connection");
+}
+
+// The columns read ahead on another connection are adopted only when nothing was written
+// since the mark taken before the read, by either connection (another connection opening
+// the library writes nothing), and never with a mark taken inside a transaction; the
+// searches after give the statement's files and order each time.
+TEST_F (NearestByMetadata, ColumnsReadAheadAreAdoptedOnlyWhenNothingWasWrittenSinceTheMark)
+{
+    QuilloDatabase reader, writer;
+    ASSERT_TRUE (reader.openReadOnly (db().getDatabaseFile()));
+    ASSERT_TRUE (writer.open (db().getDatabaseFile()));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> beforeMark;
+        bool markInTransaction;
+        std::function<void()> afterRead;
+        bool adopted;
+    };
+    const Case cases[] = {
+        { "another connection opened the library after the read",
+          [&] { ASSERT_TRUE (db().execute ("PRAGMA wal_checkpoint(TRUNCATE)")); }, false,
+          [&] {
+              QuilloDatabase opened;
+              ASSERT_TRUE (opened.open (db().getDatabaseFile()));
+          },
+          true },
+        { "another connection wrote after the read", {}, false,
+          [&] { ASSERT_TRUE (run (writer, "UPDATE midi_files SET tempo = 140 WHERE file_name = 'tie0.mid'")); }, false },
+        { "this connection wrote after the read", {}, false,
+          [&] { ASSERT_TRUE (run (db(), "UPDATE midi_files SET key = 'D minor' WHERE file_name = 'tie1.mid'")); }, false },
+        { "the mark was taken inside a transaction",
+          [&] { ASSERT_TRUE (run (writer, "UPDATE midi_files SET duration = 2 WHERE file_name = 'tie3.mid'")); }, true, {}, false },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.beforeMark)
+            c.beforeMark();
+        if (c.markInTransaction)
+        {
+            ASSERT_TRUE (db().execute ("BEGIN"));
+        }
+        const auto mark = SimilarFileReads::markForMetadataReadAhead (db());
+        if (c.markInTransaction)
+        {
+            ASSERT_TRUE (db().execute ("COMMIT"));
+        }
+        const auto readAhead = SimilarFileReads::readMetadataAhead (reader);
+        ASSERT_NE (readAhead, nullptr) << c.name;
+        if (c.afterRead)
+            c.afterRead();
+        EXPECT_EQ (SimilarFileReads::adoptMetadataReadAhead (db(), *readAhead, mark), c.adopted) << c.name;
+        expectEveryOriginAsTheStatement (c.name);
+    }
 }
