@@ -401,8 +401,8 @@ bool endAtTheFirstThreadStarted()
 {
     sock_filter filter[] = {
         BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
-        // clone3's flags cannot be read here: it answers "not implemented", and the C
-        // library falls back to clone, whose flags can.
+        // clone3 passes its flags in memory the filter cannot read, so it is refused with
+        // ENOSYS; the C library then uses clone, whose flags the filter reads.
         BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1),
         BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
         BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 1, 0),
