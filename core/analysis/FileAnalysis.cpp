@@ -4,16 +4,16 @@
 #include "core/analysis/MidiClassifier.h"
 #include "core/midi/MidiFileLoader.h"
 #include "core/midi/MidiTempoMap.h"
+#include "core/midi/MidiTimeDivision.h"
 
 #include <algorithm>
 
 namespace
 {
-// An SMPTE division without frames or without ticks per frame would put every event at an infinite time.
+// An SMPTE division without ticks per frame would put every event at an infinite time.
 bool hasTimeScale (const juce::MidiFile& file)
 {
-    const int timeFormat = file.getTimeFormat();
-    return timeFormat >= 0 || (-(timeFormat >> 8) * (timeFormat & 0xff)) > 0;
+    return file.getTimeFormat() == 0 || MidiTimeDivision::canTimeEvents (file);
 }
 } // namespace
 

@@ -5,7 +5,6 @@
 #include "core/rhythm/MidiContentDuration.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace

@@ -1,6 +1,5 @@
 #include "library/scan/ScanAnalysis.h"
 
-#include "app/platform/FileErrors.h"
 #include "app/platform/FileTimes.h"
 #include "core/analysis/InstrumentMetadata.h"
 #include "core/analysis/KeyEvidence.h"

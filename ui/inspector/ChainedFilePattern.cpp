@@ -5,8 +5,6 @@
 #include "core/split/ChannelExtractor.h"
 #include "core/stack/MidiStackBuilder.h"
 
-#include <cmath>
-
 namespace quillo::ui::ChainedFilePattern
 {
 Result read (const juce::String& path, const TransformChain& chain, bool wantPattern)

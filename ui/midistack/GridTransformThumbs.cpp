@@ -2,28 +2,13 @@
 
 #include "core/chords/ChordFitData.h"
 #include "core/chords/ChordFitProcessor.h"
+#include "core/midi/MidiFileTimeSignature.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "core/stack/MidiStackBuilder.h"
 #include "ui/session/WindowWorkers.h"
 
-#include <cmath>
-
 namespace quillo::ui::gridjobs
 {
-double beatsPerBarOf (const juce::MidiFile& file)
-{
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        for (const auto* event : *file.getTrack (t))
-            if (event->message.isTimeSignatureMetaEvent())
-            {
-                int numerator = 4, denominator = 4;
-                event->message.getTimeSignatureInfo (numerator, denominator);
-                const double beats = denominator != 0 ? numerator * 4.0 / denominator : 0.0;
-                return std::isfinite (beats) && beats > 0.0 ? beats : 4.0;
-            }
-    return 4.0;
-}
-
 bool runTransforms (const std::vector<TransformCell>& cells, const quillo::master::AnchorResolution& anchor,
                     const std::function<bool()>& cancelled, TransformRun& out)
 {
@@ -50,7 +35,7 @@ bool runTransforms (const std::vector<TransformCell>& cells, const quillo::maste
         juce::MidiFile file;
         if (! MidiStackBuilder::parseCellFile (info.cell, file))
             continue;
-        const double beatsPerBar = beatsPerBarOf (file);
+        const double beatsPerBar = midiFileBeatsPerBar (file);
         auto sequence = MidiStackBuilder::processCell (info.cell, file);
         if (sequence.getNumEvents() == 0)
             continue;

@@ -41,9 +41,6 @@ struct TransformRun
     bool anchorHasChords = false;
 };
 
-// Beats per bar from the file's first time signature; 4 without one.
-double beatsPerBarOf (const juce::MidiFile& file);
-
 // The whole run on the calling thread; false when a flag was raised on the way.
 bool runTransforms (const std::vector<TransformCell>& cells, const quillo::master::AnchorResolution& anchor,
                     const std::function<bool()>& cancelled, TransformRun& out);

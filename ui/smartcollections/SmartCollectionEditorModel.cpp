@@ -2,7 +2,6 @@
 
 #include "core/collections/CollectionIds.h"
 #include "ui/smartcollections/SmartCollectionWidgets.h"
-#include "ui/toolkit/QuilloFonts.h"
 
 #include <algorithm>
 

@@ -1,7 +1,5 @@
 #include "ui/split/SplitLayout.h"
 
-#include "ui/toolkit/QuilloFonts.h"
-
 #include <algorithm>
 
 namespace SplitLayout

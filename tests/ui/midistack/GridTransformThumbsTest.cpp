@@ -2,6 +2,7 @@
 // a worker from real files and applied only while still wanted. The grid is on fake
 // ports: the key-shift parameters and the anchor row are the grid port's answers (the
 // grid's own rules for them are tested with the grid).
+#include "core/midi/MidiFileTimeSignature.h"
 #include "ui/midistack/GridTransformThumbs.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 
@@ -40,7 +41,7 @@ TEST (GridTransformThumbs, BeatsPerBarFromTheFirstTimeSignature)
         cell.state = 1;
         cell.filePath = writeFile ("ts" + juce::String (numerator) + ".mid", { 60, 64, 67 }, numerator, denominator).getFullPathName();
         ASSERT_TRUE (MidiStackBuilder::parseCellFile (cell, file));
-        EXPECT_DOUBLE_EQ (quillo::ui::gridjobs::beatsPerBarOf (file), beats) << numerator << "/" << denominator;
+        EXPECT_DOUBLE_EQ (midiFileBeatsPerBar (file), beats) << numerator << "/" << denominator;
     }
 }
 
