@@ -206,10 +206,10 @@ BottomTexts bottomTexts (juce::Rectangle<int> area, const Inputs& in)
     t.keyArea = { inner.getX() + half, inner.getBottom() - 12, half, 12 };
     // Too narrow for both on one line, a cell tall enough puts the key on a line of its own above the length.
     const bool lengthFits = t.length.isEmpty() || std::ceil (t.lengthFont.getStringWidthFloat (t.length)) <= (float) t.lengthArea.getWidth();
-    const bool keyFits = t.key.isEmpty() || std::ceil (t.keyFont.getStringWidthFloat (t.key) * 0.8f) <= (float) t.keyArea.getWidth();
+    const bool keyFits = t.key.isEmpty() || std::ceil (t.keyFont.getStringWidthFloat (t.key) * t.squeeze) <= (float) t.keyArea.getWidth();
     // A length longer than its half (a longer language's word) takes the room a shorter key leaves.
     const int lengthW = (int) std::ceil (t.lengthFont.getStringWidthFloat (t.length));
-    const int keyW = (int) std::ceil (t.keyFont.getStringWidthFloat (t.key) * 0.8f);
+    const int keyW = (int) std::ceil (t.keyFont.getStringWidthFloat (t.key) * t.squeeze);
     if (! lengthFits && keyFits && t.key.isNotEmpty() && t.lengthArea.getX() + lengthW + 4 + keyW <= inner.getRight())
     {
         t.lengthArea.setWidth (lengthW);
@@ -238,13 +238,17 @@ void paintLengthAndKey (juce::Graphics& g, juce::Rectangle<int> area, const Grid
     {
         g.setFont (t.lengthFont);
         g.setColour (kTextSecondary);
-        g.drawText (t.length, t.lengthArea, juce::Justification::centredLeft, true);
+        // A longer language's word narrows as the key does before it gives way to "...".
+        if (std::ceil (t.lengthFont.getStringWidthFloat (t.length)) > (float) t.lengthArea.getWidth())
+            g.drawFittedText (t.length, t.lengthArea, juce::Justification::centredLeft, 1, t.squeeze);
+        else
+            g.drawText (t.length, t.lengthArea, juce::Justification::centredLeft, true);
     }
     if (t.key.isNotEmpty())
     {
         g.setFont (t.keyFont);
         g.setColour (keyColourFor ((int) in.keyShift.status));
-        g.drawFittedText (t.key, t.keyArea, juce::Justification::centredRight, 1, 0.8f);
+        g.drawFittedText (t.key, t.keyArea, juce::Justification::centredRight, 1, t.squeeze);
     }
 }
 

@@ -54,6 +54,8 @@ struct BottomTexts
     juce::String length, key;
     juce::Font lengthFont, keyFont;
     juce::Rectangle<int> lengthArea, keyArea;
+    // How far either text narrows before it is cut.
+    static constexpr float squeeze = 0.8f;
 };
 BottomTexts bottomTexts (juce::Rectangle<int> area, const Inputs& in);
 // The cell's buttons: the pulsing play button of an armed cell, and every control

@@ -28,6 +28,19 @@ namespace
         label.setInterceptsMouseClicks (false, false);
     }
 
+    // A switch's label keeps its width unless its text (a longer language's) would be cut
+    // there even narrowed; then it takes the width the text needs, up to room.
+    int switchLabelWidth (const juce::Label& label, int width, int room)
+    {
+        const auto font = label.getFont();
+        const int border = label.getBorderSize().getLeftAndRight();
+        const float natural = font.getStringWidthFloat (label.getText());
+        const float narrowest = label.getMinimumHorizontalScale() > 0.0f ? label.getMinimumHorizontalScale() : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+        if (natural * narrowest < (float) (width - border))
+            return width;
+        return juce::jlimit (width, juce::jmax (width, room), (int) std::ceil (natural) + border);
+    }
+
     void styleField (juce::TextEditor& field)
     {
         field.setMultiLine (false);
@@ -625,7 +638,7 @@ void SmartCollectionEditorModal::resized()
     content.removeFromLeft (10);
     auto right = content;
     auto enabledRow = right.removeFromTop (30);
-    enabledLabel.setBounds (enabledRow.removeFromLeft (46));
+    enabledLabel.setBounds (enabledRow.removeFromLeft (switchLabelWidth (enabledLabel, 46, enabledRow.getWidth() - 42)));
     enabledToggle->setBounds (enabledRow.getX(), enabledRow.getCentreY() - 12, 42, 24);
 
     auto buttonRow = right.removeFromBottom (36);
@@ -661,15 +674,17 @@ void SmartCollectionEditorModal::resized()
         y += 26 + 5;
         aiTypes.setBounds (inner.getX(), y, inner.getWidth(), AITypesContainer::requiredHeight());
         y += AITypesContainer::requiredHeight() + 5;
-        excludeDrumsLabel.setBounds (inner.getX(), y, 94, 24);
-        excludeDrumsToggle->setBounds (inner.getX() + 94, y, 42, 24);
+        const int drumsWidth = switchLabelWidth (excludeDrumsLabel, 94, inner.getWidth() - 42);
+        excludeDrumsLabel.setBounds (inner.getX(), y, drumsWidth, 24);
+        excludeDrumsToggle->setBounds (inner.getX() + drumsWidth, y, 42, 24);
     }
     // Keyword rules.
     {
         auto inner = keywordCard.reduced (12, 0);
         int y = keywordCard.getY() + 8 + 20;
-        useTermsLabel.setBounds (inner.getX(), y, 102, 24);
-        useTermsToggle->setBounds (inner.getX() + 102, y, 42, 24);
+        const int termsWidth = switchLabelWidth (useTermsLabel, 102, inner.getWidth() - 42);
+        useTermsLabel.setBounds (inner.getX(), y, termsWidth, 24);
+        useTermsToggle->setBounds (inner.getX() + termsWidth, y, 42, 24);
         y += 24 + 4;
         const int pathX = inner.getX() + 120 + 12;
         const int pathWidth = juce::jmax (0, juce::jmin (120, inner.getRight() - pathX));
@@ -690,11 +705,12 @@ void SmartCollectionEditorModal::resized()
         layoutSearchTermCards();
     }
     // Buttons from the right: Save, Close, Test; the rest shows the Test result.
-    saveButton->setBounds (buttonRow.removeFromRight (88));
+    // A label longer than its button's width (a longer language) widens the button into the result area.
+    saveButton->setBounds (buttonRow.removeFromRight (juce::jmax (88, StyledButton::widthToFit (saveButton->getButtonText(), true))));
     buttonRow.removeFromRight (6);
-    closeButton->setBounds (buttonRow.removeFromRight (90));
+    closeButton->setBounds (buttonRow.removeFromRight (juce::jmax (90, StyledButton::widthToFit (closeButton->getButtonText(), false))));
     buttonRow.removeFromRight (6);
-    testButton->setBounds (buttonRow.removeFromRight (78));
+    testButton->setBounds (buttonRow.removeFromRight (juce::jmax (78, StyledButton::widthToFit (testButton->getButtonText(), false))));
     testResultArea = buttonRow.withTrimmedRight (8);
 }
 

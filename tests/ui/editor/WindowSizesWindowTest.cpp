@@ -15,6 +15,7 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/header/HeaderOutputBar.h"
+#include "ui/midistack/GridCellPainter.h"
 #include "ui/midistack/GridRowHeaderPainter.h"
 #include "ui/shell/drawer/DrawerTabStrip.h"
 #include "ui/shell/header/HeaderController.h"
@@ -23,6 +24,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/settings/SettingsOverlay.h"
+#include "ui/smartcollections/SmartCollectionEditorModal.h"
 #include "ui/settings/SettingsTabBase.h"
 #include "ui/split/SplitLooks.h"
 #include "ui/split/SplitChannelCard.h"
@@ -362,7 +364,7 @@ protected:
                                 found.add ("cut column caption: \"" + caption.text + "\" in " + juce::String (caption.area.getWidth()) + " px");
     }
 
-    // The grid's "+Var" tiles.
+    // The grid's "+Var" tiles and a loaded cell's length and key.
     void addCutGridCellTexts (juce::StringArray& found) const
     {
         auto* grid = editor->getToolDrawer().getMidiStackGrid();
@@ -375,6 +377,23 @@ protected:
             if (tile.getWidth() >= 1 && std::ceil (tileFont.getStringWidthFloat (TRANS ("+Var"))) > (float) tile.getWidth())
                 found.add ("cut +Var tile: \"" + TRANS ("+Var") + "\" in row " + juce::String (row));
         }
+        // The long file's length and key along its cell's bottom, where the painter puts them.
+        GridCellPainter::Inputs in;
+        in.row = 0;
+        in.column = 1;
+        in.cell = grid->getSnapshot().cells[0][1];
+        if (in.cell.state == 0)
+            return;
+        const auto area = grid->geometry().cell (0, 1);
+        const auto texts = GridCellPainter::bottomTexts (area, in);
+        // Each may narrow as far as the painter lets it before it is cut.
+        const auto fits = [] (const juce::String& text, const juce::Font& font, juce::Rectangle<int> at)
+        { return text.isEmpty() || font.getStringWidthFloat (text) * GridCellPainter::BottomTexts::squeeze < (float) at.getWidth(); };
+        const auto cell = " in a cell of " + juce::String (area.getWidth()) + " x " + juce::String (area.getHeight());
+        if (! fits (texts.length, texts.lengthFont, texts.lengthArea))
+            found.add ("cut grid cell length: \"" + texts.length + "\"" + cell);
+        if (! fits (texts.key, texts.keyFont, texts.keyArea))
+            found.add ("cut grid cell key: \"" + texts.key + "\"" + cell);
     }
 
     // Every shown column of the file table reads its whole title beside its funnel and sort arrow.
@@ -564,6 +583,50 @@ TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComforta
                         found.add (fault);
                 EXPECT_TRUE (found.isEmpty()) << found.joinIntoString ("\n");
             }
+            // The collection editor, opened with the sidebar's "+", with its button row.
+            window->click (centreOf (editor->getSidebar().getCollectionAddButton()));
+            using quillo::ui::SmartCollectionEditorModal;
+            ASSERT_TRUE (pumpMessagesUntil ([&] { auto* e = editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
+                                                  return e != nullptr && e->isShowing(); }, quillo::test::failureDeadline));
+            {
+                auto& english = cutInEnglish[juce::String (size.x) + " collection editor"];
+                auto shown = faults (true);
+                for (auto* label : childrenOf<juce::Label> (*editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor)))
+                    if (shownOutsideViewports (*label) && label->getWidth() > 0 && ! labelShowsWhole (*label))
+                        shown.add ("cut label: \"" + label->getText() + "\" in " + label->getBounds().toString());
+                juce::StringArray found;
+                for (const auto& fault : shown)
+                    if (juce::String (code) == "en")
+                        english.add (place (fault));
+                    else if (! english.contains (place (fault)))
+                        found.add (fault);
+                EXPECT_TRUE (found.isEmpty()) << found.joinIntoString ("\n");
+            }
+            editor->getOverlays().closeOverlay (OverlayTag::smartCollectionEditor);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor) == nullptr; },
+                                            quillo::test::failureDeadline));
+            // The collection editor, opened with the sidebar's "+", with its button row.
+            window->click (centreOf (editor->getSidebar().getCollectionAddButton()));
+            using quillo::ui::SmartCollectionEditorModal;
+            ASSERT_TRUE (pumpMessagesUntil ([&] { auto* e = editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
+                                                  return e != nullptr && e->isShowing(); }, quillo::test::failureDeadline));
+            {
+                auto& english = cutInEnglish[juce::String (size.x) + " collection editor"];
+                auto shown = faults (true);
+                for (auto* label : childrenOf<juce::Label> (*editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor)))
+                    if (shownOutsideViewports (*label) && label->getWidth() > 0 && ! labelShowsWhole (*label))
+                        shown.add ("cut label: \"" + label->getText() + "\" in " + label->getBounds().toString());
+                juce::StringArray found;
+                for (const auto& fault : shown)
+                    if (juce::String (code) == "en")
+                        english.add (place (fault));
+                    else if (! english.contains (place (fault)))
+                        found.add (fault);
+                EXPECT_TRUE (found.isEmpty()) << found.joinIntoString ("\n");
+            }
+            editor->getOverlays().closeOverlay (OverlayTag::smartCollectionEditor);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor) == nullptr; },
+                                            quillo::test::failureDeadline));
             const auto rows = cutSettingsRows();
             EXPECT_TRUE (rows.isEmpty()) << rows.joinIntoString ("\n");
             editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody().getCloseButton().triggerClick();
