@@ -1,6 +1,7 @@
 #include "library/db/WatchedFolderRows.h"
 #include "library/scan/FolderWalk.h"
 #include "library/scan/LibraryScanner.h"
+#include "library/scan/ProgressThrottle.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/scan/ScanTestSupport.h"
 #include "tests/library/scan/ScanWriterTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -192,9 +194,11 @@ TEST_F (FolderScanLibrary, TheAnalysisThreadsComeWithTheScannerServeEveryScanAnd
     // Progress of the analysis arrives on the thread that analysed the file.
     std::mutex lock;
     std::set<int> reporting;
+    std::atomic<std::uint32_t> lastReportMs { juce::Time::getMillisecondCounter() };
     scanner->setOnProgress (
         [&] (int, int, LibraryScanner::ScanPhase phase)
         {
+            lastReportMs = juce::Time::getMillisecondCounter();
             if (phase != LibraryScanner::ScanPhase::Parsing)
                 return;
             const auto id = thisThreadsId();
@@ -209,6 +213,10 @@ TEST_F (FolderScanLibrary, TheAnalysisThreadsComeWithTheScannerServeEveryScanAnd
             const std::lock_guard<std::mutex> scope (lock);
             reporting.clear();
         }
+        // Reports are spaced by the throttle: a scan this short begun within the last
+        // report's interval would deliver none.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return juce::Time::getMillisecondCounter() - lastReportMs.load() > LibraryScan::ProgressThrottle::intervalMs; },
+                                        failureDeadline));
         const auto completion = scanFolder (root, false, origin);
         EXPECT_TRUE (completion.success);
         EXPECT_EQ (completion.added + completion.updated, 150);
@@ -244,13 +252,16 @@ TEST_F (FolderScanLibrary, DestroyingTheScannerDuringTheAnalysisEndsItWithNoRowA
     scanner.reset();
     const auto otherPools = threadsNamed ("Pool");
     makeScanner();
+    // Files long enough that their analysis still runs when the test wakes to its first report.
     for (int i = 0; i < 1500; ++i)
-        writeScanMidi (root.getChildFile ("loop " + juce::String (i) + ".mid"), 2 + i % 5);
+        writeScanMidi (root.getChildFile ("loop " + juce::String (i) + ".mid"), 500 + i % 5);
     juce::WaitableEvent analysing;
+    // The first report of the analysis: the throttle may hold back every later one
+    // of so short a run.
     scanner->setOnProgress (
-        [&analysing] (int done, int, LibraryScanner::ScanPhase phase)
+        [&analysing] (int, int, LibraryScanner::ScanPhase phase)
         {
-            if (phase == LibraryScanner::ScanPhase::Parsing && done >= 40)
+            if (phase == LibraryScanner::ScanPhase::Parsing)
                 analysing.signal();
         });
     scanner->requestScanFolder (root, folderId, false, LibraryScan::ScanOrigin::Foreground);
