@@ -24,6 +24,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/fileops/FileTypeOverlay.h"
+#include "ui/rename/BatchRenameDialog.h"
 #include "ui/settings/SettingsGeneralTab.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/session/CardCommands.h"
@@ -294,6 +295,11 @@ protected:
             if (row->isShowing() && row->getWidth() > 0
                 && std::ceil (quillo::ui::uiFont (16.0f).getStringWidthFloat (row->title)) > (float) row->descriptionWidth (row->getWidth()))
                 found.add ("cut settings row title: \"" + row->title + "\" in " + row->getBounds().toString());
+        // The batch rename card's preview hint and legend, drawn on one line each.
+        if (auto* rename = dynamic_cast<quillo::ui::BatchRenameDialog*> (&card))
+            for (const auto& text : rename->previewPaneTexts())
+                if (std::ceil (text.font.getStringWidthFloat (text.text)) > (float) text.width)
+                    found.add ("cut preview pane text: \"" + text.text + "\" in " + juce::String (text.width) + " px");
         // The texts the file-type card draws itself.
         if (auto* types = dynamic_cast<quillo::ui::FileTypeOverlay*> (&card))
         {
