@@ -81,6 +81,14 @@ void LaunchQuantizationChips::resized()
     }
 }
 
+int LaunchQuantizationChips::widthToFit() const
+{
+    int chip = 0;
+    for (const auto& b : buttons)
+        chip = std::max (chip, StyledButton::widthToFit (b->getButtonText(), true));
+    return (int) buttons.size() * chip + 3 * std::max ((int) buttons.size() - 1, 0);
+}
+
 void LaunchQuantizationChips::setSelectedIndexQuietly (int index)
 {
     if (index < 0 || index >= (int) buttons.size())

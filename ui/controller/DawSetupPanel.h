@@ -23,6 +23,8 @@ public:
     // Writes the selection without calling onChange; an index out of range changes nothing.
     void setSelectedIndexQuietly (int index);
     void choose (int index);
+    // The row's width at which every chip shows its whole label, bold as the chosen one.
+    int widthToFit() const;
 
     std::function<void (int)> onChange;
     std::vector<std::unique_ptr<StyledButton>> buttons;

@@ -163,6 +163,11 @@ bool FileTypeOverlay::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+juce::String FileTypeOverlay::title() const
+{
+    return fileCount >= 2 ? TRANS ("Set Type for {count} Files").replace ("{count}", juce::String (fileCount)) : TRANS ("Set Type");
+}
+
 void FileTypeOverlay::paint (juce::Graphics& g)
 {
     const int cx = getWidth() / 2 - cardW / 2, cy = getHeight() / 2 - cardH / 2;
@@ -183,8 +188,7 @@ void FileTypeOverlay::paint (juce::Graphics& g)
     const bool several = fileCount >= 2;
     g.setColour (juce::Colour (0xffdddddd));
     g.setFont (uiFont (13.0f, juce::Font::bold));
-    g.drawText (several ? TRANS ("Set Type for {count} Files").replace ("{count}", juce::String (fileCount)) : TRANS ("Set Type"), cx + 14, cy, 232, headerH,
-                juce::Justification::centredLeft, true);
+    g.drawText (title(), cx + 14, cy, titleWidth, headerH, juce::Justification::centredLeft, true);
 
     const juce::Colour accent (0xff4a90d9);
     for (int i = 0; i < (int) rows.size(); ++i)
@@ -230,7 +234,7 @@ void FileTypeOverlay::paint (juce::Graphics& g)
 
         g.setColour (juce::Colour (0xffcccccc));
         g.setFont (uiFont (13.0f));
-        g.drawText (row.label, cx + 96, rowY, 80, rowH, juce::Justification::centredLeft, true);
+        g.drawText (row.label, cx + 96, rowY, typeNameWidth, rowH, juce::Justification::centredLeft, true);
 
         if (several)
         {

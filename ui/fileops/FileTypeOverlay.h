@@ -45,6 +45,10 @@ public:
 
     std::function<void (const TypeList&)> onApply;
 
+    // The header's title and each row's type name are drawn on one line in these widths.
+    static constexpr int titleWidth = 232, typeNameWidth = 80;
+    juce::String title() const;
+
     std::vector<TypeRow> rows;
     const TypeList files;
     const int fileCount;

@@ -516,26 +516,37 @@ void BatchRenameDialog::resized()
     layoutFooterButtons();
 }
 
-void BatchRenameDialog::paintLegend (juce::Graphics& g, int x, int yl, int hl) const
+std::vector<std::pair<juce::Colour, juce::String>> BatchRenameDialog::legendEntries() const
 {
-    const auto font = uiFont (11.0f, juce::Font::plain);
-    const std::vector<std::pair<juce::Colour, juce::String>> entries =
-        state.finishedView() ? std::vector<std::pair<juce::Colour, juce::String>> { { green, juce::translate ("Renamed") },
-                                                                              { red, juce::translate ("Not renamed") },
-                                                                              { grey, juce::translate ("Excluded") } }
-                       : std::vector<std::pair<juce::Colour, juce::String>> { { red, juce::translate ("Conflict, blocks renaming") },
-                                                                              { juce::Colour (kNoteColour), juce::translate ("Note, part left out") },
-                                                                              { grey, juce::translate ("Excluded") } };
-    g.setFont (font);
-    for (auto& [colour, text] : entries)
+    if (state.finishedView())
+        return { { green, juce::translate ("Renamed") }, { red, juce::translate ("Not renamed") }, { grey, juce::translate ("Excluded") } };
+    return { { red, juce::translate ("Conflict, blocks renaming") },
+             { juce::Colour (kNoteColour), juce::translate ("Note, part left out") },
+             { grey, juce::translate ("Excluded") } };
+}
+
+std::vector<BatchRenameDialog::PaneText> BatchRenameDialog::previewPaneTexts() const
+{
+    const auto p = panel();
+    const auto L = effectiveLeftWidth();
+    const auto xr = p.x0 + L + 1, wr = std::max (p.pw - L - 1, 0);
+    std::vector<PaneText> texts;
+    if (! state.finishedView())
     {
-        g.setColour (colour);
-        g.fillRoundedRectangle ((float) x, (float) (yl + hl / 2 - 5), 10.0f, 10.0f, 2.0f);
-        const auto nw = textWidth (font, text);
-        g.setColour (grey);
-        g.drawText (text, x + 15, yl, nw + 4, hl, juce::Justification::centredLeft, true);
+        const auto hw = textWidth (uiFont (13.0f, juce::Font::bold), juce::translate ("Preview"));
+        texts.push_back ({ juce::translate ("Nothing is renamed yet. Double-click a new name to edit it."), uiFont (12.0f, juce::Font::plain), xr + hw + 30,
+                           wr - hw - 44 });
+    }
+    // The legend's entries side by side, each as wide as its text, up to the pane's edge.
+    const auto font = uiFont (11.0f, juce::Font::plain);
+    int x = xr + 14;
+    for (auto& entry : legendEntries())
+    {
+        const auto nw = textWidth (font, entry.second);
+        texts.push_back ({ entry.second, font, x + 15, std::min (nw + 4, xr + wr - (x + 15)) });
         x += nw + 35;
     }
+    return texts;
 }
 
 void BatchRenameDialog::paintFooterStatus (juce::Graphics& g, int yf, int hf) const
@@ -636,13 +647,6 @@ void BatchRenameDialog::paint (juce::Graphics& g)
     g.setColour (bright);
     g.setFont (headingFont);
     g.drawText (heading, xr + 14, yh, hw + 4, hs, juce::Justification::centredLeft, true);
-    if (! state.finishedView())
-    {
-        g.setColour (grey);
-        g.setFont (uiFont (12.0f, juce::Font::plain));
-        g.drawText (juce::translate ("Nothing is renamed yet. Double-click a new name to edit it."), xr + hw + 30, yh, wr - hw - 44, hs,
-                    juce::Justification::centredLeft, true);
-    }
 
     const auto bar = selectBarBounds;
     if (bar.getWidth() > 0 && bar.getHeight() > 0)
@@ -658,7 +662,23 @@ void BatchRenameDialog::paint (juce::Graphics& g)
                         bar.getRight() - e - 24, 32, juce::Justification::centredRight, true);
     }
 
-    paintLegend (g, xr + 14, yl, hl);
+    // The hint beside the heading, then the legend with a swatch before each entry.
+    const auto texts = previewPaneTexts();
+    const auto entries = legendEntries();
+    const auto first = texts.size() - entries.size();
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        const auto& t = texts[i];
+        const bool legend = i >= first;
+        if (legend)
+        {
+            g.setColour (entries[i - first].first);
+            g.fillRoundedRectangle ((float) (t.x - 15), (float) (yl + hl / 2 - 5), 10.0f, 10.0f, 2.0f);
+        }
+        g.setColour (grey);
+        g.setFont (t.font);
+        g.drawText (t.text, t.x, legend ? yl : yh, t.width, legend ? hl : hs, juce::Justification::centredLeft, true);
+    }
     if (! state.finishedView())
         paintFooterStatus (g, yf, hf);
 }

@@ -65,6 +65,15 @@ public:
     StyledButton& getSelectSureButton() noexcept { return selectSureButton; }
     StyledButton& getInvertButton() noexcept { return invertButton; }
     juce::Rectangle<int> getSelectBarBounds() const noexcept { return selectBarBounds; }
+    // The preview pane's texts drawn on one line each (the hint beside its heading, then
+    // the legend's entries), each with its left edge and the width it is drawn in.
+    struct PaneText
+    {
+        juce::String text;
+        juce::Font font;
+        int x, width;
+    };
+    std::vector<PaneText> previewPaneTexts() const;
 
     std::function<void (std::vector<BatchRenameRunner::Item>)> onRename;
     std::function<void()> onStop;
@@ -90,7 +99,7 @@ private:
     void layoutFooterButtons();
     std::vector<StyledButton*> visibleFooterButtons() const;
     void paintFooterStatus (juce::Graphics&, int yf, int hf) const;
-    void paintLegend (juce::Graphics&, int x, int yl, int hl) const;
+    std::vector<std::pair<juce::Colour, juce::String>> legendEntries() const;
 
     BatchRenameModel state;
     int dragStartWidth = 0;

@@ -40,7 +40,8 @@ SettingsPlaybackTab::SettingsPlaybackTab (AuditionPort& a, GridPort& g) : auditi
         if (i == quantization)
         {
             chips = std::make_unique<LaunchQuantizationChips> (std::initializer_list<juce::String> { TRANS ("Bar"), TRANS ("Beat"), TRANS ("Song") });
-            chips->setSize (210, 26);
+            // Wider only where a language's labels need it.
+            chips->setSize (std::max (210, chips->widthToFit()), 26);
             chips->buttons[2]->setTooltip (TRANS ("Song position"));
             control = chips.get();
         }

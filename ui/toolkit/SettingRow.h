@@ -22,6 +22,8 @@ public:
     // The description's lines as drawn in a row of that size; empty where the wrapped
     // text does not fit (it is then shortened with an ellipsis).
     juce::StringArray descriptionLines (int width, int height) const;
+    // The width the title and the description are drawn in, beside the control.
+    int descriptionWidth (int width) const;
 
     juce::String title;
     juce::String description;
@@ -30,9 +32,6 @@ public:
     bool enabled = true;
     bool showDivider = true;
     juce::Component* control = nullptr; // not owned
-
-private:
-    int descriptionWidth (int width) const;
 };
 
 // The settings pages' title block and section headers. Stateless; message thread.

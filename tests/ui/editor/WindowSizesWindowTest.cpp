@@ -23,7 +23,17 @@
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/fileops/FileTypeOverlay.h"
+#include "ui/rename/BatchRenameDialog.h"
+#include "ui/settings/SettingsGeneralTab.h"
 #include "ui/settings/SettingsOverlay.h"
+#include "ui/session/CardCommands.h"
+#include "ui/session/DrawerCommands.h"
+#include "ui/session/FileTransferCommands.h"
+#include "ui/shell/drawer/AutoSplitActions.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+#include "core/genres/GenreManager.h"
+#include "master/transforms/SplitParts.h"
 #include "ui/smartcollections/SmartCollectionEditorModal.h"
 #include "ui/settings/SettingsTabBase.h"
 #include "ui/split/SplitLooks.h"
@@ -43,8 +53,10 @@
 #include "ui/shell/window/SettingsHost.h"
 #include "ui/shell/inspector/InspectorArea.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/sidebar/CollectionEditing.h"
 #include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/CollectionsListModel.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/SectionHeader.h"
 
@@ -216,7 +228,7 @@ protected:
             }
     }
 
-    // Every row of the General and Support settings pages shows its description whole.
+    // Every row of the settings pages shows its description whole.
     juce::StringArray cutSettingsRows()
     {
         juce::StringArray found;
@@ -224,9 +236,11 @@ protected:
         if (! pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, 5000ms))
             return { "settings did not open" };
         auto& body = editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody();
-        for (const int page : { quillo::ui::kGeneralTabIndex, quillo::ui::kSupportTabIndex })
+        for (int page = 0; page < quillo::ui::kSettingsTabCount; ++page)
         {
             body.showTab (page);
+            if (body.getCurrentPage() != page)
+                continue;
             auto* shown = body.getViewport().getViewedComponent();
             if (shown == nullptr)
                 continue;
@@ -253,6 +267,48 @@ protected:
                                    + row->getBounds().toString());
                 }
             }
+        }
+        return found;
+    }
+
+    // What a person sees cut with a card open, one line each: the window's faults, and the
+    // card's own buttons and labels, also those in its scrolling areas.
+    juce::StringArray cardFaults (juce::Component& card) const
+    {
+        auto found = faults (true);
+        for (auto* button : childrenOf<quillo::ui::StyledButton> (card))
+        {
+            // Those faults() reads already, and those with no room at all (hidden by their layout).
+            if (! button->isShowing() || button->getWidth() <= 0 || (editor->isParentOf (button) && shownOutsideViewports (*button)))
+                continue;
+            const auto at = " in " + button->getBounds().toString();
+            if (button->textIsCut())
+                found.add ("cut button: \"" + button->getButtonText() + "\" shows \"" + button->shownText() + "\"" + at);
+            else if (button->shownText() != button->getButtonText())
+                found.add ("short form of a button: \"" + button->getButtonText() + "\" shows \"" + button->shownText() + "\"" + at);
+        }
+        for (auto* label : childrenOf<juce::Label> (card))
+            if (label->isShowing() && label->getWidth() > 0 && ! labelShowsWhole (*label))
+                found.add ("cut label: \"" + label->getText() + "\" in " + label->getBounds().toString());
+        // The settings rows' titles, on one line beside their controls.
+        for (auto* row : childrenOf<quillo::ui::SettingRow> (card))
+            if (row->isShowing() && row->getWidth() > 0
+                && std::ceil (quillo::ui::uiFont (16.0f).getStringWidthFloat (row->title)) > (float) row->descriptionWidth (row->getWidth()))
+                found.add ("cut settings row title: \"" + row->title + "\" in " + row->getBounds().toString());
+        // The batch rename card's preview hint and legend, drawn on one line each.
+        if (auto* rename = dynamic_cast<quillo::ui::BatchRenameDialog*> (&card))
+            for (const auto& text : rename->previewPaneTexts())
+                if (std::ceil (text.font.getStringWidthFloat (text.text)) > (float) text.width)
+                    found.add ("cut preview pane text: \"" + text.text + "\" in " + juce::String (text.width) + " px");
+        // The texts the file-type card draws itself.
+        if (auto* types = dynamic_cast<quillo::ui::FileTypeOverlay*> (&card))
+        {
+            using Card = quillo::ui::FileTypeOverlay;
+            if (std::ceil (quillo::ui::uiFont (13.0f, juce::Font::bold).getStringWidthFloat (types->title())) > (float) Card::titleWidth)
+                found.add ("cut card title: \"" + types->title() + "\" in " + juce::String (Card::titleWidth) + " px");
+            for (const auto& row : types->rows)
+                if (std::ceil (quillo::ui::uiFont (13.0f).getStringWidthFloat (row.label)) > (float) Card::typeNameWidth)
+                    found.add ("cut type name: \"" + row.label + "\" in row " + juce::String (&row - types->rows.data()));
         }
         return found;
     }
@@ -518,8 +574,10 @@ TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
 // German runs about a third longer than English, Polish and Russian longer still in places,
 // the Romance languages and Dutch about as long as German, and Japanese draws in its own
 // font: in every language the window offers, at the comfortable size and the default, with
-// a file chosen, no tool shows a text cut where the English one is whole (a long file line
-// may be cut in any language: the same place in the English window is cut too).
+// a file chosen, no tool and no card a person opens over the window (each settings page,
+// the restart notice after another language is chosen) shows a text cut where the English
+// one is whole (a long file line may be cut in any language: the same place in the English
+// window is cut too).
 TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComfortableSizeOrTheDefault)
 {
     // A fault's kind and place, the same in every language.
@@ -541,6 +599,28 @@ TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComforta
         notes.push_back ({ 60 + beat % 7, beat * 480, 400, 100 });
     const auto longFile = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (
         processor->getDatabaseFile().getParentDirectory().getChildFile ("long").getChildFile ("Long tune.mid"));
+    // What the cards are opened over: the folder's files, a genre, parts a split proposes.
+    const auto folder = juce::File (paths[0]).getParentDirectory();
+    std::vector<quillo::ui::FileContextItem> items;
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        quillo::ui::FileContextItem item;
+        item.dbId = (juce::int64) ids[i];
+        item.path = paths[(int) i];
+        item.fileName = juce::File (item.path).getFileName();
+        items.push_back (item);
+    }
+    const auto genre = processor->getGenreManager().getGenreNames()[0];
+    ASSERT_TRUE (genre.isNotEmpty());
+    quillo::master::AutoSplitProposal proposal;
+    for (const auto* name : { "Drums", "Bass", "Lead" })
+    {
+        quillo::master::SplitPartDto part;
+        part.name = name;
+        part.file = folder.getChildFile (juce::String (name) + ".mid");
+        proposal.parts.push_back (part);
+        proposal.rows.push_back ((int) proposal.rows.size());
+    }
     for (const auto* code : { "en", "de", "es", "fr", "it", "ja", "nl", "pl", "pt", "ru", "uk" })
     {
         SCOPED_TRACE (code);
@@ -564,6 +644,19 @@ TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComforta
         const auto row = table.getRowPosition (0, true);
         window->click (editor->getLocalPoint (&table, juce::Point<int> (row.getX() + 250, row.getCentreY())));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return table.getSelectedRow() == 0; }, quillo::test::failureDeadline));
+        // The faults at a place the English window shows whole.
+        const auto besideEnglish = [&] (juce::Point<int> size, const juce::String& where, const juce::StringArray& shown)
+        {
+            SCOPED_TRACE (where);
+            auto& english = cutInEnglish[juce::String (size.x) + " " + where];
+            juce::StringArray found;
+            for (const auto& fault : shown)
+                if (juce::String (code) == "en")
+                    english.add (place (fault));
+                else if (! english.contains (place (fault)))
+                    found.add (fault);
+            EXPECT_TRUE (found.isEmpty()) << found.joinIntoString ("\n");
+        };
         for (const auto size : { juce::Point<int> { 880, 620 }, juce::Point<int> { 1400, 860 } })
         {
             SCOPED_TRACE (juce::String (size.x) + " x " + juce::String (size.y));
@@ -574,59 +667,85 @@ TEST_F (WindowSizesWindow, InLongerLanguagesAndJapaneseNothingIsCutAtTheComforta
             {
                 SCOPED_TRACE (tool);
                 strip.onSelect (tool);
-                auto& english = cutInEnglish[juce::String (size.x) + " " + juce::String (tool)];
-                juce::StringArray found;
-                for (const auto& fault : faults (true))
-                    if (juce::String (code) == "en")
-                        english.add (place (fault));
-                    else if (! english.contains (place (fault)))
-                        found.add (fault);
-                EXPECT_TRUE (found.isEmpty()) << found.joinIntoString ("\n");
+                besideEnglish (size, "tool " + juce::String (tool), faults (true));
             }
-            // The collection editor, opened with the sidebar's "+", with its button row.
-            window->click (centreOf (editor->getSidebar().getCollectionAddButton()));
-            using quillo::ui::SmartCollectionEditorModal;
-            ASSERT_TRUE (pumpMessagesUntil ([&] { auto* e = editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
-                                                  return e != nullptr && e->isShowing(); }, quillo::test::failureDeadline));
+            // Every card a person opens over the window: with its control where the window
+            // has one, else through what the context menu's item performs (a Split tool's
+            // parts through what its send button calls).
+            auto& sidebar = editor->getSidebar();
+            auto& commands = editor->getWindowCommands();
+            // The Collections header's "Genres" where it has room, else the pill in the list.
+            const auto openGenreEditor = [&]
             {
-                auto& english = cutInEnglish[juce::String (size.x) + " collection editor"];
-                auto shown = faults (true);
-                for (auto* label : childrenOf<juce::Label> (*editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor)))
-                    if (shownOutsideViewports (*label) && label->getWidth() > 0 && ! labelShowsWhole (*label))
-                        shown.add ("cut label: \"" + label->getText() + "\" in " + label->getBounds().toString());
-                juce::StringArray found;
-                for (const auto& fault : shown)
-                    if (juce::String (code) == "en")
-                        english.add (place (fault));
-                    else if (! english.contains (place (fault)))
-                        found.add (fault);
-                EXPECT_TRUE (found.isEmpty()) << found.joinIntoString ("\n");
-            }
-            editor->getOverlays().closeOverlay (OverlayTag::smartCollectionEditor);
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor) == nullptr; },
-                                            quillo::test::failureDeadline));
-            // The collection editor, opened with the sidebar's "+", with its button row.
-            window->click (centreOf (editor->getSidebar().getCollectionAddButton()));
-            using quillo::ui::SmartCollectionEditorModal;
-            ASSERT_TRUE (pumpMessagesUntil ([&] { auto* e = editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
-                                                  return e != nullptr && e->isShowing(); }, quillo::test::failureDeadline));
+                if (sidebar.getCollectionsHeader().buttonShown())
+                    return window->click (centreOf (*sidebar.getCollectionsHeader().button));
+                auto& list = sidebar.getCollectionsList();
+                const auto row = list.getRowPosition (sidebar.getCollectionsModel().headerRowOf (quillo::ui::CollectionsListModel::Group::Genre), true);
+                const auto pill = quillo::ui::CollectionsListModel::genresPillBounds (row.getWidth(), row.getHeight()) + row.getPosition();
+                window->click (editor->getLocalPoint (&list, pill.getCentre()));
+            };
+            struct Card
             {
-                auto& english = cutInEnglish[juce::String (size.x) + " collection editor"];
-                auto shown = faults (true);
-                for (auto* label : childrenOf<juce::Label> (*editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor)))
-                    if (shownOutsideViewports (*label) && label->getWidth() > 0 && ! labelShowsWhole (*label))
-                        shown.add ("cut label: \"" + label->getText() + "\" in " + label->getBounds().toString());
-                juce::StringArray found;
-                for (const auto& fault : shown)
-                    if (juce::String (code) == "en")
-                        english.add (place (fault));
-                    else if (! english.contains (place (fault)))
-                        found.add (fault);
-                EXPECT_TRUE (found.isEmpty()) << found.joinIntoString ("\n");
+                const char* name;
+                OverlayTag tag;
+                std::function<void()> open;
+            };
+            const Card cards[] = {
+                { "collection editor", OverlayTag::smartCollectionEditor, [&] { window->click (centreOf (sidebar.getCollectionAddButton())); } },
+                { "genre editor", OverlayTag::genreEditor, [&] { openGenreEditor(); } },
+                { "collection rename", OverlayTag::collectionRename, [&] { sidebar.getCollectionEditing().showCollectionRename ({}, genre, true); } },
+                { "pin folder to genre", OverlayTag::pinFolderToGenre, [&] { sidebar.showPinFolderToGenreOverlay (folder, genre); } },
+                { "folder export", OverlayTag::folderExport, [&] { commands.perform (quillo::ui::command::ExportFolderWithChanges { folder }); } },
+                { "file type", OverlayTag::fileType, [&] { commands.perform (quillo::ui::command::OpenFileTypeCard { items }); } },
+                { "batch rename", OverlayTag::batchRename, [&] { commands.perform (quillo::ui::command::OpenBatchRename { items }); } },
+                { "auto split", OverlayTag::autoSplit, [&] { editor->getToolDrawer().getAutoSplit().showOverlay ({}, proposal, true); } },
+                { "help", OverlayTag::help, [&] { window->click (centreOf (editor->getHeader().getHelpButton())); } },
+            };
+            auto& overlays = editor->getOverlays();
+            for (const auto& card : cards)
+            {
+                SCOPED_TRACE (card.name);
+                card.open();
+                ASSERT_TRUE (pumpMessagesUntil ([&] { auto* c = overlays.getOverlayIfOpen (card.tag); return c != nullptr && c->isShowing(); }, quillo::test::failureDeadline));
+                besideEnglish (size, card.name, cardFaults (*overlays.getOverlayIfOpen (card.tag)));
+                overlays.closeOverlay (card.tag);
+                ASSERT_TRUE (pumpMessagesUntil ([&] { return overlays.getOverlayIfOpen (card.tag) == nullptr; }, quillo::test::failureDeadline));
             }
-            editor->getOverlays().closeOverlay (OverlayTag::smartCollectionEditor);
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor) == nullptr; },
+
+            // The settings, opened with the header's button, each page; and the card that
+            // asks for a restart once another language is chosen.
+            using quillo::ui::SettingsOverlay;
+            window->click (centreOf (editor->getHeader().getSettingsButton()));
+            ASSERT_TRUE (pumpMessagesUntil ([&] { auto* c = overlays.getOverlayIfOpen<SettingsOverlay> (OverlayTag::settings); return c != nullptr && c->isShowing(); },
                                             quillo::test::failureDeadline));
+            auto& settingsCard = *overlays.getOverlayIfOpen<SettingsOverlay> (OverlayTag::settings);
+            for (int page = 0; page < quillo::ui::kSettingsTabCount; ++page)
+            {
+                settingsCard.getBody().showTab (page);
+                if (settingsCard.getBody().getCurrentPage() == page)
+                    besideEnglish (size, "settings page " + juce::String (page), cardFaults (settingsCard));
+            }
+            settingsCard.getBody().showTab (quillo::ui::kGeneralTabIndex);
+            auto* general = dynamic_cast<quillo::ui::SettingsGeneralTab*> (settingsCard.getBody().getPage (quillo::ui::kGeneralTabIndex));
+            ASSERT_NE (general, nullptr);
+            int other = 0;
+            while (general->getLanguageButton (other).selected)
+                ++other;
+            window->click (centreOf (general->getLanguageButton (other)));
+            const auto restartCard = [&]() -> juce::Component*
+            {
+                const auto shown = childrenOf<quillo::ui::QuilloMessageDialog> (*editor->getTopLevelComponent());
+                return shown.empty() || ! shown.front()->isShowing() ? nullptr : shown.front();
+            };
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return restartCard() != nullptr; }, quillo::test::failureDeadline));
+            besideEnglish (size, "restart message", cardFaults (*restartCard()));
+            window->click (centreOf (*childrenOf<quillo::ui::StyledButton> (*restartCard()).front()));
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return restartCard() == nullptr; }, quillo::test::failureDeadline));
+            settings.setValue ("uiLanguage", code);
+            settingsCard.getBody().getCloseButton().triggerClick();
+            ASSERT_TRUE (pumpMessagesUntil ([&] { auto* c = overlays.getOverlayIfOpen<SettingsOverlay> (OverlayTag::settings); return c == nullptr || ! c->isShowing(); },
+                                            quillo::test::failureDeadline));
+
             const auto rows = cutSettingsRows();
             EXPECT_TRUE (rows.isEmpty()) << rows.joinIntoString ("\n");
             editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody().getCloseButton().triggerClick();

@@ -16,6 +16,7 @@
 #include "tests/support/ScopedTranslation.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreMatchingPreview.h"
@@ -346,6 +347,33 @@ TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCom
     panel.addKeyword();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getSaveButton().getButtonText() == "Save"; }, quillo::test::failureDeadline));
     EXPECT_TRUE (panel.getSaveButton().isEnabled()) << "an edit during the feedback leaves Save enabled";
+}
+
+// In every language the footer reads its whole texts, Save also while it reads "Saved"
+// after a click on it; English keeps its buttons of 96 px.
+TEST_F (GenreEditorWindow, TheFooterReadsItsWholeTextsInEveryLanguageAlsoAfterASave)
+{
+    for (const auto* code : { "en", "de", "es", "fr", "it", "ja", "nl", "pl", "pt", "ru", "uk" })
+    {
+        SCOPED_TRACE (code);
+        const quillo::test::UiLanguageScope language (code, true);
+        auto& panel = open();
+        typeName (panel, juce::String ("Genre ") + code);
+        auto& save = panel.getSaveButton();
+        for (auto* button : { &save, &panel.getCloseButton(), &panel.getTestButton() })
+            EXPECT_FALSE (button->textIsCut()) << button->getButtonText() << " shows " << button->shownText();
+        window->click (rig.editor.getLocalPoint (&save, save.getLocalBounds().getCentre()));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return save.getButtonText() == TRANS ("Saved"); }, quillo::test::failureDeadline));
+        EXPECT_FALSE (save.textIsCut()) << save.getButtonText() << " shows " << save.shownText();
+        if (juce::String (code) == "en")
+        {
+            EXPECT_EQ (save.getWidth(), 96);
+            EXPECT_EQ (panel.getCloseButton().getWidth(), 96);
+            EXPECT_EQ (panel.getTestButton().getWidth(), 96);
+        }
+        rig.overlays->closeOverlay (OverlayTag::genreEditor);
+        drainQueuedMessages();
+    }
 }
 
 TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCopyDirty)

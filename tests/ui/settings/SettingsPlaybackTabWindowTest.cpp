@@ -5,6 +5,7 @@
 #include "tests/support/FakeAuditionPort.h"
 #include "tests/support/FakeGridPort.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/SettingRow.h"
@@ -121,3 +122,27 @@ TEST_F (SettingsPlaybackTabWindow, ResetWritesEveryDefault)
     EXPECT_EQ (page.getContentHeight(), 540);
 }
 } // namespace
+
+// The quantisation chips are 210 px in English; a language whose labels need more widens
+// them until each reads whole, also in the bold face of the chosen chip.
+TEST_F (SettingsPlaybackTabWindow, TheQuantizationChipsReadWholeInEveryLanguageAndKeepTheirWidthInEnglish)
+{
+    for (const auto* code : { "en", "de", "es", "fr", "it", "ja", "nl", "pl", "pt", "ru", "uk" })
+    {
+        SCOPED_TRACE (code);
+        const quillo::test::UiLanguageScope language (code, true);
+        SettingsPlaybackTab page (audition, grid);
+        page.setSize (600, 540);
+        auto& chips = page.getChips();
+        if (juce::String (code) == "en")
+        {
+            EXPECT_EQ (chips.getWidth(), 210);
+        }
+        for (int chosen = 0; chosen < (int) chips.buttons.size(); ++chosen)
+        {
+            chips.choose (chosen);
+            for (const auto& chip : chips.buttons)
+                EXPECT_FALSE (chip->textIsCut()) << chip->getButtonText() << " shows " << chip->shownText() << (chip->selected ? " when chosen" : "");
+        }
+    }
+}
