@@ -13,17 +13,17 @@ namespace
     const NoteTexts* textsOf (RenameNote note)
     {
         static const NoteTexts table[] = {
-            { "No type", "type_missing" },
-            { "Drums: no key", "key_left_out_drums" },
-            { "Key unclear", "key_left_out_no_mode" },
-            { "No key", "key_missing" },
-            { "BPM 120 left out", "bpm_default_left_out" },
-            { "No BPM", "bpm_missing" },
-            { "No bars", "bars_missing" },
-            { "Drums: key unsure", "key_unsure_drums" },
-            { "BPM 120 unsure", "bpm_unsure_default" },
-            { "Key unsure, left out", "key_left_out_unsure" },
-            { "Key unsure", "key_unsure_content" },
+            { NEEDS_TRANS ("No type"), "type_missing" },
+            { NEEDS_TRANS ("Drums: no key"), "key_left_out_drums" },
+            { NEEDS_TRANS ("Key unclear"), "key_left_out_no_mode" },
+            { NEEDS_TRANS ("No key"), "key_missing" },
+            { NEEDS_TRANS ("BPM 120 left out"), "bpm_default_left_out" },
+            { NEEDS_TRANS ("No BPM"), "bpm_missing" },
+            { NEEDS_TRANS ("No bars"), "bars_missing" },
+            { NEEDS_TRANS ("Drums: key unsure"), "key_unsure_drums" },
+            { NEEDS_TRANS ("BPM 120 unsure"), "bpm_unsure_default" },
+            { NEEDS_TRANS ("Key unsure, left out"), "key_left_out_unsure" },
+            { NEEDS_TRANS ("Key unsure"), "key_unsure_content" },
         };
         const auto index = (int) note;
         return index >= 0 && index < (int) std::size (table) ? &table[index] : nullptr;

@@ -5,6 +5,7 @@
 #include "tests/support/MouseEvents.h"
 #include "tests/support/ScopedTranslation.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,24 @@ TEST (BatchRenameDialog, PreviewTextsAndConflicts)
         EXPECT_EQ (c.getPreviewList().rows[0].kind, Row::conflict);
         EXPECT_EQ (c.getPreviewList().rows[0].remark, "Name already exists");
     }
+}
+
+TEST (BatchRenameDialog, RemarksReadInTheWindowsLanguage)
+{
+    const quillo::test::UiLanguageScope language ("de", true);
+    auto in = makeInputs (3);
+    in.inputs[0].facts.type = "drums";
+    in.inputs[1].facts.tempo = 0;
+    in.inputs[2].facts.key = {};
+    in.inputs[2].facts.bars = 0;
+    BatchRenameDialog d (3);
+    d.setSize (1200, 700);
+    d.setInputs (in);
+    const auto& rows = d.getPreviewList().rows;
+    ASSERT_EQ (rows.size(), 3u);
+    EXPECT_EQ (rows[0].remark, "Drums: keine Tonart");
+    EXPECT_EQ (rows[1].remark, "Kein BPM");
+    EXPECT_EQ (rows[2].remark, "Keine Tonart, Keine Takte");
 }
 
 TEST (BatchRenameDialog, NothingToRenameAndSelections)
