@@ -36,7 +36,7 @@ RhythmStyleFamily family (const char* id, const char* name, const char* provenan
 
 RhythmPattern malfuf()
 {
-    auto p = pattern ("malfuf", "Malfuf", 1, {});
+    auto p = pattern ("malfuf", NEEDS_TRANS ("Malfuf"), 1, {});
     for (int s = 0; s < 16; ++s)
     {
         auto& hits = p.steps[(size_t) s].hits;
@@ -51,7 +51,7 @@ RhythmPattern malfuf()
 
 RhythmPattern bossaNova()
 {
-    auto p = pattern ("bossanova", "Bossa Nova", 2, {});
+    auto p = pattern ("bossanova", NEEDS_TRANS ("Bossa Nova"), 2, {});
     for (int s = 0; s < 32; ++s)
     {
         auto& hits = p.steps[(size_t) s].hits;
@@ -73,64 +73,64 @@ RhythmPattern bossaNova()
 RhythmStyleFamily makeArabicPopFamily()
 {
     auto f = family ("arabic_pop", NEEDS_TRANS ("Arabic Pop"), "Common Middle Eastern pop rhythms (dum/tek notation) on a 16th grid.");
-    f.roles = { { "dum", "Dum", 36, SourceLane::Kick },
-                { "tek", "Tek", 38, SourceLane::Backbeat },
-                { "ka", "Ka", 37, SourceLane::Ignored },
-                { "hat", "Hi-Hat", 42, SourceLane::Timekeeper },
-                { "openhat", "Open Hat", 46, SourceLane::Timekeeper } };
+    f.roles = { { "dum", NEEDS_TRANS ("Dum"), 36, SourceLane::Kick },
+                { "tek", NEEDS_TRANS ("Tek"), 38, SourceLane::Backbeat },
+                { "ka", NEEDS_TRANS ("Ka"), 37, SourceLane::Ignored },
+                { "hat", NEEDS_TRANS ("Hi-Hat"), 42, SourceLane::Timekeeper },
+                { "openhat", NEEDS_TRANS ("Open Hat"), 46, SourceLane::Timekeeper } };
     f.patterns = {
-        pattern ("maqsum", "Maqsum", 1,
+        pattern ("maqsum", NEEDS_TRANS ("Maqsum"), 1,
                  { { 0, { { "dum", 100 }, { "hat", 95 } } }, { 2, { { "tek", 100 }, { "hat", 95 } } },
                    { 4, { { "hat", 95 } } }, { 6, { { "tek", 100 }, { "hat", 95 } } },
                    { 8, { { "dum", 100 }, { "hat", 95 } } }, { 10, { { "openhat", 95 } } },
                    { 12, { { "tek", 100 }, { "hat", 95 } } }, { 14, { { "hat", 95 } } }, { 15, { { "hat", 95 } } } }),
-        pattern ("saidi", "Saidi", 1,
+        pattern ("saidi", NEEDS_TRANS ("Saidi"), 1,
                  { { 0, { { "dum", 127 }, { "hat", 80 } } }, { 2, { { "tek", 127 }, { "hat", 80 } } },
                    { 4, { { "hat", 80 } } }, { 5, { { "tek", 127 }, { "hat", 80 } } },
                    { 6, { { "dum", 127 }, { "hat", 80 } } }, { 8, { { "dum", 127 }, { "hat", 80 } } },
                    { 10, { { "openhat", 80 } } }, { 12, { { "tek", 127 }, { "hat", 80 } } },
                    { 14, { { "hat", 80 } } }, { 15, { { "hat", 80 } } } }),
         malfuf(),
-        pattern ("ayyub", "Ayyub", 1,
+        pattern ("ayyub", NEEDS_TRANS ("Ayyub"), 1,
                  { { 0, { { "dum", 127 }, { "hat", 127 } } }, { 1, { { "hat", 127 } } }, { 2, { { "dum", 93 } } },
                    { 3, { { "tek", 127 }, { "hat", 127 } } }, { 4, { { "dum", 127 }, { "hat", 127 } } },
                    { 6, { { "tek", 127 }, { "hat", 127 } } }, { 7, { { "openhat", 78 } } },
                    { 8, { { "dum", 127 }, { "hat", 127 } } }, { 9, { { "hat", 127 } } }, { 10, { { "dum", 93 } } },
                    { 11, { { "tek", 127 }, { "hat", 127 } } }, { 12, { { "dum", 127 }, { "hat", 127 } } },
                    { 14, { { "tek", 127 }, { "hat", 127 } } }, { 15, { { "openhat", 78 } } } }),
-        pattern ("baladi", "Baladi", 1,
+        pattern ("baladi", NEEDS_TRANS ("Baladi"), 1,
                  { { 0, { { "dum", 100 }, { "hat", 95 } } }, { 2, { { "dum", 100 }, { "tek", 100 }, { "hat", 95 } } },
                    { 4, { { "hat", 95 } } }, { 6, { { "tek", 100 }, { "hat", 95 } } },
                    { 8, { { "dum", 100 }, { "hat", 95 } } }, { 10, { { "openhat", 95 } } }, { 11, { { "ka", 85 } } },
                    { 12, { { "dum", 100 }, { "tek", 100 }, { "hat", 95 } } },
                    { 14, { { "dum", 95 }, { "openhat", 95 } } }, { 15, { { "tek", 100 }, { "hat", 95 } } } }),
     };
-    f.companions = { { "bass", "Bass", "dum", 36, 1, 1, 33 }, { "guitar", "Guitar", "tek", 60, 2, 3, 28 } };
+    f.companions = { { "bass", NEEDS_TRANS ("Bass"), "dum", 36, 1, 1, 33 }, { "guitar", NEEDS_TRANS ("Guitar"), "tek", 60, 2, 3, 28 } };
     return f;
 }
 
 RhythmStyleFamily makeCubanPopFamily()
 {
     auto f = family ("cuban_pop", NEEDS_TRANS ("Cuban Pop"), "Son-derived cells (tresillo, habanera) played on one high voice.");
-    f.roles = { { "low", "Low", 36, SourceLane::Kick },
-                { "high", "High", 37, SourceLane::Backbeat },
-                { "pulse", "Pulse", 42, SourceLane::Timekeeper } };
+    f.roles = { { "low", NEEDS_TRANS ("Low"), 36, SourceLane::Kick },
+                { "high", NEEDS_TRANS ("High"), 37, SourceLane::Backbeat },
+                { "pulse", NEEDS_TRANS ("Pulse"), 42, SourceLane::Timekeeper } };
     f.patterns = {
-        pattern ("tresillo", "Tresillo", 1, { { 0, { { "high", 104 } } }, { 6, { { "high", 94 } } }, { 12, { { "high", 94 } } } }),
-        pattern ("habanera", "Habanera", 1,
+        pattern ("tresillo", NEEDS_TRANS ("Tresillo"), 1, { { 0, { { "high", 104 } } }, { 6, { { "high", 94 } } }, { 12, { { "high", 94 } } } }),
+        pattern ("habanera", NEEDS_TRANS ("Habanera"), 1,
                  { { 0, { { "high", 104 } } }, { 6, { { "high", 92 } } }, { 8, { { "high", 104 } } }, { 12, { { "high", 92 } } } }),
     };
-    f.companions = { { "bass", "Bass", "high", 36, 1, 1, 33 } };
+    f.companions = { { "bass", NEEDS_TRANS ("Bass"), "high", 36, 1, 1, 33 } };
     return f;
 }
 
 RhythmStyleFamily makeBrazilianPopFamily()
 {
     auto f = family ("brazilian_pop", NEEDS_TRANS ("Brazilian Pop"), "Two-bar bossa nova with its clave over a steady pulse.");
-    f.roles = { { "low", "Low", 36, SourceLane::Kick },
-                { "clave", "Clave", 37, SourceLane::Backbeat },
-                { "pulse", "Pulse", 42, SourceLane::Timekeeper } };
+    f.roles = { { "low", NEEDS_TRANS ("Low"), 36, SourceLane::Kick },
+                { "clave", NEEDS_TRANS ("Clave"), 37, SourceLane::Backbeat },
+                { "pulse", NEEDS_TRANS ("Pulse"), 42, SourceLane::Timekeeper } };
     f.patterns = { bossaNova() };
-    f.companions = { { "bass", "Bass", "low", 36, 1, 1, 33 } };
+    f.companions = { { "bass", NEEDS_TRANS ("Bass"), "low", 36, 1, 1, 33 } };
     return f;
 }

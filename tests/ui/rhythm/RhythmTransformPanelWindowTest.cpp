@@ -142,6 +142,34 @@ TEST_F (RhythmTransformPanelWindow, ReworkRowsNameTheirTransformAndAmountInTheLa
     }
 }
 
+// A style row's tooltip names the lanes its pattern plays in the window's language.
+TEST_F (RhythmTransformPanelWindow, StyleRowsNameTheirLanesInTheLanguage)
+{
+    const struct
+    {
+        const char* language;
+        const char* key;
+        const char* tip;
+    } cases[] = {
+        { "de", "arabic_pop|maqsum", "Spuren: Dum, Tek, Hi-Hat, Offene Hi-Hat" },
+        { "ru", "cuban_pop|tresillo", "\xD0\x94\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB6\xD0\xBA\xD0\xB8: \xD0\x92\xD1\x8B\xD1\x81\xD0\xBE\xD0\xBA\xD0\xB8\xD0\xB9" }, // Дорожки: Высокий
+        { "ja", "brazilian_pop|bossanova",
+          "\xE3\x83\xAC\xE3\x83\xBC\xE3\x83\xB3\xEF\xBC\x9A\xE3\x83\xAD\xE3\x83\xBC, \xE3\x82\xAF\xE3\x83\xA9\xE3\x83\xBC\xE3\x83\x99, "
+          "\xE3\x83\x91\xE3\x83\xAB\xE3\x82\xB9" }, // レーン：ロー, クラーベ, パルス
+    };
+    panel->setActive (true);
+    for (const auto& c : cases)
+    {
+        const quillo::test::UiLanguageScope language (c.language, true);
+        panel->setFile (record (drumLoop (juce::String ("lanes-") + c.language + ".mid")));
+        panel->maybeDispatch();
+        ASSERT_TRUE (waitForResults());
+        auto* row = panel->findRow (c.key);
+        ASSERT_NE (row, nullptr) << c.key;
+        EXPECT_EQ (row->getTooltip(), juce::String::fromUTF8 (c.tip)) << c.language;
+    }
+}
+
 // A group's heading is one template with its row count, in capitals of every script.
 TEST_F (RhythmTransformPanelWindow, AGroupHeadingIsOneTemplateWithItsCountInCapitals)
 {
