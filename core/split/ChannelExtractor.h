@@ -44,6 +44,9 @@ struct ChannelExtractor
     static juce::String getNoteName (int note);
     static juce::String formatNoteRange (int lowNote, int highNote);
 
+    // The name of a voice past the fifth (more than five pitch ranges), {number} counting from 1.
+    static constexpr const char* numberedVoiceName = NEEDS_TRANS ("Voice {number}");
+
     // Two tracks: a conductor with the global events and one end-of-track, then
     // the part, named (track and instrument name) when the name is not empty.
     static juce::MidiFile createChannelMidiFile (const ChannelInfo& part, const juce::String& name,

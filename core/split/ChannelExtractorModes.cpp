@@ -6,20 +6,21 @@
 
 namespace
 {
+// The parts and their files keep these English names; the window shows them translated.
 juce::String voiceName (int index, int voiceParts)
 {
-    static const char* const two[] { "Lowest", "Highest" };
-    static const char* const three[] { "Lowest", "Middle", "Highest" };
-    static const char* const four[] { "Lowest", "Lower", "Higher", "Highest" };
-    static const char* const five[] { "Lowest", "Lower", "Middle", "Higher", "Highest" };
+    static const char* const two[] { NEEDS_TRANS ("Lowest"), NEEDS_TRANS ("Highest") };
+    static const char* const three[] { NEEDS_TRANS ("Lowest"), NEEDS_TRANS ("Middle"), NEEDS_TRANS ("Highest") };
+    static const char* const four[] { NEEDS_TRANS ("Lowest"), NEEDS_TRANS ("Lower"), NEEDS_TRANS ("Higher"), NEEDS_TRANS ("Highest") };
+    static const char* const five[] { NEEDS_TRANS ("Lowest"), NEEDS_TRANS ("Lower"), NEEDS_TRANS ("Middle"), NEEDS_TRANS ("Higher"), NEEDS_TRANS ("Highest") };
     switch (voiceParts)
     {
-        case 1: return "All";
+        case 1: return NEEDS_TRANS ("All");
         case 2: return two[index];
         case 3: return three[index];
         case 4: return four[index];
         case 5: return five[index];
-        default: return "Voice " + juce::String (index + 1);
+        default: return juce::String (ChannelExtractor::numberedVoiceName).replace ("{number}", juce::String (index + 1));
     }
 }
 

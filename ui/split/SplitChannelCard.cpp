@@ -51,9 +51,10 @@ SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, Split
     thumbnail.setTrackPalette ({ accentColour });
     thumbnail.callbacks().dragFileProvider = [this] { return actions.dragFileProvider ? actions.dragFileProvider (part) : juce::File(); };
 
+    const auto shownName = mode == SplitMode::ByVoice ? shownVoiceName (part.name) : shownPartName (part.name);
     nameLabel.setText (mode == SplitMode::ByChannel
-                           ? TRANS ("Ch {channel}: {name}").replace ("{channel}", juce::String (part.channel)).replace ("{name}", shownPartName (part.name))
-                           : shownPartName (part.name),
+                           ? TRANS ("Ch {channel}: {name}").replace ("{channel}", juce::String (part.channel)).replace ("{name}", shownName)
+                           : shownName,
                        juce::dontSendNotification);
     nameLabel.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
     nameLabel.setFont (quillo::ui::uiFont (11.0f, juce::Font::bold));

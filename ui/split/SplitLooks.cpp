@@ -1,5 +1,7 @@
 #include "ui/split/SplitLooks.h"
 
+#include "core/split/ChannelExtractor.h"
+
 juce::String shownPartName (const juce::String& name)
 {
     const juce::String open (" (Track ");
@@ -10,6 +12,16 @@ juce::String shownPartName (const juce::String& name)
     if (number.isEmpty() || ! number.containsOnly ("0123456789"))
         return name;
     return TRANS ("{name} (Track {track})").replace ("{track}", number).replace ("{name}", name.substring (0, at));
+}
+
+juce::String shownVoiceName (const juce::String& name)
+{
+    const juce::String numbered (ChannelExtractor::numberedVoiceName);
+    const auto prefix = numbered.upToFirstOccurrenceOf ("{number}", false, false);
+    const auto number = name.substring (prefix.length());
+    if (name.startsWith (prefix) && number.isNotEmpty() && number.containsOnly ("0123456789"))
+        return TRANS (numbered).replace ("{number}", number);
+    return TRANS (name);
 }
 
 #include "ui/toolkit/QuilloFonts.h"

@@ -14,6 +14,10 @@
 // the window's language.
 juce::String shownPartName (const juce::String& name);
 
+// A voice split's part name as the window shows it: the core names voices in English,
+// as their files keep them; this says the name in the window's language.
+juce::String shownVoiceName (const juce::String& name);
+
 // One of the three mode tabs; a press released outside the tab does nothing.
 class SplitModeTab : public juce::Component, public juce::SettableTooltipClient
 {

@@ -97,4 +97,34 @@ TEST (SplitChannelCard, ThePartsTrackIsNamedInTheLanguage)
         EXPECT_EQ (card.getPart().name, c.stored) << "the part keeps the name its files are written with";
     }
 }
+
+// The core names a voice split's parts in English, as their files keep them; the card says
+// them in the window's language.
+TEST (SplitChannelCard, AVoicePartIsNamedInTheLanguage)
+{
+    struct Case
+    {
+        const char* language;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "de", "Lowest", "Tiefste" },
+        { "de", "Higher", "H\xc3\xb6here" },
+        { "de", "All", "Alle" },
+        { "de", "Voice 6", "Stimme 6" },
+        { "ru", "Middle", "\xd0\xa1\xd1\x80\xd0\xb5\xd0\xb4\xd0\xbd\xd0\xb8\xd0\xb9" }, // Средний
+        { "ja", "Highest", "\xe6\x9c\x80\xe9\xab\x98\xe5\xa3\xb0\xe9\x83\xa8" },             // 最高声部
+    };
+    SplitMenuButtonLookAndFeel look;
+    for (const auto& c : cases)
+    {
+        const quillo::test::UiLanguageScope language (c.language, true);
+        auto p = part (1);
+        p.name = c.stored;
+        SplitChannelCard card (p, SplitMode::ByVoice, look);
+        EXPECT_EQ (card.getNameLabel().getText(), juce::String::fromUTF8 (c.shown)) << c.language << " " << c.stored;
+        EXPECT_EQ (card.getPart().name, c.stored) << "the part keeps the name its files are written with";
+    }
+}
 } // namespace
