@@ -58,7 +58,7 @@ StackSets::StackSets (Owner o) : owner (std::move (o))
 {
     chooseExportFile = [this] (const juce::File& proposed, std::function<void (const juce::File&)> done)
     {
-        openChooser = std::make_unique<juce::FileChooser> ("Export MidiStack as MIDI", proposed, "*.mid");
+        openChooser = std::make_unique<juce::FileChooser> (TRANS ("Export MidiStack as MIDI"), proposed, "*.mid");
         openChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                       | juce::FileBrowserComponent::warnAboutOverwriting,
                                   [done = std::move (done)] (const juce::FileChooser& chooser) { done (chooser.getResult()); });

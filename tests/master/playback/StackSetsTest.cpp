@@ -12,6 +12,8 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,27 @@ TEST (StackSets, ExportWritesThroughTheChosenFileAndCancelWritesNothing)
     EXPECT_TRUE (log.contains ("MidiStack: Exported to " + target.getFullPathName()));
 }
 } // namespace
+
+// The export chooser is the toolkit's file dialog, a window of its own titled in the window's language.
+TEST (StackSets, TheExportChooserIsTitledInTheLanguage)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    const quillo::test::UiLanguageScope language ("de", true);
+    const auto titled = []
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (juce::TopLevelWindow::getTopLevelWindow (i)->getName() == "MidiStack als MIDI exportieren")
+                return true;
+        return false;
+    };
+    {
+        quillo::test::GridRig rig (false);
+        rig.putCell (0, 0);
+        rig.processor->exportAsMidiFile();
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil (titled, std::chrono::milliseconds (10000)));
+    } // the chooser closes with its owner
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! titled(); }, std::chrono::milliseconds (10000)));
+}
 
 TEST (StackSets, TheLastSetReloadsAtStartUnlessTheHostRestoredAState)
 {

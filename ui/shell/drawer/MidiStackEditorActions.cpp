@@ -42,7 +42,7 @@ MidiStackEditorActions::MidiStackEditorActions (Owner o) : owner (std::move (o))
 {
     chooseSetFile = [this] (const juce::File& folder, std::function<void (const juce::File&)> done)
     {
-        chooser = std::make_unique<juce::FileChooser> ("Load MidiStack Set", folder, "*.json");
+        chooser = std::make_unique<juce::FileChooser> (TRANS ("Load MidiStack Set"), folder, "*.json");
         chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [done = std::move (done)] (const juce::FileChooser& c) { done (c.getResult()); });
     };

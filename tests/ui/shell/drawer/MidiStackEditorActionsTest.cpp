@@ -224,6 +224,25 @@ TEST_F (MidiStackEditorActionsWindow, SetNamesNeverReachOutsideTheSetsFolder)
     EXPECT_EQ (settingsFile.loadFileAsString(), settingsText);
 }
 
+// The set chooser is the toolkit's file dialog, a window of its own titled in the window's language.
+TEST_F (MidiStackEditorActionsWindow, TheLoadChooserIsTitledInTheLanguage)
+{
+    const quillo::test::UiLanguageScope language ("de", true);
+    const auto titled = []
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (juce::TopLevelWindow::getTopLevelWindow (i)->getName() == "MidiStack-Set laden")
+                return true;
+        return false;
+    };
+    Actions::SetMenuContext context;
+    actions->buildSetMenu (context);
+    actions->setMenuChosen (context, 7);
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil (titled, std::chrono::milliseconds (10000)));
+    actions.reset(); // closes the chooser with its owner
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! titled(); }, std::chrono::milliseconds (10000)));
+}
+
 TEST_F (MidiStackEditorActionsWindow, LoadOpenFolderAndLateAnswers)
 {
     const auto sets = MidiStackSetFiles::getSetsFolder();
