@@ -11,7 +11,8 @@ struct StepHits
     std::vector<RhythmHit> hits;
 };
 
-// A 4/4 pattern of 16 steps per bar; the steps not listed are rests.
+// A 4/4 pattern of 16 steps per bar; the steps not listed are rests. Pattern, lane and
+// companion names are shown translated; results and the tool program keep the English ones.
 RhythmPattern pattern (const char* id, const char* name, int bars, std::initializer_list<StepHits> hits)
 {
     RhythmPattern p;
