@@ -178,4 +178,12 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
             differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
     return differing;
 }
+
+bool topLevelWindowTitled (const juce::String& title)
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (juce::TopLevelWindow::getTopLevelWindow (i)->getName() == title)
+            return true;
+    return false;
+}
 } // namespace quillo::test

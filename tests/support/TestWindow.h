@@ -86,4 +86,7 @@ juce::Image paintedImage (juce::Component& component);
 
 // How many pixels of the area differ between two pictures of the same window.
 int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
+
+// Whether one of the program's top-level windows (a file chooser, a dialog) has this title.
+bool topLevelWindowTitled (const juce::String& title);
 } // namespace quillo::test

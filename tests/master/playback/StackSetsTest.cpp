@@ -181,20 +181,14 @@ TEST (StackSets, TheExportChooserIsTitledInTheLanguage)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     const quillo::test::UiLanguageScope language ("de", true);
-    const auto titled = []
-    {
-        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-            if (juce::TopLevelWindow::getTopLevelWindow (i)->getName() == "MidiStack als MIDI exportieren")
-                return true;
-        return false;
-    };
+    const auto titled = [] { return quillo::test::topLevelWindowTitled ("MidiStack als MIDI exportieren"); };
     {
         quillo::test::GridRig rig (false);
         rig.putCell (0, 0);
         rig.processor->exportAsMidiFile();
-        EXPECT_TRUE (quillo::test::pumpMessagesUntil (titled, std::chrono::milliseconds (10000)));
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil (titled, quillo::test::failureDeadline));
     } // the chooser closes with its owner
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! titled(); }, std::chrono::milliseconds (10000)));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! titled(); }, quillo::test::failureDeadline));
 }
 
 TEST (StackSets, TheLastSetReloadsAtStartUnlessTheHostRestoredAState)

@@ -228,19 +228,13 @@ TEST_F (MidiStackEditorActionsWindow, SetNamesNeverReachOutsideTheSetsFolder)
 TEST_F (MidiStackEditorActionsWindow, TheLoadChooserIsTitledInTheLanguage)
 {
     const quillo::test::UiLanguageScope language ("de", true);
-    const auto titled = []
-    {
-        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-            if (juce::TopLevelWindow::getTopLevelWindow (i)->getName() == "MidiStack-Set laden")
-                return true;
-        return false;
-    };
+    const auto titled = [] { return quillo::test::topLevelWindowTitled ("MidiStack-Set laden"); };
     Actions::SetMenuContext context;
     actions->buildSetMenu (context);
     actions->setMenuChosen (context, 7);
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil (titled, std::chrono::milliseconds (10000)));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil (titled, quillo::test::failureDeadline));
     actions.reset(); // closes the chooser with its owner
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! titled(); }, std::chrono::milliseconds (10000)));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! titled(); }, quillo::test::failureDeadline));
 }
 
 TEST_F (MidiStackEditorActionsWindow, LoadOpenFolderAndLateAnswers)
