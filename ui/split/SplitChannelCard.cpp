@@ -51,7 +51,7 @@ SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, Split
     thumbnail.setTrackPalette ({ accentColour });
     thumbnail.callbacks().dragFileProvider = [this] { return actions.dragFileProvider ? actions.dragFileProvider (part) : juce::File(); };
 
-    const auto shownName = mode == SplitMode::ByVoice ? shownVoiceName (part.name) : shownPartName (part.name);
+    shownName = mode == SplitMode::ByVoice ? shownVoiceName (part.name) : shownPartName (part.name);
     nameLabel.setText (mode == SplitMode::ByChannel
                            ? TRANS ("Ch {channel}: {name}").replace ("{channel}", juce::String (part.channel)).replace ("{name}", shownName)
                            : shownName,
@@ -193,7 +193,7 @@ void SplitChannelCard::openPianoRoll()
         return;
     const auto accessor = thumbnailLoopAccessor (*this, thumbnail, loopRegion, loopAxisBeats());
     const auto chain = actions.chainProvider ? actions.chainProvider (part) : std::optional<TransformChain>();
-    actions.openPianoRoll (displayPattern, part.file, part.name, accessor, chain);
+    actions.openPianoRoll (displayPattern, part.file, shownName, accessor, chain);
 }
 
 void SplitChannelCard::setLayoutMode (LayoutMode mode)

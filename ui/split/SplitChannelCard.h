@@ -106,6 +106,8 @@ public:
 
 private:
     quillo::master::SplitPartDto part;
+    // The part's name in the window's language, as its label and its piano roll show it.
+    juce::String shownName;
     NotePattern displayPattern, rawPattern;
     quillo::ui::AuditionPort::LoopRegion loopRegion;
 

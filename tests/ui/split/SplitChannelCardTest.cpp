@@ -1,5 +1,7 @@
 #include "ui/split/SplitChannelCard.h"
 #include "ui/split/SplitLooks.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/UiLanguageScope.h"
 
 #include <gtest/gtest.h>
@@ -126,5 +128,37 @@ TEST (SplitChannelCard, AVoicePartIsNamedInTheLanguage)
         EXPECT_EQ (card.getNameLabel().getText(), juce::String::fromUTF8 (c.shown)) << c.language << " " << c.stored;
         EXPECT_EQ (card.getPart().name, c.stored) << "the part keeps the name its files are written with";
     }
+}
+
+// The piano roll a voice part's expand button opens is titled as the card names the part.
+TEST (SplitChannelCard, AVoicePartsPianoRollIsTitledInTheLanguage)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    const quillo::test::UiLanguageScope language ("de", true);
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("split-voice-roll", {});
+    ASSERT_TRUE (folder.createDirectory());
+    auto p = part (1);
+    p.name = "Lowest";
+    p.file = MidiFileBuilder().notes (0, { { 48, 0, 480, 100 } }).writeTo (folder.getChildFile ("Lowest.mid"));
+    SplitMenuButtonLookAndFeel look;
+    SplitChannelCard card (p, SplitMode::ByVoice, look);
+    juce::String titled;
+    SplitChannelCard::Actions actions;
+    actions.openPianoRoll = [&titled] (const NotePattern&, const juce::File&, const juce::String& name, ThumbLoopAccessor, std::optional<TransformChain>)
+    { titled = name; };
+    card.setActions (std::move (actions));
+    NotePattern pattern;
+    pattern.notes.push_back ({ 0.0, 1.0, 48, 100, 0 });
+    card.showPattern (pattern);
+    {
+        quillo::test::TestWindow window (card, 300, 166);
+        const auto& gutter = card.getThumbnail().getGutter();
+        const auto expand = std::find_if (gutter.buttons.begin(), gutter.buttons.end(), [] (const auto& b) { return b.id == "expand"; });
+        ASSERT_NE (expand, gutter.buttons.end());
+        ASSERT_TRUE (expand->enabled);
+        window.click (card.getLocalPoint (&gutter, expand->bounds.getCentre()));
+    }
+    EXPECT_EQ (titled, "Tiefste");
+    folder.deleteRecursively();
 }
 } // namespace
