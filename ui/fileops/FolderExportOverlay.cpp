@@ -153,6 +153,52 @@ void FolderExportOverlay::layoutButtons()
     }
 }
 
+std::vector<FolderExportOverlay::Line> FolderExportOverlay::oneLineTexts() const
+{
+    const auto card = cardBounds();
+    const int x = card.getX() + 22, y = card.getY();
+    const int innerW = juce::jmax (0, juce::jmin (getWidth(), 462) - 76);
+    std::vector<Line> lines;
+    const auto line = [&] (const juce::String& text, int top, int height, float size, juce::Colour colour, bool bold = false)
+    { lines.push_back ({ { text, uiFont (size, bold ? juce::Font::bold : juce::Font::plain), x, innerW }, top, height, colour }); };
+
+    if (state == choosing)
+    {
+        line (TRANS ("Export Folder with Transformations"), y + 22, 28, 16.0f, textColour, true);
+        const auto count = fileCount == 1 ? TRANS ("1 MIDI file") : TRANS ("%d MIDI files").replace ("%d", juce::String (fileCount));
+        line (count + "  |  " + (changesSummary.isNotEmpty() ? changesSummary : TRANS ("No changes active")), y + 116, 18, 11.0f, dimColour);
+        if (fileCount >= 1000)
+            line (TRANS ("This can take a while."), y + 134, 18, 11.0f, kWarnColour);
+        const int t = y + (fileCount >= 1000 ? 164 : 146);
+        if (errorText.isEmpty())
+        {
+            // Inside the target field, 10 pixels in from each of its ends.
+            const auto fieldW = juce::jmax (0, choose.getX() - 8 - x);
+            lines.push_back ({ { targetPath.isNotEmpty() ? targetPath : TRANS ("Choose a target folder..."), uiFont (11.0f), x + 10, juce::jmax (0, fieldW - 20) },
+                               t + 1, 28, targetPath.isNotEmpty() ? textColour : dimColour });
+        }
+        else
+        {
+            line (errorText, t + 31, 16, 11.0f, errorColour);
+        }
+    }
+    else if (state == running)
+    {
+        line (TRANS ("Exporting..."), y + 22, 28, 16.0f, textColour, true);
+        line (countOfText (progressDone, progressTotal, NEEDS_TRANS ("%d of %n file"), NEEDS_TRANS ("%d of %n files")), y + 80, 20, 13.0f, textColour);
+    }
+    else
+    {
+        line (cancelled ? TRANS ("Cancelled") : TRANS ("Done"), y + 22, 28, 16.0f, cancelled ? textColour : juce::Colour (0xff4caf50), true);
+        auto result = (exportedCount == 1 ? TRANS ("Exported %d MIDI file") : TRANS ("Exported %d MIDI files")).replace ("%d", juce::String (exportedCount));
+        if (skippedCount > 0)
+            result << " " << TRANS ("(%d skipped)").replace ("%d", juce::String (skippedCount));
+        line (result, y + 58, 20, 13.0f, textColour);
+        line (targetPath, y + 82, 18, 11.0f, dimColour);
+    }
+    return lines;
+}
+
 void FolderExportOverlay::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x9e));
@@ -164,45 +210,21 @@ void FolderExportOverlay::paint (juce::Graphics& g)
 
     const int x = card.getX() + 22, y = card.getY();
     const int innerW = juce::jmax (0, juce::jmin (getWidth(), 462) - 76);
-    const auto line = [&g, x, innerW] (const juce::String& text, int top, int height, float size, juce::Colour colour, bool bold = false)
-    {
-        g.setColour (colour);
-        g.setFont (uiFont (size, bold ? juce::Font::bold : juce::Font::plain));
-        g.drawText (text, x, top, innerW, height, juce::Justification::centredLeft, true);
-    };
-
     if (state == choosing)
     {
-        line (TRANS ("Export Folder with Transformations"), y + 22, 28, 16.0f, textColour, true);
+        g.setColour (textColour);
         g.setFont (uiFont (13.0f));
         g.drawFittedText (TRANS ("Saves copies of all MIDI files in this folder, with your current changes applied. The originals stay untouched."),
                           x, y + 56, innerW, 54, juce::Justification::topLeft, 3);
-        const auto count = fileCount == 1 ? TRANS ("1 MIDI file") : TRANS ("%d MIDI files").replace ("%d", juce::String (fileCount));
-        line (count + "  |  " + (changesSummary.isNotEmpty() ? changesSummary : TRANS ("No changes active")), y + 116, 18, 11.0f, dimColour);
-        if (fileCount >= 1000)
-            line (TRANS ("This can take a while."), y + 134, 18, 11.0f, kWarnColour);
-
         const int t = y + (fileCount >= 1000 ? 164 : 146);
         const juce::Rectangle<float> field ((float) x, (float) t + 1, (float) juce::jmax (0, choose.getX() - 8 - x), 28.0f);
         g.setColour (juce::Colour (0xff343434));
         g.fillRoundedRectangle (field, 4.0f);
         g.setColour (errorText.isNotEmpty() ? errorColour : juce::Colour (0xff6a6a6a));
         g.drawRoundedRectangle (field, 4.0f, 1.0f);
-        if (errorText.isEmpty())
-        {
-            g.setColour (targetPath.isNotEmpty() ? textColour : dimColour);
-            g.setFont (uiFont (11.0f));
-            g.drawText (targetPath.isNotEmpty() ? targetPath : TRANS ("Choose a target folder..."), field.reduced (10.0f, 0.0f),
-                        juce::Justification::centredLeft, true);
-        }
-        else
-        {
-            line (errorText, t + 31, 16, 11.0f, errorColour);
-        }
     }
     else if (state == running)
     {
-        line (TRANS ("Exporting..."), y + 22, 28, 16.0f, textColour, true);
         const juce::Rectangle<float> track ((float) x, (float) y + 60, (float) innerW, 12.0f);
         g.setColour (juce::Colour (0xff141414));
         g.fillRoundedRectangle (track, 3.0f);
@@ -214,17 +236,12 @@ void FolderExportOverlay::paint (juce::Graphics& g)
             g.setColour (juce::Colour (0xffff8c00));
             g.fillRoundedRectangle ((float) x + 1, (float) y + 61, juce::jmax (0.0f, (float) (innerW - 2) * fraction), 10.0f, 2.0f);
         }
-        line (countOfText (progressDone, progressTotal, NEEDS_TRANS ("%d of %n file"), NEEDS_TRANS ("%d of %n files")),
-              y + 80, 20, 13.0f, textColour);
     }
-    else
+    for (const auto& l : oneLineTexts())
     {
-        line (cancelled ? TRANS ("Cancelled") : TRANS ("Done"), y + 22, 28, 16.0f, cancelled ? textColour : juce::Colour (0xff4caf50), true);
-        auto result = (exportedCount == 1 ? TRANS ("Exported %d MIDI file") : TRANS ("Exported %d MIDI files")).replace ("%d", juce::String (exportedCount));
-        if (skippedCount > 0)
-            result << " " << TRANS ("(%d skipped)").replace ("%d", juce::String (skippedCount));
-        line (result, y + 58, 20, 13.0f, textColour);
-        line (targetPath, y + 82, 18, 11.0f, dimColour);
+        g.setColour (l.colour);
+        g.setFont (l.text.font);
+        g.drawText (l.text.text, l.text.x, l.top, l.text.width, l.height, juce::Justification::centredLeft, true);
     }
 }
 

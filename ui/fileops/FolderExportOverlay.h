@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/toolkit/OneLineText.h"
 #include "ui/toolkit/StyledButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace quillo::ui
 {
@@ -29,6 +31,16 @@ public:
 
     // The card's bounds for the current state (the overlay's own coordinates).
     juce::Rectangle<int> cardBounds() const;
+
+    // The texts of the current state drawn on one line each (titles, counts, the target),
+    // with where paint draws them and in what colour.
+    struct Line
+    {
+        OneLineText text;
+        int top, height;
+        juce::Colour colour;
+    };
+    std::vector<Line> oneLineTexts() const;
 
     std::function<void()> onChooseTarget;
     std::function<void (const juce::File&)> onStart;

@@ -525,12 +525,12 @@ std::vector<std::pair<juce::Colour, juce::String>> BatchRenameDialog::legendEntr
              { grey, juce::translate ("Excluded") } };
 }
 
-std::vector<BatchRenameDialog::PaneText> BatchRenameDialog::previewPaneTexts() const
+std::vector<OneLineText> BatchRenameDialog::previewPaneTexts() const
 {
     const auto p = panel();
     const auto L = effectiveLeftWidth();
     const auto xr = p.x0 + L + 1, wr = std::max (p.pw - L - 1, 0);
-    std::vector<PaneText> texts;
+    std::vector<OneLineText> texts;
     if (! state.finishedView())
     {
         const auto hw = textWidth (uiFont (13.0f, juce::Font::bold), juce::translate ("Preview"));

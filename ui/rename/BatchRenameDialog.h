@@ -9,6 +9,7 @@
 #include "ui/rename/BatchRenamePreviewList.h"
 #include "ui/rename/BatchRenameResultBanner.h"
 #include "ui/rename/BatchRenameRules.h"
+#include "ui/toolkit/OneLineText.h"
 #include "ui/toolkit/StyledButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,13 +68,7 @@ public:
     juce::Rectangle<int> getSelectBarBounds() const noexcept { return selectBarBounds; }
     // The preview pane's texts drawn on one line each (the hint beside its heading, then
     // the legend's entries), each with its left edge and the width it is drawn in.
-    struct PaneText
-    {
-        juce::String text;
-        juce::Font font;
-        int x, width;
-    };
-    std::vector<PaneText> previewPaneTexts() const;
+    std::vector<OneLineText> previewPaneTexts() const;
 
     std::function<void (std::vector<BatchRenameRunner::Item>)> onRename;
     std::function<void()> onStop;

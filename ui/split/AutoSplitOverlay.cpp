@@ -493,12 +493,12 @@ void AutoSplitOverlay::paint (juce::Graphics& g)
     g.fillRect (card.getX(), card.getY() + hh, card.getWidth(), 1);
     g.fillRect (card.getX(), card.getBottom() - footerSpace, card.getWidth(), 1);
 
-    const int tx = card.getX() + 18, tw = card.getWidth() - 36;
-    const juce::Rectangle<int> titleBox (tx, card.getY() + 18, tw, std::max (0, std::min (card.getHeight() - 36, 26)));
-    const auto titleFont = uiFont (15.0f);
-    g.setFont (titleFont);
+    const auto texts = drawnTexts();
+    const auto& t = texts.title;
+    const juce::Rectangle<int> titleBox (t.x, card.getY() + 18, t.width, std::max (0, std::min (card.getHeight() - 36, 26)));
+    g.setFont (t.font);
     const int at = fileName.isEmpty() ? -1 : title.indexOf (fileName);
-    if (at >= 0 && titleFont.getStringWidthFloat (title) <= (float) tw)
+    if (at >= 0 && t.minimumScale >= 1.0f)
     {
         const juce::String before = title.substring (0, at), after = title.substring (at + fileName.length());
         int x = titleBox.getX();
@@ -507,16 +507,16 @@ void AutoSplitOverlay::paint (juce::Graphics& g)
                                                                  { after, juce::Colour (0xffe8e8e8) } };
         for (const auto& [text, colour] : pieces)
         {
-            const int width = (int) std::ceil (titleFont.getStringWidthFloat (text));
+            const int width = (int) std::ceil (t.font.getStringWidthFloat (text));
             g.setColour (colour);
             g.drawText (text, x, titleBox.getY(), width, titleBox.getHeight(), juce::Justification::centredLeft, false);
-            x += (int) titleFont.getStringWidthFloat (text);
+            x += (int) t.font.getStringWidthFloat (text);
         }
     }
     else
     {
         g.setColour (juce::Colour (0xffe8e8e8));
-        g.drawFittedText (title, titleBox, juce::Justification::centredLeft, 1);
+        g.drawFittedText (title, titleBox, juce::Justification::centredLeft, 1, t.minimumScale);
     }
 
     g.setFont (uiFont (11.0f));
@@ -525,6 +525,18 @@ void AutoSplitOverlay::paint (juce::Graphics& g)
     text.append (subtitle, uiFont (11.0f), juce::Colour (0xff8a8a8a));
     text.setWordWrap (juce::AttributedString::byWord);
     text.setJustification (juce::Justification::topLeft);
-    text.draw (g, juce::Rectangle<int> (tx, card.getY() + 57, tw, std::max (0, card.getHeight() - 75)).toFloat());
-    g.drawText (footerText, tx, card.getBottom() - 59, tw, 41, juce::Justification::centredLeft, true);
+    text.draw (g, juce::Rectangle<int> (t.x, card.getY() + 57, t.width, std::max (0, card.getHeight() - 75)).toFloat());
+    g.setFont (texts.footer.font);
+    g.drawText (footerText, texts.footer.x, card.getBottom() - 59, texts.footer.width, 41, juce::Justification::centredLeft, true);
+}
+
+AutoSplitOverlay::DrawnTexts AutoSplitOverlay::drawnTexts() const
+{
+    const auto card = cardBounds();
+    const int tx = card.getX() + 18, tw = card.getWidth() - 36;
+    const auto titleFont = uiFont (15.0f);
+    // With the file name in it and room for the whole, in pieces at full width; else fitted.
+    const bool pieces = fileName.isNotEmpty() && title.contains (fileName) && titleFont.getStringWidthFloat (title) <= (float) tw;
+    return { { title, titleFont, tx, tw, pieces ? 1.0f : juce::Font::getDefaultMinimumHorizontalScaleFactor() },
+             { footerText, uiFont (11.0f), tx, tw } };
 }

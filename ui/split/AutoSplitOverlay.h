@@ -7,6 +7,7 @@
 #include "ui/session/GridPort.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/session/WindowWorkers.h"
+#include "ui/toolkit/OneLineText.h"
 #include "ui/toolkit/StyledButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -85,6 +86,12 @@ public:
     const juce::String& getSubtitle() const noexcept { return subtitle; }
     const juce::String& getFooterText() const noexcept { return footerText; }
     const std::vector<int>& chosenRows() const noexcept { return rows; }
+    // The title (drawn fitted when its coloured form does not fit) and the footer, each on one line.
+    struct DrawnTexts
+    {
+        quillo::ui::OneLineText title, footer;
+    };
+    DrawnTexts drawnTexts() const;
     PartRow& partRow (size_t index) const { return *partRows[index]; }
     const juce::Viewport& getRowList() const noexcept { return rowList; }
     juce::Button& getCancelButton() noexcept { return cancelButton; }

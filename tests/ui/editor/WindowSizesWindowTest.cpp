@@ -24,6 +24,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/fileops/FileTypeOverlay.h"
+#include "ui/fileops/FolderExportOverlay.h"
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/settings/SettingsGeneralTab.h"
 #include "ui/settings/SettingsOverlay.h"
@@ -36,6 +37,7 @@
 #include "master/transforms/SplitParts.h"
 #include "ui/smartcollections/SmartCollectionEditorModal.h"
 #include "ui/settings/SettingsTabBase.h"
+#include "ui/split/AutoSplitOverlay.h"
 #include "ui/split/SplitLooks.h"
 #include "ui/split/SplitChannelCard.h"
 #include "ui/split/SplitPanel.h"
@@ -295,11 +297,23 @@ protected:
             if (row->isShowing() && row->getWidth() > 0
                 && std::ceil (quillo::ui::uiFont (16.0f).getStringWidthFloat (row->title)) > (float) row->descriptionWidth (row->getWidth()))
                 found.add ("cut settings row title: \"" + row->title + "\" in " + row->getBounds().toString());
-        // The batch rename card's preview hint and legend, drawn on one line each.
+        // The texts cards draw themselves on one line, each in the width paint gives it.
+        const auto drawn = [&] (const char* what, const std::vector<quillo::ui::OneLineText>& texts)
+        {
+            for (const auto& text : texts)
+                if (! text.showsWhole())
+                    found.add (juce::String ("cut ") + what + ": \"" + text.text + "\" in " + juce::String (text.width) + " px");
+        };
         if (auto* rename = dynamic_cast<quillo::ui::BatchRenameDialog*> (&card))
-            for (const auto& text : rename->previewPaneTexts())
-                if (std::ceil (text.font.getStringWidthFloat (text.text)) > (float) text.width)
-                    found.add ("cut preview pane text: \"" + text.text + "\" in " + juce::String (text.width) + " px");
+            drawn ("preview pane text", rename->previewPaneTexts());
+        if (auto* split = dynamic_cast<AutoSplitOverlay*> (&card))
+        {
+            const auto texts = split->drawnTexts();
+            drawn ("auto split card text", { texts.title, texts.footer });
+        }
+        if (auto* export_ = dynamic_cast<quillo::ui::FolderExportOverlay*> (&card))
+            for (const auto& line : export_->oneLineTexts())
+                drawn ("folder export text", { line.text });
         // The texts the file-type card draws itself.
         if (auto* types = dynamic_cast<quillo::ui::FileTypeOverlay*> (&card))
         {
