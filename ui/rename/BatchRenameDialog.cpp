@@ -549,9 +549,31 @@ std::vector<OneLineText> BatchRenameDialog::previewPaneTexts() const
     return texts;
 }
 
-void BatchRenameDialog::paintFooterStatus (juce::Graphics& g, int yf, int hf) const
+BatchRenameDialog::DrawnTexts BatchRenameDialog::drawnTexts() const
 {
     const auto p = panel();
+    const auto L = effectiveLeftWidth();
+    const auto xr = p.x0 + L + 1;
+    DrawnTexts d;
+    const auto titleFont = uiFont (14.0f, juce::Font::bold);
+    const auto title = titleText();
+    const auto tw = textWidth (titleFont, title);
+    d.title = { title, titleFont, p.x0 + 16, tw + 4 };
+    d.folder = { state.getFolderText(), uiFont (12.0f, juce::Font::plain), p.x0 + tw + 34, p.wClamped - tw - 90 };
+    const auto headingFont = uiFont (13.0f, juce::Font::bold);
+    const auto heading = state.finishedView() ? juce::translate ("Result") : juce::translate ("Preview");
+    d.heading = { heading, headingFont, xr + 14, textWidth (headingFont, heading) + 4 };
+
+    const auto bar = selectBarBounds;
+    const auto barFont = uiFont (12.0f, juce::Font::plain);
+    d.select = { juce::translate ("Select:"), barFont, bar.getX() + 14, 80 };
+    const auto e = invertButton.getRight();
+    if (bar.getHeight() <= 32 && state.getNotesCount() > 0 && e + 10 < bar.getRight() - 40)
+        d.remarks = OneLineText { countText (state.getNotesCount(), NEEDS_TRANS ("%d file has remarks"), NEEDS_TRANS ("%d files have remarks")), barFont, e + 10,
+                                  bar.getRight() - e - 24 };
+
+    // The footer's status: the summary, the progress track while renaming, then the detail,
+    // in what the footer's buttons leave.
     auto xt = p.x0 + 16;
     auto f = std::max (std::min (getWidth(), 1440), 72) - 72;
     for (auto* b : visibleFooterButtons())
@@ -564,34 +586,25 @@ void BatchRenameDialog::paintFooterStatus (juce::Graphics& g, int yf, int hf) co
     const auto summaryFont = uiFont (13.0f, juce::Font::plain);
     const auto& summaryText = state.getSummaryText();
     const auto s = std::min ({ textWidth (summaryFont, summaryText) + 6, f / 2, f });
-    g.setColour (bright);
-    g.setFont (summaryFont);
-    g.drawText (summaryText, xt, yf, s, hf, juce::Justification::centredLeft, true);
+    d.summary = { summaryText, summaryFont, xt, s };
     xt += s;
     f -= s;
     auto gap = std::min (f, 14);
     xt += gap;
     f -= gap;
-
-    const auto renameTotal = state.getRenameTotal();
-    if (state.getState() == State::renaming && renameTotal > 0)
+    if (state.getState() == State::renaming && state.getRenameTotal() > 0)
     {
         const auto sl = std::min (f, 180);
         f -= sl;
         const auto bw = std::min (f, 180);
-        const juce::Rectangle<float> track ((float) (xt + (sl - bw) / 2), (float) (yf + (hf - 6) / 2), (float) bw, 6.0f);
-        g.setColour (juce::Colour (0xff141414));
-        g.fillRoundedRectangle (track, 3.0f);
-        g.setColour (juce::Colour (0xffff8c00));
-        g.fillRoundedRectangle (track.withWidth ((float) std::max (bw * state.getRenameDone() / renameTotal, 0)), 3.0f);
+        d.progressTrack = { xt + (sl - bw) / 2, 0, bw, 6 };
         xt += sl;
         gap = std::min (f, 14);
         xt += gap;
         f -= gap;
     }
-    g.setColour (detailColour());
-    g.setFont (uiFont (12.0f, juce::Font::plain));
-    g.drawText (state.getDetailText(), xt, yf, f, hf, juce::Justification::centredLeft, true);
+    d.detail = { state.getDetailText(), uiFont (12.0f, juce::Font::plain), xt, f };
+    return d;
 }
 
 void BatchRenameDialog::paint (juce::Graphics& g)
@@ -619,15 +632,16 @@ void BatchRenameDialog::paint (juce::Graphics& g)
     if (yh < yf)
         g.fillRect (p.x0 + L, yh, 1, yf - yh);
 
-    const auto titleFont = uiFont (14.0f, juce::Font::bold);
-    const auto title = titleText();
-    const auto tw = textWidth (titleFont, title);
+    const auto d = drawnTexts();
+    const auto draw = [&g] (const OneLineText& t, int y, int height, juce::Justification justification = juce::Justification::centredLeft)
+    {
+        g.setFont (t.font);
+        g.drawText (t.text, t.x, y, t.width, height, justification, true);
+    };
     g.setColour (bright);
-    g.setFont (titleFont);
-    g.drawText (title, p.x0 + 16, p.y0, tw + 4, hh, juce::Justification::centredLeft, true);
+    draw (d.title, p.y0, hh);
     g.setColour (grey);
-    g.setFont (uiFont (12.0f, juce::Font::plain));
-    g.drawText (state.getFolderText(), p.x0 + tw + 34, p.y0, p.wClamped - tw - 90, hh, juce::Justification::centredLeft, true);
+    draw (d.folder, p.y0, hh);
 
     const auto xr = p.x0 + L + 1, wr = std::max (p.pw - L - 1, 0);
     const auto hc = rest - hf;
@@ -641,12 +655,8 @@ void BatchRenameDialog::paint (juce::Graphics& g)
         g.fillRect (xr, yl, wr, 1);
     }
 
-    const auto headingFont = uiFont (13.0f, juce::Font::bold);
-    const auto heading = state.finishedView() ? juce::translate ("Result") : juce::translate ("Preview");
-    const auto hw = textWidth (headingFont, heading);
     g.setColour (bright);
-    g.setFont (headingFont);
-    g.drawText (heading, xr + 14, yh, hw + 4, hs, juce::Justification::centredLeft, true);
+    draw (d.heading, yh, hs);
 
     const auto bar = selectBarBounds;
     if (bar.getWidth() > 0 && bar.getHeight() > 0)
@@ -654,12 +664,9 @@ void BatchRenameDialog::paint (juce::Graphics& g)
         g.setColour (line);
         g.fillRect (bar.getX(), bar.getBottom() - 1, bar.getWidth(), 1);
         g.setColour (grey);
-        g.setFont (uiFont (12.0f, juce::Font::plain));
-        g.drawText (juce::translate ("Select:"), bar.getX() + 14, bar.getY(), 80, 32, juce::Justification::centredLeft, true);
-        const auto e = invertButton.getRight();
-        if (bar.getHeight() <= 32 && state.getNotesCount() > 0 && e + 10 < bar.getRight() - 40)
-            g.drawText (countText (state.getNotesCount(), NEEDS_TRANS ("%d file has remarks"), NEEDS_TRANS ("%d files have remarks")), e + 10, bar.getY(),
-                        bar.getRight() - e - 24, 32, juce::Justification::centredRight, true);
+        draw (d.select, bar.getY(), 32);
+        if (d.remarks)
+            draw (*d.remarks, bar.getY(), 32, juce::Justification::centredRight);
     }
 
     // The hint beside the heading, then the legend with a swatch before each entry.
@@ -680,6 +687,19 @@ void BatchRenameDialog::paint (juce::Graphics& g)
         g.drawText (t.text, t.x, legend ? yl : yh, t.width, legend ? hl : hs, juce::Justification::centredLeft, true);
     }
     if (! state.finishedView())
-        paintFooterStatus (g, yf, hf);
+    {
+        g.setColour (bright);
+        draw (d.summary, yf, hf);
+        if (! d.progressTrack.isEmpty())
+        {
+            const auto track = d.progressTrack.withY (yf + (hf - 6) / 2).toFloat();
+            g.setColour (juce::Colour (0xff141414));
+            g.fillRoundedRectangle (track, 3.0f);
+            g.setColour (juce::Colour (0xffff8c00));
+            g.fillRoundedRectangle (track.withWidth ((float) std::max (d.progressTrack.getWidth() * state.getRenameDone() / state.getRenameTotal(), 0)), 3.0f);
+        }
+        g.setColour (detailColour());
+        draw (d.detail, yf, hf);
+    }
 }
 } // namespace quillo::ui

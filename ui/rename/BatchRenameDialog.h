@@ -69,6 +69,16 @@ public:
     // The preview pane's texts drawn on one line each (the hint beside its heading, then
     // the legend's entries), each with its left edge and the width it is drawn in.
     std::vector<OneLineText> previewPaneTexts() const;
+    // The header's title and folder, the pane heading, the select bar's "Select:" and remarks
+    // count (when shown) and the footer's summary and detail: each drawn on one line.
+    struct DrawnTexts
+    {
+        OneLineText title, folder, heading, select;
+        std::optional<OneLineText> remarks;
+        OneLineText summary, detail;
+        juce::Rectangle<int> progressTrack; // empty unless renaming
+    };
+    DrawnTexts drawnTexts() const;
 
     std::function<void (std::vector<BatchRenameRunner::Item>)> onRename;
     std::function<void()> onStop;
@@ -93,7 +103,6 @@ private:
     void layoutSelectBar (int x, int y, int rw, int& r);
     void layoutFooterButtons();
     std::vector<StyledButton*> visibleFooterButtons() const;
-    void paintFooterStatus (juce::Graphics&, int yf, int hf) const;
     std::vector<std::pair<juce::Colour, juce::String>> legendEntries() const;
 
     BatchRenameModel state;

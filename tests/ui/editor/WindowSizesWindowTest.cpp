@@ -305,7 +305,13 @@ protected:
                     found.add (juce::String ("cut ") + what + ": \"" + text.text + "\" in " + juce::String (text.width) + " px");
         };
         if (auto* rename = dynamic_cast<quillo::ui::BatchRenameDialog*> (&card))
+        {
             drawn ("preview pane text", rename->previewPaneTexts());
+            const auto texts = rename->drawnTexts();
+            drawn ("batch rename text", { texts.title, texts.folder, texts.heading, texts.select, texts.summary, texts.detail });
+            if (texts.remarks)
+                drawn ("batch rename text", { *texts.remarks });
+        }
         if (auto* split = dynamic_cast<AutoSplitOverlay*> (&card))
         {
             const auto texts = split->drawnTexts();
