@@ -24,9 +24,12 @@ void drawBadge (juce::Graphics& g, juce::Rectangle<int> circle, const juce::Stri
     g.drawText (number, circle, juce::Justification::centred, false);
 }
 
-void drawRegion (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& number, const juce::String& title, const juce::String& body,
-                 bool inlineTitle)
+const auto titleFont = [] { return diagramFont (16.0f, true); };
+const auto bodyFont = [] { return diagramFont (14.0f, false); };
+
+void drawRegion (juce::Graphics& g, const HelpOverlay::Region& region)
 {
+    const auto& area = region.area;
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     if (w < 1 || h < 1)
         return;
@@ -34,62 +37,42 @@ void drawRegion (juce::Graphics& g, juce::Rectangle<int> area, const juce::Strin
     g.fillRoundedRectangle (area.toFloat(), 8.0f);
     g.setColour (orange);
     g.drawRoundedRectangle ((float) x + 1.0f, (float) y + 1.0f, (float) juce::jmax (w - 2, 0), (float) juce::jmax (h - 2, 0), 8.0f, 2.0f);
-    const auto titleFont = diagramFont (16.0f, true);
-    const auto bodyFont = diagramFont (14.0f, false);
+    const auto lines = HelpOverlay::regionLines (region);
+    // Title, then body or the orange "Collapsed" line.
+    const juce::Colour colours[] = { titleText, w > 179 ? bodyText : orange };
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const auto& l = lines[i];
+        g.setColour (colours[std::min<size_t> (i, 1)]);
+        g.setFont (l.text.font);
+        if (l.fitted)
+            g.drawFittedText (l.text.text, l.text.x, l.y, l.text.width, l.height, l.justification, 1, 1.0f);
+        else
+            g.drawText (l.text.text, l.text.x, l.y, l.text.width, l.height, l.justification, true);
+    }
 
     if (w > 179)
     {
-        drawBadge (g, { x + 8, y + 8, 24, 24 }, number);
-        const int a = juce::jmax (h, 16) - 16;
-        if (inlineTitle)
+        drawBadge (g, { x + 8, y + 8, 24, 24 }, region.number);
+        if (! region.inlineTitle && region.body.isNotEmpty())
         {
-            const int tt = juce::jmin (textWidth (titleFont, title), w - 48);
-            g.setColour (titleText);
-            g.setFont (titleFont);
-            g.drawText (title, x + 40, y + 8, tt, a, juce::Justification::centredLeft, true);
-            if (body.isNotEmpty())
-            {
-                const int gap = juce::jmin (12, w - 48 - tt);
-                g.setColour (bodyText);
-                g.setFont (bodyFont);
-                g.drawText (body, x + 40 + tt + gap, y + 8, w - 48 - tt - gap, a, juce::Justification::centredLeft, true);
-            }
-        }
-        else
-        {
-            const int th = juce::jmin (a, 22);
-            g.setColour (titleText);
-            g.setFont (titleFont);
-            g.drawText (title, x + 40, y + 8, w - 48, th, juce::Justification::topLeft, true);
-            if (body.isNotEmpty())
-            {
-                g.setColour (bodyText);
-                g.setFont (bodyFont);
-                g.drawFittedText (body, x + 40, y + 12 + th, w - 48, juce::jmax (0, juce::jmax (h, 16) - th - 20), juce::Justification::topLeft, 3, 1.0f);
-            }
+            const int th = juce::jmin (juce::jmax (h, 16) - 16, 22);
+            g.setColour (bodyText);
+            g.setFont (bodyFont());
+            g.drawFittedText (region.body, x + 40, y + 12 + th, w - 48, juce::jmax (0, juce::jmax (h, 16) - th - 20), juce::Justification::topLeft, 3, 1.0f);
         }
         return;
     }
-
-    // Narrow (a collapsed column): a callout to its left.
-    const int ax = juce::jmax (x, 360), off = x - ax, m = y + h / 2;
-    if (off + 340 < 100)
+    if (lines.empty())
         return;
-    drawBadge (g, { ax - 352, m - 56, 24, 24 }, number);
-    g.setColour (titleText);
-    g.setFont (titleFont);
-    g.drawText (title, ax - 320, m - 56, off + 308, 22, juce::Justification::topLeft, true);
-    int t = m - 34;
-    if (body.isNotEmpty())
+    const int ax = juce::jmax (x, 360), off = x - ax, m = y + h / 2;
+    drawBadge (g, { ax - 352, m - 56, 24, 24 }, region.number);
+    if (region.body.isNotEmpty())
     {
         g.setColour (bodyText);
-        g.setFont (bodyFont);
-        g.drawFittedText (body, ax - 320, m - 30, off + 308, 54, juce::Justification::topLeft, 3, 1.0f);
-        t = m + 24;
+        g.setFont (bodyFont());
+        g.drawFittedText (region.body, ax - 320, m - 30, off + 308, 54, juce::Justification::topLeft, 3, 1.0f);
     }
-    g.setColour (orange);
-    g.setFont (diagramFont (13.0f, true));
-    g.drawFittedText (juce::translate ("Collapsed - open it on the right edge."), ax - 320, t, off + 308, 20, juce::Justification::topLeft, 1, 1.0f);
 }
 } // namespace
 
@@ -123,6 +106,58 @@ HelpOverlay::Card HelpOverlay::cardFor (int width, int height, juce::Rectangle<i
     return { { cx, cy, cw, ch }, large };
 }
 
+std::vector<HelpOverlay::Region> HelpOverlay::regions() const
+{
+    return {
+        { headerArea, "1", juce::translate ("TOP - OUTPUT AND TRANSPORT"),
+          juce::translate ("Pick where notes play (Internal / Doruvu / Receiver), Stop All, window scale, Settings."), true },
+        { libraryArea, "2", juce::translate ("YOUR LIBRARY"), {}, false },
+        { browseArea, "3", juce::translate ("BROWSE AND PREVIEW"),
+          juce::translate ("Top: Inspector shows the file you're previewing. Below: search and filter with tabs, drag a clip to your DAW or into MidiStack."),
+          false },
+        { toolsArea, "4", juce::translate ("TOOLS (TABS)"),
+          juce::translate ("MidiStack (clip-launcher lanes), Variations, Split, Key Shift, Chord Fit, DrumMap, Groove, Analysis, Hooks, Rhythm Transform."),
+          false },
+    };
+}
+
+std::vector<HelpOverlay::Line> HelpOverlay::regionLines (const Region& region)
+{
+    const int x = region.area.getX(), y = region.area.getY(), w = region.area.getWidth(), h = region.area.getHeight();
+    if (w < 1 || h < 1)
+        return {};
+    std::vector<Line> lines;
+    const auto left = juce::Justification::centredLeft, top = juce::Justification::topLeft;
+    if (w > 179)
+    {
+        const int a = juce::jmax (h, 16) - 16;
+        if (region.inlineTitle)
+        {
+            const int tt = juce::jmin (textWidth (titleFont(), region.title), w - 48);
+            lines.push_back ({ { region.title, titleFont(), x + 40, tt }, y + 8, a, left });
+            if (region.body.isNotEmpty())
+            {
+                const int gap = juce::jmin (12, w - 48 - tt);
+                lines.push_back ({ { region.body, bodyFont(), x + 40 + tt + gap, w - 48 - tt - gap }, y + 8, a, left });
+            }
+        }
+        else
+        {
+            lines.push_back ({ { region.title, titleFont(), x + 40, w - 48 }, y + 8, juce::jmin (a, 22), top });
+        }
+        return lines;
+    }
+
+    // Narrow (a collapsed column): a callout to its left.
+    const int ax = juce::jmax (x, 360), off = x - ax, m = y + h / 2;
+    if (off + 340 < 100)
+        return {};
+    lines.push_back ({ { region.title, titleFont(), ax - 320, off + 308 }, m - 56, 22, top });
+    const int t = region.body.isNotEmpty() ? m + 24 : m - 34;
+    lines.push_back ({ { juce::translate ("Collapsed - open it on the right edge."), diagramFont (13.0f, true), ax - 320, off + 308 }, t, 20, top, true });
+    return lines;
+}
+
 void HelpOverlay::mouseDown (const juce::MouseEvent&)
 {
     if (onClose != nullptr)
@@ -151,9 +186,9 @@ void HelpOverlay::paint (juce::Graphics& g)
     const int W = getWidth(), H = getHeight();
     g.fillAll (veil);
 
-    drawRegion (g, headerArea, "1", juce::translate ("TOP - OUTPUT AND TRANSPORT"),
-                juce::translate ("Pick where notes play (Internal / Doruvu / Receiver), Stop All, window scale, Settings."), true);
-    drawRegion (g, libraryArea, "2", juce::translate ("YOUR LIBRARY"), {}, false);
+    const auto shown = regions();
+    drawRegion (g, shown[0]);
+    drawRegion (g, shown[1]);
 
     if (libraryArea.getWidth() > 0 && libraryArea.getHeight() > 0)
     {
@@ -181,12 +216,8 @@ void HelpOverlay::paint (juce::Graphics& g)
         }
     }
 
-    drawRegion (g, browseArea, "3", juce::translate ("BROWSE AND PREVIEW"),
-                juce::translate ("Top: Inspector shows the file you're previewing. Below: search and filter with tabs, drag a clip to your DAW or into MidiStack."),
-                false);
-    drawRegion (g, toolsArea, "4", juce::translate ("TOOLS (TABS)"),
-                juce::translate ("MidiStack (clip-launcher lanes), Variations, Split, Key Shift, Chord Fit, DrumMap, Groove, Analysis, Hooks, Rhythm Transform."),
-                false);
+    drawRegion (g, shown[2]);
+    drawRegion (g, shown[3]);
 
     // The routing card.
     const auto card = cardFor (W, H, headerArea);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/toolkit/OneLineText.h"
 #include "ui/toolkit/StyledButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace quillo::ui
 {
@@ -36,6 +38,26 @@ public:
         bool large = false;
     };
     static Card cardFor (int width, int height, juce::Rectangle<int> header);
+
+    // The numbered boxes, in the order they are drawn.
+    struct Region
+    {
+        juce::Rectangle<int> area;
+        juce::String number, title, body;
+        bool inlineTitle;
+    };
+    std::vector<Region> regions() const;
+
+    // A region's texts drawn on one line: its title (and its body beside it when inline),
+    // or, beside a narrow column, the callout's title and its "Collapsed" line.
+    struct Line
+    {
+        OneLineText text;
+        int y, height;
+        juce::Justification justification;
+        bool fitted = false; // drawn as fitted text at full scale, else with an ellipsis
+    };
+    static std::vector<Line> regionLines (const Region&);
 
     // The hint along the bottom edge: the translated sentence, then " (Esc)".
     static juce::String closingHint();

@@ -25,6 +25,7 @@
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/FolderExportOverlay.h"
+#include "ui/help/HelpOverlay.h"
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/settings/SettingsGeneralTab.h"
 #include "ui/settings/SettingsOverlay.h"
@@ -302,7 +303,8 @@ protected:
         {
             for (const auto& text : texts)
                 if (! text.showsWhole())
-                    found.add (juce::String ("cut ") + what + ": \"" + text.text + "\" in " + juce::String (text.width) + " px");
+                    found.add (juce::String ("cut ") + what + ": \"" + text.text + "\" ("
+                               + juce::String ((int) std::ceil (text.font.getStringWidthFloat (text.text))) + " px) in " + juce::String (text.width) + " px");
         };
         if (auto* rename = dynamic_cast<quillo::ui::BatchRenameDialog*> (&card))
         {
@@ -317,6 +319,10 @@ protected:
             const auto texts = split->drawnTexts();
             drawn ("auto split card text", { texts.title, texts.footer });
         }
+        if (auto* help = dynamic_cast<quillo::ui::HelpOverlay*> (&card))
+            for (const auto& region : help->regions())
+                for (const auto& line : help->regionLines (region))
+                    drawn ("help callout", { line.text });
         if (auto* export_ = dynamic_cast<quillo::ui::FolderExportOverlay*> (&card))
             for (const auto& line : export_->oneLineTexts())
                 drawn ("folder export text", { line.text });
