@@ -27,6 +27,19 @@ void drawBadge (juce::Graphics& g, juce::Rectangle<int> circle, const juce::Stri
 const auto titleFont = [] { return diagramFont (16.0f, true); };
 const auto bodyFont = [] { return diagramFont (14.0f, false); };
 
+void drawLines (juce::Graphics& g, const std::vector<HelpOverlay::Line>& lines)
+{
+    for (const auto& l : lines)
+    {
+        g.setColour (l.colour);
+        g.setFont (l.text.font);
+        if (l.fitted)
+            g.drawFittedText (l.text.text, l.text.x, l.y, l.text.width, l.height, l.justification, 1, 1.0f);
+        else
+            g.drawText (l.text.text, l.text.x, l.y, l.text.width, l.height, l.justification, true);
+    }
+}
+
 void drawRegion (juce::Graphics& g, const HelpOverlay::Region& region)
 {
     const auto& area = region.area;
@@ -38,18 +51,7 @@ void drawRegion (juce::Graphics& g, const HelpOverlay::Region& region)
     g.setColour (orange);
     g.drawRoundedRectangle ((float) x + 1.0f, (float) y + 1.0f, (float) juce::jmax (w - 2, 0), (float) juce::jmax (h - 2, 0), 8.0f, 2.0f);
     const auto lines = HelpOverlay::regionLines (region);
-    // Title, then body or the orange "Collapsed" line.
-    const juce::Colour colours[] = { titleText, w > 179 ? bodyText : orange };
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
-        const auto& l = lines[i];
-        g.setColour (colours[std::min<size_t> (i, 1)]);
-        g.setFont (l.text.font);
-        if (l.fitted)
-            g.drawFittedText (l.text.text, l.text.x, l.y, l.text.width, l.height, l.justification, 1, 1.0f);
-        else
-            g.drawText (l.text.text, l.text.x, l.y, l.text.width, l.height, l.justification, true);
-    }
+    drawLines (g, lines);
 
     if (w > 179)
     {
@@ -134,16 +136,16 @@ std::vector<HelpOverlay::Line> HelpOverlay::regionLines (const Region& region)
         if (region.inlineTitle)
         {
             const int tt = juce::jmin (textWidth (titleFont(), region.title), w - 48);
-            lines.push_back ({ { region.title, titleFont(), x + 40, tt }, y + 8, a, left });
+            lines.push_back ({ { region.title, titleFont(), x + 40, tt }, y + 8, a, left, false, titleText });
             if (region.body.isNotEmpty())
             {
                 const int gap = juce::jmin (12, w - 48 - tt);
-                lines.push_back ({ { region.body, bodyFont(), x + 40 + tt + gap, w - 48 - tt - gap }, y + 8, a, left });
+                lines.push_back ({ { region.body, bodyFont(), x + 40 + tt + gap, w - 48 - tt - gap }, y + 8, a, left, false, bodyText });
             }
         }
         else
         {
-            lines.push_back ({ { region.title, titleFont(), x + 40, w - 48 }, y + 8, juce::jmin (a, 22), top });
+            lines.push_back ({ { region.title, titleFont(), x + 40, w - 48 }, y + 8, juce::jmin (a, 22), top, false, titleText });
         }
         return lines;
     }
@@ -152,10 +154,42 @@ std::vector<HelpOverlay::Line> HelpOverlay::regionLines (const Region& region)
     const int ax = juce::jmax (x, 360), off = x - ax, m = y + h / 2;
     if (off + 340 < 100)
         return {};
-    lines.push_back ({ { region.title, titleFont(), ax - 320, off + 308 }, m - 56, 22, top });
+    lines.push_back ({ { region.title, titleFont(), ax - 320, off + 308 }, m - 56, 22, top, false, titleText });
     const int t = region.body.isNotEmpty() ? m + 24 : m - 34;
-    lines.push_back ({ { juce::translate ("Collapsed - open it on the right edge."), diagramFont (13.0f, true), ax - 320, off + 308 }, t, 20, top, true });
+    lines.push_back ({ { juce::translate ("Collapsed - open it on the right edge."), diagramFont (13.0f, true), ax - 320, off + 308 }, t, 20, top, true, orange });
     return lines;
+}
+
+std::vector<HelpOverlay::Line> HelpOverlay::libraryLines() const
+{
+    const auto& L = libraryArea;
+    if (L.getWidth() <= 0 || L.getHeight() <= 0)
+        return {};
+    const int w = juce::jmax (L.getWidth(), 20) - 20;
+    const auto heading = diagramFont (14.0f, true), note = diagramFont (12.0f, false);
+    const auto top = juce::Justification::topLeft;
+    std::vector<Line> lines { { { juce::translate ("FOLDERS"), heading, L.getX() + 10, w }, L.getY() + 52, 16, top, false, titleText },
+                              { { juce::translate ("added MIDI folders on disk"), note, L.getX() + 10, w }, L.getY() + 70, 14, top, false, bodyText } };
+    if (collectionsDividerY > 0)
+    {
+        const int D = collectionsDividerY;
+        lines.push_back ({ { juce::translate ("COLLECTIONS"), heading, L.getX() + 10, w }, D + 8, 16, top, false, titleText });
+        lines.push_back ({ { juce::translate ("smart and manual groupings"), note, L.getX() + 10, w }, D + 26, 14, top, false, bodyText });
+    }
+    return lines;
+}
+
+std::vector<HelpOverlay::Line> HelpOverlay::routingCardLines() const
+{
+    const auto card = cardFor (getWidth(), getHeight(), headerArea).bounds;
+    const int cx = card.getX(), cy = card.getY(), cw = card.getWidth();
+    const auto titleFont = diagramFont (17.0f, true);
+    const auto title = juce::translate ("MIDI Routing");
+    const int tw = juce::jmin (textWidth (titleFont, title), cw - 40);
+    const int gap = juce::jmin (8, cw - 40 - tw);
+    const auto left = juce::Justification::centredLeft;
+    return { { { title, titleFont, cx + 20, tw }, cy + 14, 24, left, false, titleText },
+             { { "- " + juce::translate ("How Quillo is wired"), diagramFont (13.0f, false), cx + 20 + tw + gap, cw - 40 - tw - gap }, cy + 14, 24, left, false, secondary } };
 }
 
 void HelpOverlay::mouseDown (const juce::MouseEvent&)
@@ -194,26 +228,14 @@ void HelpOverlay::paint (juce::Graphics& g)
     {
         const auto& L = libraryArea;
         const int w = juce::jmax (L.getWidth(), 20) - 20;
-        const auto heading = diagramFont (14.0f, true), note = diagramFont (12.0f, false);
-        g.setColour (titleText);
-        g.setFont (heading);
-        g.drawText (juce::translate ("FOLDERS"), L.getX() + 10, L.getY() + 52, w, 16, juce::Justification::topLeft, true);
-        g.setColour (bodyText);
-        g.setFont (note);
-        g.drawText (juce::translate ("added MIDI folders on disk"), L.getX() + 10, L.getY() + 70, w, 14, juce::Justification::topLeft, true);
         if (collectionsDividerY > 0)
         {
             const int D = collectionsDividerY;
             const float dashes[] = { 4.0f, 3.0f };
             g.setColour (divider);
             g.drawDashedLine (juce::Line<float> ((float) L.getX() + 10.0f, (float) D, (float) (L.getX() + 10 + w), (float) D), dashes, 2, 1.0f);
-            g.setColour (titleText);
-            g.setFont (heading);
-            g.drawText (juce::translate ("COLLECTIONS"), L.getX() + 10, D + 8, w, 16, juce::Justification::topLeft, true);
-            g.setColour (bodyText);
-            g.setFont (note);
-            g.drawText (juce::translate ("smart and manual groupings"), L.getX() + 10, D + 26, w, 14, juce::Justification::topLeft, true);
         }
+        drawLines (g, libraryLines());
     }
 
     drawRegion (g, shown[2]);
@@ -226,16 +248,9 @@ void HelpOverlay::paint (juce::Graphics& g)
     g.fillRoundedRectangle (card.bounds.toFloat(), 10.0f);
     g.setColour (orange);
     g.drawRoundedRectangle ((float) cx + 0.5f, (float) cy + 0.5f, (float) cw - 1.0f, (float) ch - 1.0f, 10.0f, 1.0f);
-    const auto titleFont = diagramFont (17.0f, true);
-    const auto title = juce::translate ("MIDI Routing");
-    const int tw = juce::jmin (textWidth (titleFont, title), cw - 40);
-    g.setColour (titleText);
-    g.setFont (titleFont);
-    g.drawText (title, cx + 20, cy + 14, tw, 24, juce::Justification::centredLeft, true);
-    const int gap = juce::jmin (8, cw - 40 - tw);
+    drawLines (g, routingCardLines());
     g.setColour (secondary);
     g.setFont (diagramFont (13.0f, false));
-    g.drawText ("- " + juce::translate ("How Quillo is wired"), cx + 20 + tw + gap, cy + 14, cw - 40 - tw - gap, 24, juce::Justification::centredLeft, true);
     g.drawFittedText (card.large ? juce::translate ("One brain, several destinations. The glossary and the DAW guide are in DAW setup.")
                                  : juce::translate ("One brain, several destinations. The full drawing, the glossary and the DAW guide are in DAW setup."),
                       cx + 20, cy + 38, cw - 40, 40, juce::Justification::topLeft, 2, 1.0f);

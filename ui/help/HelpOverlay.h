@@ -56,8 +56,12 @@ public:
         int y, height;
         juce::Justification justification;
         bool fitted = false; // drawn as fitted text at full scale, else with an ellipsis
+        juce::Colour colour;
     };
     static std::vector<Line> regionLines (const Region&);
+    // The library's section labels, and the routing card's title and subtitle.
+    std::vector<Line> libraryLines() const;
+    std::vector<Line> routingCardLines() const;
 
     // The hint along the bottom edge: the translated sentence, then " (Esc)".
     static juce::String closingHint();

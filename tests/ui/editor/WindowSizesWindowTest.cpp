@@ -320,9 +320,16 @@ protected:
             drawn ("auto split card text", { texts.title, texts.footer });
         }
         if (auto* help = dynamic_cast<quillo::ui::HelpOverlay*> (&card))
+        {
+            auto lines = help->libraryLines();
+            for (const auto& line : help->routingCardLines())
+                lines.push_back (line);
             for (const auto& region : help->regions())
                 for (const auto& line : help->regionLines (region))
-                    drawn ("help callout", { line.text });
+                    lines.push_back (line);
+            for (const auto& line : lines)
+                drawn ("help callout", { line.text });
+        }
         if (auto* export_ = dynamic_cast<quillo::ui::FolderExportOverlay*> (&card))
             for (const auto& line : export_->oneLineTexts())
                 drawn ("folder export text", { line.text });
