@@ -24,8 +24,8 @@ void drawBadge (juce::Graphics& g, juce::Rectangle<int> circle, const juce::Stri
     g.drawText (number, circle, juce::Justification::centred, false);
 }
 
-const auto titleFont = [] { return diagramFont (16.0f, true); };
-const auto bodyFont = [] { return diagramFont (14.0f, false); };
+juce::Font titleFont() { return diagramFont (16.0f, true); }
+juce::Font bodyFont() { return diagramFont (14.0f, false); }
 
 void drawLines (juce::Graphics& g, const std::vector<HelpOverlay::Line>& lines)
 {

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+
 namespace quillo::ui
 {
 // A text a card draws itself on one line: its left edge and the width it is drawn in.
