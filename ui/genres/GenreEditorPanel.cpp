@@ -553,11 +553,11 @@ void GenreEditorPanel::updateLayout()
         int right = ir, available = rw;
         for (auto* button : { &saveButton, &closeButton, &testButton })
         {
-            // 100 px, or what a longer language's text needs (Save also as "Saved").
-            const int needed = button == &saveButton
-                                   ? juce::jmax (StyledButton::widthToFit (juce::translate ("Save"), true), StyledButton::widthToFit (juce::translate ("Saved"), true))
-                                   : StyledButton::widthToFit (button->getButtonText(), false);
-            const int slot = juce::jmax (0, juce::jmin (available, juce::jmax (100, needed + 4)));
+            // A 96 px face, or what a longer language's text needs (Save also as "Saved").
+            const int face = button == &saveButton
+                                 ? juce::jmax (96, StyledButton::widthToFit (juce::translate ("Save"), true), StyledButton::widthToFit (juce::translate ("Saved"), true))
+                                 : button->widthAtLeast (96);
+            const int slot = juce::jmax (0, juce::jmin (available, face + 4));
             button->setBounds (right - slot + 2, footerTop + 2, juce::jmax (0, slot - 4), juce::jmax (0, footerH - 4));
             right -= slot;
             available -= slot;

@@ -525,30 +525,6 @@ std::vector<std::pair<juce::Colour, juce::String>> BatchRenameDialog::legendEntr
              { grey, juce::translate ("Excluded") } };
 }
 
-std::vector<OneLineText> BatchRenameDialog::previewPaneTexts() const
-{
-    const auto p = panel();
-    const auto L = effectiveLeftWidth();
-    const auto xr = p.x0 + L + 1, wr = std::max (p.pw - L - 1, 0);
-    std::vector<OneLineText> texts;
-    if (! state.finishedView())
-    {
-        const auto hw = textWidth (uiFont (13.0f, juce::Font::bold), juce::translate ("Preview"));
-        texts.push_back ({ juce::translate ("Nothing is renamed yet. Double-click a new name to edit it."), uiFont (12.0f, juce::Font::plain), xr + hw + 30,
-                           wr - hw - 44 });
-    }
-    // The legend's entries side by side, each as wide as its text, up to the pane's edge.
-    const auto font = uiFont (11.0f, juce::Font::plain);
-    int x = xr + 14;
-    for (auto& entry : legendEntries())
-    {
-        const auto nw = textWidth (font, entry.second);
-        texts.push_back ({ entry.second, font, x + 15, std::min (nw + 4, xr + wr - (x + 15)) });
-        x += nw + 35;
-    }
-    return texts;
-}
-
 BatchRenameDialog::DrawnTexts BatchRenameDialog::drawnTexts() const
 {
     const auto p = panel();
@@ -562,7 +538,21 @@ BatchRenameDialog::DrawnTexts BatchRenameDialog::drawnTexts() const
     d.folder = { state.getFolderText(), uiFont (12.0f, juce::Font::plain), p.x0 + tw + 34, p.wClamped - tw - 90 };
     const auto headingFont = uiFont (13.0f, juce::Font::bold);
     const auto heading = state.finishedView() ? juce::translate ("Result") : juce::translate ("Preview");
-    d.heading = { heading, headingFont, xr + 14, textWidth (headingFont, heading) + 4 };
+    const auto hw = textWidth (headingFont, heading);
+    d.heading = { heading, headingFont, xr + 14, hw + 4 };
+    const auto wr = std::max (p.pw - L - 1, 0);
+    if (! state.finishedView())
+        d.hint = OneLineText { juce::translate ("Nothing is renamed yet. Double-click a new name to edit it."), uiFont (12.0f, juce::Font::plain), xr + hw + 30,
+                               wr - hw - 44 };
+    // The legend's entries side by side, each as wide as its text, up to the pane's edge.
+    const auto legendFont = uiFont (11.0f, juce::Font::plain);
+    int x = xr + 14;
+    for (auto& entry : legendEntries())
+    {
+        const auto nw = textWidth (legendFont, entry.second);
+        d.legend.push_back ({ entry.second, legendFont, x + 15, std::min (nw + 4, xr + wr - (x + 15)) });
+        x += nw + 35;
+    }
 
     const auto bar = selectBarBounds;
     const auto barFont = uiFont (12.0f, juce::Font::plain);
@@ -670,21 +660,17 @@ void BatchRenameDialog::paint (juce::Graphics& g)
     }
 
     // The hint beside the heading, then the legend with a swatch before each entry.
-    const auto texts = previewPaneTexts();
+    g.setColour (grey);
+    if (d.hint)
+        draw (*d.hint, yh, hs);
     const auto entries = legendEntries();
-    const auto first = texts.size() - entries.size();
-    for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t i = 0; i < d.legend.size(); ++i)
     {
-        const auto& t = texts[i];
-        const bool legend = i >= first;
-        if (legend)
-        {
-            g.setColour (entries[i - first].first);
-            g.fillRoundedRectangle ((float) (t.x - 15), (float) (yl + hl / 2 - 5), 10.0f, 10.0f, 2.0f);
-        }
+        const auto& t = d.legend[i];
+        g.setColour (entries[i].first);
+        g.fillRoundedRectangle ((float) (t.x - 15), (float) (yl + hl / 2 - 5), 10.0f, 10.0f, 2.0f);
         g.setColour (grey);
-        g.setFont (t.font);
-        g.drawText (t.text, t.x, legend ? yl : yh, t.width, legend ? hl : hs, juce::Justification::centredLeft, true);
+        draw (t, yl, hl);
     }
     if (! state.finishedView())
     {

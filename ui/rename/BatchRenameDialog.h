@@ -66,14 +66,15 @@ public:
     StyledButton& getSelectSureButton() noexcept { return selectSureButton; }
     StyledButton& getInvertButton() noexcept { return invertButton; }
     juce::Rectangle<int> getSelectBarBounds() const noexcept { return selectBarBounds; }
-    // The preview pane's texts drawn on one line each (the hint beside its heading, then
-    // the legend's entries), each with its left edge and the width it is drawn in.
-    std::vector<OneLineText> previewPaneTexts() const;
-    // The header's title and folder, the pane heading, the select bar's "Select:" and remarks
-    // count (when shown) and the footer's summary and detail: each drawn on one line.
+    // The header's title and folder, the pane heading and the hint beside it (while previewing),
+    // the legend's entries, the select bar's "Select:" and remarks count (when shown) and the
+    // footer's summary and detail: each drawn on one line.
     struct DrawnTexts
     {
-        OneLineText title, folder, heading, select;
+        OneLineText title, folder, heading;
+        std::optional<OneLineText> hint;
+        std::vector<OneLineText> legend; // in the order of legendEntries
+        OneLineText select;
         std::optional<OneLineText> remarks;
         OneLineText summary, detail;
         juce::Rectangle<int> progressTrack; // empty unless renaming

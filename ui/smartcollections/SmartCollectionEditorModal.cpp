@@ -706,11 +706,11 @@ void SmartCollectionEditorModal::resized()
     }
     // Buttons from the right: Save, Close, Test; the rest shows the Test result.
     // A label longer than its button's width (a longer language) widens the button into the result area.
-    saveButton->setBounds (buttonRow.removeFromRight (juce::jmax (88, StyledButton::widthToFit (saveButton->getButtonText(), true))));
+    saveButton->setBounds (buttonRow.removeFromRight (saveButton->widthAtLeast (88)));
     buttonRow.removeFromRight (6);
-    closeButton->setBounds (buttonRow.removeFromRight (juce::jmax (90, StyledButton::widthToFit (closeButton->getButtonText(), false))));
+    closeButton->setBounds (buttonRow.removeFromRight (closeButton->widthAtLeast (90)));
     buttonRow.removeFromRight (6);
-    testButton->setBounds (buttonRow.removeFromRight (juce::jmax (78, StyledButton::widthToFit (testButton->getButtonText(), false))));
+    testButton->setBounds (buttonRow.removeFromRight (testButton->widthAtLeast (78)));
     testResultArea = buttonRow.withTrimmedRight (8);
 }
 

@@ -348,6 +348,11 @@ int StyledButton::widthToFit (const juce::String& text, bool filled)
     return width;
 }
 
+int StyledButton::widthAtLeast (int width) const
+{
+    return juce::jmax (width, widthToFit (getButtonText(), textSlotFor (width).font.isBold()));
+}
+
 StyledButton::TextSlot StyledButton::textSlotFor (int width) const
 {
     const bool filled = selected || tier == Primary || tier == Danger;

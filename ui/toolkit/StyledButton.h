@@ -44,6 +44,9 @@ public:
     // The narrowest width at which a face without an icon shows the whole text in the
     // font of a plain (or, when filled, a bold) face.
     static int widthToFit (const juce::String& text, bool filled);
+    // The given width, or the narrowest that shows this button's whole text in its own
+    // face when that is wider.
+    int widthAtLeast (int width) const;
     // The text as the face draws it now: the text when it fits, else the compact text
     // when one is set, else the text shortened with "...".
     juce::String shownText() const;

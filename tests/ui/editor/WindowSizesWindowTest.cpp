@@ -308,8 +308,11 @@ protected:
         };
         if (auto* rename = dynamic_cast<quillo::ui::BatchRenameDialog*> (&card))
         {
-            drawn ("preview pane text", rename->previewPaneTexts());
             const auto texts = rename->drawnTexts();
+            auto pane = texts.legend;
+            if (texts.hint)
+                pane.insert (pane.begin(), *texts.hint);
+            drawn ("preview pane text", pane);
             drawn ("batch rename text", { texts.title, texts.folder, texts.heading, texts.select, texts.summary, texts.detail });
             if (texts.remarks)
                 drawn ("batch rename text", { *texts.remarks });
